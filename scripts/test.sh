@@ -1,0 +1,19 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds, runs every test, then does it again under ASan and UBSan.
+set -euo pipefail
+root="$(cd "$(dirname "$0")/.." && pwd)"
+cd "$root"
+scripts/setup.sh
+export SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy
+jobs="$(nproc)"
+
+echo "== build (warnings are errors)"
+scripts/build.sh build -DBABYGAME_WERROR=ON
+echo "== tests"
+ctest --test-dir build --output-on-failure --parallel "$jobs"
+
+echo "== build with AddressSanitizer and UndefinedBehaviorSanitizer"
+BUILD_TYPE=Debug scripts/build.sh build-asan -DBABYGAME_WERROR=ON -DBABYGAME_SANITIZE=ON -DBABYGAME_BENCH=OFF
+echo "== tests under sanitizers"
+ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+  ctest --test-dir build-asan --output-on-failure --parallel "$jobs"

@@ -1,0 +1,33 @@
+#pragma once
+// Files in the data folder, written crash-safely.
+//
+// `replaceFile` writes a temporary file beside the target, flushes it to disk, renames it over the
+// target and flushes the folder, so a crash at any moment leaves either the old or the new content,
+// never a torn file. Any failed step is reported as a failed save and the old file is untouched.
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace bg {
+
+struct FileResult {
+    bool ok = true;
+    std::string error;  // what failed, for the log, when !ok
+    explicit operator bool() const { return ok; }
+};
+
+FileResult replaceFile(const std::string& path, std::string_view content);
+
+// Reads the whole file; nullopt if it does not exist, cannot be read, or is larger than maxBytes
+// (`tooLarge`, when given, is set for the last case).
+std::optional<std::string> readFile(const std::string& path, std::size_t maxBytes, bool* tooLarge = nullptr);
+
+bool fileExists(const std::string& path);
+bool removeFile(const std::string& path);
+// The platform's path-join rule: one separator between folder and name.
+std::string joinPath(std::string_view folder, std::string_view name);
+// Creates the folder and its parents; true if it exists afterwards.
+bool makeFolders(const std::string& path);
+
+}  // namespace bg

@@ -1,0 +1,101 @@
+#include "core/Prefs.h"
+
+#include "core/Log.h"
+
+namespace bg {
+
+PrefType typeOf(const PrefValue& value) { return static_cast<PrefType>(value.index()); }
+
+std::string_view toString(PrefType type) {
+    switch (type) {
+        case PrefType::Int: return "int";
+        case PrefType::Float: return "float";
+        case PrefType::String: return "string";
+    }
+    return "?";
+}
+
+template <class T>
+T PreferenceStore::read(std::string_view key, T defaultValue, PrefType wanted) const {
+    auto it = values_.find(key);
+    if (it == values_.end()) return defaultValue;
+    if (const T* v = std::get_if<T>(&it->second)) return *v;
+    if (warnedKeys_.insert(std::string(key)).second) {
+        Log::warning("Preference \"" + std::string(key) + "\" is stored as " +
+                     std::string(toString(typeOf(it->second))) + " but was read as " +
+                     std::string(toString(wanted)) + "; the default is used");
+    }
+    return defaultValue;
+}
+
+int PreferenceStore::getInt(std::string_view key, int defaultValue) const {
+    return read<int>(key, defaultValue, PrefType::Int);
+}
+float PreferenceStore::getFloat(std::string_view key, float defaultValue) const {
+    return read<float>(key, defaultValue, PrefType::Float);
+}
+std::string PreferenceStore::getString(std::string_view key, std::string_view defaultValue) const {
+    return read<std::string>(key, std::string(defaultValue), PrefType::String);
+}
+
+bool PreferenceStore::hasKey(std::string_view key) const { return values_.find(key) != values_.end(); }
+
+const PrefValue* PreferenceStore::find(std::string_view key) const {
+    auto it = values_.find(key);
+    return it == values_.end() ? nullptr : &it->second;
+}
+
+std::vector<std::pair<std::string, PrefValue>> PreferenceStore::entries() const {
+    return {values_.begin(), values_.end()};
+}
+
+bool PreferenceStore::set(std::string_view key, PrefValue value) {
+    auto it = values_.find(key);
+    if (it == values_.end()) it = values_.emplace(std::string(key), value).first;
+    else it->second = value;
+    warnedKeys_.erase(it->first);
+    if (commitSet(it->first, it->second)) return true;
+    Log::error("Preference \"" + it->first + "\" could not be saved");
+    return false;
+}
+
+bool PreferenceStore::setInt(std::string_view key, int value) { return set(key, value); }
+bool PreferenceStore::setFloat(std::string_view key, float value) { return set(key, value); }
+bool PreferenceStore::setString(std::string_view key, std::string_view value) { return set(key, std::string(value)); }
+
+bool PreferenceStore::deleteKey(std::string_view key) {
+    auto it = values_.find(key);
+    if (it == values_.end()) return true;
+    std::string name = it->first;
+    values_.erase(it);
+    if (commitDelete(name)) return true;
+    Log::error("Preference \"" + name + "\" could not be deleted");
+    return false;
+}
+
+bool PreferenceStore::deleteAll() {
+    values_.clear();
+    warnedKeys_.clear();
+    if (commitDeleteAll()) return true;
+    Log::error("Preferences could not be deleted");
+    return false;
+}
+
+void PreferenceStore::loadValue(std::string key, PrefValue value) { values_[std::move(key)] = std::move(value); }
+void PreferenceStore::clearMemory() {
+    values_.clear();
+    warnedKeys_.clear();
+}
+
+namespace {
+MemoryPreferenceStore& builtInStore() {
+    static MemoryPreferenceStore store;
+    return store;
+}
+PreferenceStore* installed = nullptr;
+}  // namespace
+
+PreferenceStore& Prefs::store() { return installed ? *installed : builtInStore(); }
+void Prefs::install(PreferenceStore* store) { installed = store; }
+
+}  // namespace bg
