@@ -1,0 +1,81 @@
+#pragma once
+// Assets: authored, shared content that components refer to by name (clips, textures, materials,
+// meshes, sprites, animation sets). Components hold them as `std::shared_ptr<T>`; a scene file names
+// them and the asset library resolves the name when the scene loads. Materials are shared: changing
+// one changes it for every renderer that uses it, as authored content expects.
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <glm/vec4.hpp>
+
+namespace bg {
+
+struct Color {
+    float r = 1, g = 1, b = 1, a = 1;
+    friend bool operator==(const Color&, const Color&) = default;
+};
+
+class Asset {
+public:
+    explicit Asset(std::string name) : name_(std::move(name)) {}
+    virtual ~Asset() = default;
+    const std::string& name() const { return name_; }
+
+private:
+    std::string name_;
+};
+
+class AudioClip : public Asset {
+public:
+    explicit AudioClip(std::string name, double lengthSeconds = 1.0, std::string file = {})
+        : Asset(std::move(name)), length(lengthSeconds), file(std::move(file)) {}
+    double length;     // seconds
+    std::string file;  // sound file under content/, played by the desktop audio device
+};
+
+class Texture : public Asset {
+public:
+    explicit Texture(std::string name, int width = 1, int height = 1, std::string file = {})
+        : Asset(std::move(name)), width(width), height(height), file(std::move(file)) {}
+    int width, height;
+    std::string file;
+};
+
+class Sprite : public Asset {
+public:
+    explicit Sprite(std::string name, std::shared_ptr<Texture> texture = nullptr)
+        : Asset(std::move(name)), texture(std::move(texture)) {}
+    std::shared_ptr<Texture> texture;
+};
+
+class Mesh : public Asset {
+public:
+    using Asset::Asset;
+};
+
+class Material : public Asset {
+public:
+    using Asset::Asset;
+    Color color;
+    std::shared_ptr<Texture> mainTexture;
+    // Further named texture and colour properties authored on the material.
+    std::map<std::string, std::shared_ptr<Texture>, std::less<>> textures;
+    std::map<std::string, Color, std::less<>> colors;
+};
+
+// A named animation set: the states an animator can play, authored under content/.
+class AnimationSet : public Asset {
+public:
+    using Asset::Asset;
+    struct State {
+        std::string name;
+        double length = 1.0;
+        bool loop = true;
+    };
+    std::vector<State> states;
+    std::string defaultState;
+};
+
+}  // namespace bg
