@@ -1,0 +1,59 @@
+#pragma once
+// The analytics SDK the game uses by default: a local sink, never any network.
+//
+// Each event is appended as one JSON line to "analytics.jsonl" in the data folder:
+//   {"event":"level_completed_Success_4","frame":812,"time":"2024-05-01T09:30:12.345Z"}
+// (frame is the log's frame stamp, time is wall-clock UTC). The file is opened for appending when
+// the SDK is created and flushed after every event, so earlier runs are kept and a crash loses
+// nothing written. The names are also kept in memory for the runner's `print events` and
+// `expect event`.
+//
+// If the file cannot be opened or written, logEvent throws std::runtime_error naming the path and
+// the event is not recorded; the game's caller catches and logs it.
+//
+// The dependency check completes with status 0 on a worker thread that this object owns: the
+// destructor waits for every check it started, so no callback runs after the SDK is gone. (A
+// completion callback must therefore not destroy the SDK that is calling it.)
+#include <fstream>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <vector>
+
+#include "analytics/AnalyticsSdk.h"
+
+namespace bg {
+
+class LocalAnalyticsSdk final : public AnalyticsSdk {
+public:
+    static constexpr std::string_view kFileName = "analytics.jsonl";
+
+    // Opens kFileName in DataFolder::path().
+    LocalAnalyticsSdk();
+    // Opens kFileName in `folder`.
+    explicit LocalAnalyticsSdk(const std::string& folder);
+    ~LocalAnalyticsSdk() override;
+
+    LocalAnalyticsSdk(const LocalAnalyticsSdk&) = delete;
+    LocalAnalyticsSdk& operator=(const LocalAnalyticsSdk&) = delete;
+
+    void checkDependencies(CheckDone onDone) override;
+    void logEvent(std::string_view name) override;
+
+    const std::string& filePath() const { return path_; }
+    bool isOpen() const;
+    // The names logged so far in this run, oldest first.
+    std::vector<std::string> events() const;
+
+private:
+    std::string path_;
+    mutable std::mutex mutex_;
+    std::ofstream out_;
+    std::vector<std::string> events_;
+
+    std::mutex workerMutex_;
+    std::thread worker_;
+};
+
+}  // namespace bg
