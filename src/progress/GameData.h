@@ -1,0 +1,28 @@
+#pragma once
+// GameData: the static holder of the two counters the reward box adds to (no screen shows them
+// and nothing spends them): `Coins` under "totalCoins" and `Gems` under "Gems".
+//
+// The first call of any operation in a run loads both counters from the preference store
+// (default 0). From then on the getters return the cached values and are never reloaded, so a
+// store change made behind GameData's back is not seen until the next run. The setters write the
+// cache and then the store. Main thread only, like every store access.
+//
+// Spendable coins are not here: they are "TotalCoinsEarned", owned by the store component.
+
+namespace bg {
+
+class GameData {
+public:
+    GameData() = delete;
+
+    static int Coins();
+    static void Coins(int value);
+    static int Gems();
+    static void Gems(int value);
+
+    // Forgets the cache so that the next call loads from the store again, as at the start of a
+    // run. Tests only: the game never reloads.
+    static void resetCacheForTests();
+};
+
+}  // namespace bg
