@@ -1,0 +1,176 @@
+#include "progress/GSF_SaveLoad.h"
+
+#include <climits>
+#include <optional>
+
+#include "core/DataFolder.h"
+#include "core/Files.h"
+#include "core/Json.h"
+#include "core/Log.h"
+#include "core/Sha256.h"
+
+namespace bg {
+namespace {
+
+// An object whose members are at most arrays of numbers: two levels.
+constexpr int kMaxDepth = 2;
+
+SaveData& live() {
+    if (!SaveData::Instance) {
+        Log::error("SaveData::Instance was empty; a new default record takes its place");
+        SaveData::Instance = std::make_shared<SaveData>();
+    }
+    return *SaveData::Instance;
+}
+
+ordered_json intsJson(const SharedInts& values) {
+    ordered_json array = ordered_json::array();
+    if (values) {
+        array.get_ref<ordered_json::array_t&>().reserve(values->size());
+        for (int v : *values) array.push_back(v);
+    }
+    return array;
+}
+
+// The record's JSON text; `hash` stands in for hashOfSaveData (empty for the hash input).
+std::string render(const SaveData& r, std::string_view hash) {
+    ordered_json j = ordered_json::object();
+    j["Cloth"] = intsJson(r.Cloth);
+    j["Hair"] = intsJson(r.Hair);
+    j["Eye"] = intsJson(r.Eye);
+    j["CurrentCloth"] = r.CurrentCloth;
+    j["CurrentHair"] = r.CurrentHair;
+    j["CurrentEye"] = r.CurrentEye;
+    j["TyrePrice"] = intsJson(r.TyrePrice);
+    j["BodyPrice"] = intsJson(r.BodyPrice);
+    j["SideWheelPrice"] = intsJson(r.SideWheelPrice);
+    j["CurrentCarBody"] = r.CurrentCarBody;
+    j["CurrentCarSideWheel"] = r.CurrentCarSideWheel;
+    j["CurrentCarTyre"] = r.CurrentCarTyre;
+    j["hashOfSaveData"] = hash;
+    return j.dump(GSF_SaveLoad::kIndent, ' ', /*ensure_ascii=*/false);
+}
+
+std::optional<int> intOf(const ordered_json& value) {
+    if (value.is_number_integer() && !value.is_number_unsigned()) {
+        auto v = value.get<std::int64_t>();
+        if (v >= INT_MIN && v <= INT_MAX) return static_cast<int>(v);
+    } else if (value.is_number_unsigned()) {
+        auto v = value.get<std::uint64_t>();
+        if (v <= static_cast<std::uint64_t>(INT_MAX)) return static_cast<int>(v);
+    }
+    return std::nullopt;
+}
+
+bool readInts(const ordered_json& root, const char* name, SharedInts& member) {
+    auto it = root.find(name);
+    if (it == root.end()) return true;
+    if (!it->is_array()) return false;
+    auto values = std::make_shared<std::vector<int>>();
+    values->reserve(it->size());
+    for (const ordered_json& element : *it) {
+        std::optional<int> v = intOf(element);
+        if (!v) return false;
+        values->push_back(*v);
+    }
+    member = std::move(values);
+    return true;
+}
+
+bool readInt(const ordered_json& root, const char* name, int& member) {
+    auto it = root.find(name);
+    if (it == root.end()) return true;
+    std::optional<int> v = intOf(*it);
+    if (!v) return false;
+    member = *v;
+    return true;
+}
+
+// Overwrites the members present in `root`; false if any member has the wrong type (then
+// `record` may be partly overwritten and must be discarded).
+bool readMembers(const ordered_json& root, SaveData& record) {
+    if (!root.is_object()) return false;
+    bool ok = readInts(root, "Cloth", record.Cloth) && readInts(root, "Hair", record.Hair) &&
+              readInts(root, "Eye", record.Eye) && readInt(root, "CurrentCloth", record.CurrentCloth) &&
+              readInt(root, "CurrentHair", record.CurrentHair) && readInt(root, "CurrentEye", record.CurrentEye) &&
+              readInts(root, "TyrePrice", record.TyrePrice) && readInts(root, "BodyPrice", record.BodyPrice) &&
+              readInts(root, "SideWheelPrice", record.SideWheelPrice) &&
+              readInt(root, "CurrentCarBody", record.CurrentCarBody) &&
+              readInt(root, "CurrentCarSideWheel", record.CurrentCarSideWheel) &&
+              readInt(root, "CurrentCarTyre", record.CurrentCarTyre);
+    if (!ok) return false;
+    auto hash = root.find("hashOfSaveData");
+    if (hash != root.end()) {
+        if (!hash->is_string()) return false;
+        record.hashOfSaveData = hash->get<std::string>();
+    }
+    return true;
+}
+
+// Reads the file and overwrites Instance from it; false if the file cannot be trusted to hold a
+// record at all (unreadable, too large, not JSON, too deep, wrong member types).
+bool overwriteInstanceFromFile(const std::string& path) {
+    std::optional<std::string> text = readFile(path, GSF_SaveLoad::kMaxFileBytes);
+    if (!text) return false;
+    JsonError error;
+    std::optional<ordered_json> root =
+        parseOrderedJson(*text, JsonLimits{GSF_SaveLoad::kMaxFileBytes, kMaxDepth}, error);
+    if (!root) return false;
+    SaveData candidate = live();
+    if (!readMembers(*root, candidate)) return false;
+    live() = std::move(candidate);
+    return true;
+}
+
+}  // namespace
+
+SaveData GSF_SaveLoad::SaveObjectCreator() {
+    const SaveData& r = live();
+    return SaveData(r.Cloth, r.Hair, r.Eye, r.CurrentCloth, r.CurrentHair, r.CurrentEye, r.TyrePrice, r.BodyPrice,
+                    r.SideWheelPrice, r.CurrentCarBody, r.CurrentCarSideWheel, r.CurrentCarTyre);
+}
+
+std::string GSF_SaveLoad::SaveObjectJSON() {
+    SaveData copy = SaveObjectCreator();
+    return render(copy, copy.hashOfSaveData.value_or(""));
+}
+
+std::string GSF_SaveLoad::HashGenerator(std::string_view saveContent) { return sha256Hex(saveContent); }
+
+bool GSF_SaveLoad::SaveProgress() {
+    SaveData& record = live();
+    record.hashOfSaveData = HashGenerator(SaveObjectJSON());
+    const std::string path = GetSavePath();
+    FileResult written = replaceFile(path, render(record, *record.hashOfSaveData));
+    if (!written) {
+        Log::error("Game Save Failed --> " + path + ": " + written.error);
+        return false;
+    }
+    return true;
+}
+
+void GSF_SaveLoad::LoadProgress() {
+    const std::string path = GetSavePath();
+    if (!fileExists(path)) {
+        Log::info("New Game Creation Successful --> " + path);
+        SaveProgress();
+        return;
+    }
+    bool intact = overwriteInstanceFromFile(path) && HashGenerator(SaveObjectJSON()) == live().hashOfSaveData;
+    if (!intact) {
+        SaveData::Instance = std::make_shared<SaveData>();
+        DeleteProgress();
+        SaveProgress();
+        Log::warning("Save file modification detected, Resetting your progress !");
+    }
+    Log::info("Game Load Successful --> " + path);
+}
+
+void GSF_SaveLoad::DeleteProgress() {
+    const std::string path = GetSavePath();
+    if (fileExists(path) && !removeFile(path)) Log::error("Cannot delete the save file --> " + path);
+}
+
+std::string GSF_SaveLoad::GetSavePath() { return joinPath(DataFolder::path(), kFileName); }
+
+}  // namespace bg
