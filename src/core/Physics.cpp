@@ -1,0 +1,7 @@
+#include "core/CoreTypes.h"
+
+namespace bg {
+
+void registerPhysicsTypes() {}
+
+}  // namespace bg

@@ -1,0 +1,600 @@
+#include "core/World.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "core/Log.h"
+
+namespace bg {
+namespace {
+
+constexpr double kTimeEpsilon = 1e-9;
+
+enum ListId { kStartList = 0, kPhysicsList = 1, kUpdateList = 2, kLateList = 3 };
+
+}  // namespace
+
+struct World::RoutineEntry {
+    Routine::Handle handle;
+    Component* owner = nullptr;
+    std::uint64_t id = 0;
+    double until = 0;
+    std::int64_t sinceFrame = 0;
+    WaitKind kind = WaitKind::None;
+    bool running = false;
+    bool cancelled = false;
+    char name[40] = {};
+};
+
+struct World::PendingLoad {
+    int index = -1;
+    std::shared_ptr<SceneLoad> async;  // null for a synchronous load
+};
+
+World::World() = default;
+
+World::~World() { clear(); }
+
+// ------------------------------------------------------------------------------------ objects
+
+SceneObject* World::createObject(std::string name, SceneObject* parent) {
+    auto object = std::unique_ptr<SceneObject>(new SceneObject(*this, std::move(name)));
+    SceneObject* raw = object.get();
+    raw->handle_ = HandleTable::add(raw);
+    raw->sceneId_ = parent ? parent->sceneId_ : currentSceneId_;
+    raw->storeIndex_ = objects_.size();
+    objects_.push_back(std::move(object));
+    if (parent) {
+        raw->parent_ = parent;
+        parent->children_.push_back(raw);
+    } else {
+        roots_.push_back(raw);
+    }
+    raw->activeInHierarchy_ = raw->activeSelf_ && (!parent || parent->activeInHierarchy_);
+    return raw;
+}
+
+SceneObject* World::find(std::string_view path) const {
+    std::string_view head = path.substr(0, path.find('/'));
+    for (SceneObject* root : roots_) {
+        if (root->dying_ || root->name_ != head) continue;
+        if (head.size() == path.size()) return root;
+        if (SceneObject* found = root->find(path.substr(head.size() + 1))) return found;
+    }
+    return nullptr;
+}
+
+std::vector<SceneObject*> World::findByTag(std::string_view tag) const {
+    std::vector<SceneObject*> out;
+    for (const auto& o : objects_)
+        if (!o->dying_ && o->activeInHierarchy_ && o->tag_ == tag) out.push_back(o.get());
+    return out;
+}
+
+void World::destroy(SceneObject* object) {
+    if (!object || object->dying_) return;
+    markDying(*object);
+    destroyQueue_.push_back(object);
+}
+
+void World::markDying(SceneObject& object) {
+    object.dying_ = true;
+    for (auto& c : object.components_) {
+        c->dying_ = true;
+        stopRoutines(*c);
+    }
+    for (SceneObject* child : object.children_) markDying(*child);
+}
+
+void World::requestRemoval(Component& c) {
+    if (c.dying_) return;
+    c.dying_ = true;
+    stopRoutines(c);
+    removeQueue_.push_back(&c);
+}
+
+// ------------------------------------------------------------------------------------ activation
+
+void World::refreshActive(SceneObject& object) {
+    bool should = object.activeSelf_ && (!object.parent_ || object.parent_->activeInHierarchy_);
+    if (should == object.activeInHierarchy_) return;
+    if (should) activateTree(object);
+    else deactivateTree(object);
+}
+
+void World::activateTree(SceneObject& object) {
+    object.activeInHierarchy_ = true;
+    // Index loops: callbacks may add components or children, or deactivate this object again.
+    for (std::size_t i = 0; i < object.components_.size(); ++i) {
+        if (!object.activeInHierarchy_) return;
+        Component& c = *object.components_[i];
+        if (!c.dying_) createAndEnable(c);
+    }
+    for (std::size_t i = 0; i < object.children_.size(); ++i) {
+        if (!object.activeInHierarchy_) return;
+        SceneObject& child = *object.children_[i];
+        if (child.activeSelf_ && !child.activeInHierarchy_) activateTree(child);
+    }
+}
+
+void World::deactivateTree(SceneObject& object) {
+    object.activeInHierarchy_ = false;
+    for (std::size_t i = 0; i < object.components_.size(); ++i) {
+        Component& c = *object.components_[i];
+        if (c.live_) disableComponent(c);
+        stopRoutines(c);
+    }
+    for (std::size_t i = 0; i < object.children_.size(); ++i) {
+        SceneObject& child = *object.children_[i];
+        if (child.activeInHierarchy_) deactivateTree(child);
+    }
+}
+
+std::string World::where(const Component& c, std::string_view operation) const {
+    std::string s = c.object_ ? c.object_->path() : std::string("?");
+    s += " (";
+    s += c.typeName();
+    s += '.';
+    s += operation;
+    s += ')';
+    return s;
+}
+
+#define BG_GUARDED(component, operation, call)                                  \
+    do {                                                                        \
+        try {                                                                   \
+            call;                                                               \
+        } catch (const std::exception& e) {                                     \
+            logFault(where(component, operation), e.what());                    \
+        }                                                                       \
+    } while (0)
+
+void World::createAndEnable(Component& c) {
+    if (!c.created_) {
+        c.created_ = true;
+        BG_GUARDED(c, "onCreate", c.onCreate());
+    }
+    if (c.enabled_ && !c.dying_ && c.object_->activeInHierarchy_) enableComponent(c);
+}
+
+void addToList(std::vector<Component*>& list, Component& c, int id) {
+    if (c.listSlot_[id] >= 0) return;
+    c.listSlot_[id] = static_cast<std::int32_t>(list.size());
+    list.push_back(&c);
+}
+
+void removeFromList(std::vector<Component*>& list, Component& c, int id) {
+    if (c.listSlot_[id] < 0) return;
+    list[static_cast<std::size_t>(c.listSlot_[id])] = nullptr;
+    c.listSlot_[id] = -1;
+}
+
+void World::enableComponent(Component& c) {
+    if (c.live_) return;
+    c.live_ = true;
+    if (!c.started_) addToList(startList_, c, kStartList);
+    if (c.hooks_ & kHookPhysics) addToList(physicsList_, c, kPhysicsList);
+    if (c.hooks_ & kHookUpdate) addToList(updateList_, c, kUpdateList);
+    if (c.hooks_ & kHookLateUpdate) addToList(lateList_, c, kLateList);
+    BG_GUARDED(c, "onEnable", c.onEnable());
+}
+
+void World::disableComponent(Component& c) {
+    if (!c.live_) return;
+    c.live_ = false;
+    removeFromList(startList_, c, kStartList);
+    removeFromList(physicsList_, c, kPhysicsList);
+    removeFromList(updateList_, c, kUpdateList);
+    removeFromList(lateList_, c, kLateList);
+    listsDirty_ = true;
+    BG_GUARDED(c, "onDisable", c.onDisable());
+}
+
+void World::registerComponent(Component& c) {
+    c.handle_ = HandleTable::add(&c);
+    c.hooks_ = c.type_->hooks();
+}
+
+// ------------------------------------------------------------------------------------ frames
+
+void World::frame(double realDelta) {
+    if (realDelta < 0) realDelta = 0;
+    ++time_.frameCount;
+    Log::setFrame(time_.frameCount);
+    time_.realDeltaTime = realDelta;
+    time_.deltaTime = realDelta * time_.timeScale;
+    time_.realTime += realDelta;
+    time_.time += time_.deltaTime;
+
+    runStarts();
+    runPhysics();
+
+    std::size_t n = updateList_.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        Component* c = updateList_[i];
+        if (!c || c->dying_) continue;
+        if (!c->started_) {
+            c->started_ = true;
+            removeFromList(startList_, *c, kStartList);
+            BG_GUARDED(*c, "beforeFirstFrame", c->beforeFirstFrame());
+            if (!c->live_ || c->dying_) continue;
+        }
+        BG_GUARDED(*c, "update", c->update());
+    }
+    for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i]->update();
+
+    resumeRoutines();
+
+    n = lateList_.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        Component* c = lateList_[i];
+        if (!c || c->dying_ || !c->started_) continue;
+        BG_GUARDED(*c, "lateUpdate", c->lateUpdate());
+    }
+    for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i]->lateUpdate();
+
+    flushDestroyed();
+    applySceneChange();
+    if (listsDirty_) compactLists();
+}
+
+void World::runStarts() {
+    std::size_t n = startList_.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        Component* c = startList_[i];
+        if (!c) continue;
+        removeFromList(startList_, *c, kStartList);
+        if (c->started_ || !c->live_ || c->dying_) continue;
+        c->started_ = true;
+        if (c->hooks_ & kHookFirstFrame) BG_GUARDED(*c, "beforeFirstFrame", c->beforeFirstFrame());
+    }
+    if (n) listsDirty_ = true;
+}
+
+void World::runPhysics() {
+    physicsAccumulator_ += time_.deltaTime;
+    const double step = time_.fixedDeltaTime > 0 ? time_.fixedDeltaTime : 0.02;
+    int steps = 0;
+    while (physicsAccumulator_ + kTimeEpsilon >= step && steps < time_.maxPhysicsStepsPerFrame) {
+        physicsAccumulator_ -= step;
+        time_.fixedTime += step;
+        ++steps;
+        std::size_t n = physicsList_.size();
+        for (std::size_t i = 0; i < n; ++i) {
+            Component* c = physicsList_[i];
+            if (!c || c->dying_ || !c->started_) continue;
+            BG_GUARDED(*c, "physicsStep", c->physicsStep());
+        }
+        for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i]->afterPhysicsStep();
+    }
+    // Past the cap the remaining time is dropped, so a long stall does not snowball.
+    if (physicsAccumulator_ >= step) physicsAccumulator_ = std::fmod(physicsAccumulator_, step);
+    if (physicsAccumulator_ < 0) physicsAccumulator_ = 0;
+}
+
+void World::compactLists() {
+    auto compact = [](std::vector<Component*>& list, int id) {
+        std::size_t out = 0;
+        for (std::size_t i = 0; i < list.size(); ++i) {
+            if (Component* c = list[i]) {
+                c->listSlot_[id] = static_cast<std::int32_t>(out);
+                list[out++] = c;
+            }
+        }
+        list.resize(out);
+    };
+    compact(startList_, kStartList);
+    compact(physicsList_, kPhysicsList);
+    compact(updateList_, kUpdateList);
+    compact(lateList_, kLateList);
+    listsDirty_ = false;
+}
+
+void World::addSystem(WorldSystem* system) {
+    if (system && std::find(systems_.begin(), systems_.end(), system) == systems_.end()) systems_.push_back(system);
+}
+
+void World::removeSystem(WorldSystem* system) {
+    systems_.erase(std::remove(systems_.begin(), systems_.end(), system), systems_.end());
+}
+
+// ------------------------------------------------------------------------------------ routines
+
+RoutineId World::startRoutine(Component& owner, Routine routine, std::string_view name) {
+    Routine::Handle h = routine.release();
+    if (!h) return {};
+    if (owner.dying_ || !owner.object_ || !owner.object_->activeInHierarchy_) {
+        Log::warning("Routine \"" + std::string(name) + "\" not started: " + where(owner, "startRoutine") +
+                     " is on an inactive or destroyed object");
+        h.destroy();
+        return {};
+    }
+    RoutineEntry entry;
+    entry.handle = h;
+    entry.owner = &owner;
+    entry.id = nextRoutineId_++;
+    std::size_t len = std::min(name.size(), sizeof entry.name - 1);
+    std::memcpy(entry.name, name.data(), len);
+    routines_.push_back(entry);
+    ++owner.routineCount_;
+    RoutineId id{entry.id};
+    resume(routines_.size() - 1);
+    return id;
+}
+
+bool World::resume(std::size_t index) {
+    Routine::Handle h = routines_[index].handle;
+    routines_[index].running = true;
+    h.resume();  // may start routines: routines_ can grow, so look the entry up again
+    RoutineEntry& e = routines_[index];
+    e.running = false;
+    Routine::promise_type& p = h.promise();
+    if (p.error) {
+        try {
+            std::rethrow_exception(p.error);
+        } catch (const std::exception& ex) {
+            logFault(where(*e.owner, e.name), ex.what());
+        } catch (...) {
+            logFault(where(*e.owner, e.name), "unknown error");
+        }
+        finishRoutine(index);
+        return false;
+    }
+    if (h.done() || e.cancelled) {
+        finishRoutine(index);
+        return false;
+    }
+    e.kind = p.wait.kind;
+    e.sinceFrame = time_.frameCount;
+    double d = p.wait.duration > 0 ? p.wait.duration : 0;
+    switch (e.kind) {
+        case WaitKind::ScaledSeconds: e.until = time_.time + d; break;
+        case WaitKind::RealSeconds: e.until = time_.realTime + d; break;
+        case WaitKind::Condition:
+            if (!p.wait.condition) {
+                Log::warning("Routine " + where(*e.owner, e.name) + " waits on an empty condition; treated as true");
+                e.kind = WaitKind::Frame;
+            }
+            break;
+        case WaitKind::None:  // co_await of something that is not a wait: resume next frame
+        case WaitKind::Frame: e.kind = WaitKind::Frame; break;
+    }
+    return true;
+}
+
+void World::finishRoutine(std::size_t index) {
+    RoutineEntry& e = routines_[index];
+    if (!e.handle) return;
+    Routine::Handle h = e.handle;
+    e.handle = {};
+    if (e.owner->routineCount_ > 0) --e.owner->routineCount_;
+    h.destroy();
+}
+
+void World::cancelRoutine(std::size_t index) {
+    RoutineEntry& e = routines_[index];
+    if (!e.handle) return;
+    if (e.running) e.cancelled = true;  // ends when it next suspends
+    else finishRoutine(index);
+}
+
+void World::stopRoutine(Component& owner, RoutineId id) {
+    if (!id) return;
+    for (std::size_t i = 0; i < routines_.size(); ++i) {
+        if (routines_[i].id == id.value && routines_[i].owner == &owner) {
+            cancelRoutine(i);
+            return;
+        }
+    }
+}
+
+void World::stopRoutines(Component& owner) {
+    if (owner.routineCount_ == 0) return;
+    for (std::size_t i = 0; i < routines_.size(); ++i) {
+        if (routines_[i].owner == &owner && routines_[i].handle && !routines_[i].cancelled) cancelRoutine(i);
+    }
+}
+
+std::size_t World::routineCount() const {
+    return static_cast<std::size_t>(std::count_if(routines_.begin(), routines_.end(),
+                                                  [](const RoutineEntry& e) { return e.handle && !e.cancelled; }));
+}
+
+void World::resumeRoutines() {
+    const std::size_t n = routines_.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        RoutineEntry& e = routines_[i];
+        if (!e.handle || e.running || e.cancelled || e.sinceFrame >= time_.frameCount) continue;
+        bool ready = false;
+        switch (e.kind) {
+            case WaitKind::ScaledSeconds: ready = time_.time + kTimeEpsilon >= e.until; break;
+            case WaitKind::RealSeconds: ready = time_.realTime + kTimeEpsilon >= e.until; break;
+            case WaitKind::Condition: {
+                auto& condition = e.handle.promise().wait.condition;
+                try {
+                    ready = condition();
+                } catch (const std::exception& ex) {
+                    logFault(where(*e.owner, e.name), ex.what());
+                    finishRoutine(i);
+                    continue;
+                }
+                break;
+            }
+            case WaitKind::None:
+            case WaitKind::Frame: ready = true; break;
+        }
+        if (ready) resume(i);
+    }
+    // Drop finished entries, keeping start order (no allocation: erase in place).
+    routines_.erase(std::remove_if(routines_.begin(), routines_.end(),
+                                   [](const RoutineEntry& e) { return !e.handle && !e.running; }),
+                    routines_.end());
+}
+
+// ------------------------------------------------------------------------------------ teardown
+
+void World::teardownComponent(Component& c, bool runDestroy) {
+    if (c.live_) disableComponent(c);
+    stopRoutines(c);
+    if (runDestroy && c.created_) BG_GUARDED(c, "onDestroy", c.onDestroy());
+    HandleTable::remove(c.handle_);
+    c.handle_ = {};
+}
+
+void World::removeRoot(SceneObject* object) {
+    roots_.erase(std::remove(roots_.begin(), roots_.end(), object), roots_.end());
+}
+
+void World::destroyNow(SceneObject& object) {
+    if (object.activeInHierarchy_) deactivateTree(object);
+    // Children first, so every onDestroy still finds its parent.
+    while (!object.children_.empty()) destroyNow(*object.children_.back());
+    for (std::size_t i = 0; i < object.components_.size(); ++i) teardownComponent(*object.components_[i], true);
+    if (object.parent_) {
+        auto& siblings = object.parent_->children_;
+        siblings.erase(std::remove(siblings.begin(), siblings.end(), &object), siblings.end());
+    } else {
+        removeRoot(&object);
+    }
+    HandleTable::remove(object.handle_);
+    // Swap-remove from the store; the unique_ptr deletes the object and its components.
+    std::size_t at = object.storeIndex_;
+    std::unique_ptr<SceneObject> doomed = std::move(objects_[at]);
+    if (at + 1 != objects_.size()) {
+        objects_[at] = std::move(objects_.back());
+        objects_[at]->storeIndex_ = at;
+    }
+    objects_.pop_back();
+    listsDirty_ = true;
+}
+
+void World::flushDestroyed() {
+    // onDestroy may remove or destroy more; loop until nothing is pending.
+    while (!removeQueue_.empty() || !destroyQueue_.empty()) {
+        std::vector<Component*> removals;
+        removals.swap(removeQueue_);
+        for (Component* c : removals) {
+            SceneObject& owner = *c->object_;
+            if (owner.dying_) continue;  // goes with its object below
+            teardownComponent(*c, true);
+            auto& list = owner.components_;
+            list.erase(std::remove_if(list.begin(), list.end(), [c](const auto& p) { return p.get() == c; }),
+                       list.end());
+        }
+        std::vector<SceneObject*> destroyed;
+        destroyed.swap(destroyQueue_);
+        std::vector<Handle> handles;
+        handles.reserve(destroyed.size());
+        for (SceneObject* o : destroyed) handles.push_back(o->handle_);
+        for (Handle h : handles) {
+            // A queued child may already have gone with its parent.
+            if (auto* o = static_cast<SceneObject*>(HandleTable::find(h))) destroyNow(*o);
+        }
+    }
+}
+
+void World::clear() {
+    pendingLoad_.reset();
+    for (SceneObject* root : std::vector<SceneObject*>(roots_)) destroy(root);
+    flushDestroyed();
+    compactLists();
+    routines_.clear();
+}
+
+// ------------------------------------------------------------------------------------ scenes
+
+void World::setBuildList(std::vector<SceneEntry> scenes) { buildList_ = std::move(scenes); }
+
+int World::sceneIndex(std::string_view name) const {
+    for (std::size_t i = 0; i < buildList_.size(); ++i)
+        if (buildList_[i].name == name) return static_cast<int>(i);
+    return -1;
+}
+
+bool World::openScene(int index) {
+    if (index < 0 || static_cast<std::size_t>(index) >= buildList_.size()) {
+        Log::error("Scene " + std::to_string(index) + " is not in the build list");
+        return false;
+    }
+    const SceneEntry& entry = buildList_[static_cast<std::size_t>(index)];
+    if (entry.check && !entry.check()) return false;
+    ++currentSceneId_;
+    activeSceneIndex_ = index;
+    activeSceneName_ = entry.name;
+    if (entry.build && !entry.build(*this)) {
+        Log::error("Scene \"" + entry.name + "\" could not be built");
+        return false;
+    }
+    return true;
+}
+
+bool World::loadScene(int index) {
+    if (index < 0 || static_cast<std::size_t>(index) >= buildList_.size()) {
+        Log::error("Cannot load scene " + std::to_string(index) + ": it is not in the build list (" +
+                   std::to_string(buildList_.size()) + " scenes)");
+        return false;
+    }
+    if (pendingLoad_ && pendingLoad_->async) pendingLoad_->async->failed_ = true;
+    pendingLoad_ = std::make_unique<PendingLoad>(PendingLoad{index, nullptr});
+    return true;
+}
+
+bool World::loadScene(std::string_view name) {
+    int index = sceneIndex(name);
+    if (index < 0) {
+        Log::error("Cannot load scene \"" + std::string(name) + "\": it is not in the build list");
+        return false;
+    }
+    return loadScene(index);
+}
+
+std::shared_ptr<SceneLoad> World::loadSceneAsync(int index) {
+    if (index < 0 || static_cast<std::size_t>(index) >= buildList_.size()) {
+        Log::error("Cannot load scene " + std::to_string(index) + ": it is not in the build list (" +
+                   std::to_string(buildList_.size()) + " scenes)");
+        return nullptr;
+    }
+    if (pendingLoad_ && pendingLoad_->async) pendingLoad_->async->failed_ = true;
+    auto op = std::make_shared<SceneLoad>();
+    op->index_ = index;
+    op->framesTotal_ = op->framesLeft_ = std::max(1, asyncLoadFrames);
+    pendingLoad_ = std::make_unique<PendingLoad>(PendingLoad{index, op});
+    return op;
+}
+
+std::shared_ptr<SceneLoad> World::loadSceneAsync(std::string_view name) {
+    int index = sceneIndex(name);
+    if (index < 0) {
+        Log::error("Cannot load scene \"" + std::string(name) + "\": it is not in the build list");
+        return nullptr;
+    }
+    return loadSceneAsync(index);
+}
+
+void World::applySceneChange() {
+    if (!pendingLoad_) return;
+    if (SceneLoad* op = pendingLoad_->async.get()) {
+        --op->framesLeft_;
+        op->progress_ = static_cast<float>(op->framesTotal_ - op->framesLeft_) / static_cast<float>(op->framesTotal_);
+        if (op->framesLeft_ > 0) return;
+    }
+    std::unique_ptr<PendingLoad> load = std::move(pendingLoad_);
+    const SceneEntry& entry = buildList_[static_cast<std::size_t>(load->index)];
+    if (entry.check && !entry.check()) {
+        Log::error("Scene \"" + entry.name + "\" was not loaded; the current scene stays");
+        if (load->async) load->async->failed_ = true;
+        return;
+    }
+    for (SceneObject* root : std::vector<SceneObject*>(roots_))
+        if (!root->keepAcrossLoads_) destroy(root);
+    flushDestroyed();
+    if (listsDirty_) compactLists();
+    openScene(load->index);
+    if (load->async) {
+        load->async->progress_ = 1.0f;
+        load->async->done_ = true;
+    }
+}
+
+}  // namespace bg

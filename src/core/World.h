@@ -1,0 +1,190 @@
+#pragma once
+// The World runs frames: it owns the scene objects, dispatches the lifecycle, runs routines, keeps
+// time and changes scenes.
+//
+// Frame order (`World::frame(realDelta)`):
+//   1. time advances: real time by realDelta, scaled time by realDelta * timeScale;
+//   2. beforeFirstFrame for components that became active and enabled since the last frame;
+//   3. physics: as many fixed steps as scaled time allows (at most maxPhysicsStepsPerFrame; time
+//      beyond that is dropped), each running every component's physicsStep and then the systems'
+//      afterPhysicsStep (trigger contacts);
+//   4. updates, then the systems' update (tweens);
+//   5. waiting routines resumed;
+//   6. late updates, then the systems' lateUpdate;
+//   7. end of frame: removed components and destroyed objects are torn down (onDisable, routines
+//      ended, onDestroy, references emptied), then a requested scene change happens.
+//
+// Every pass iterates over the set of components as it stood when the pass began: a component that
+// becomes active during a pass is first called in the next pass, one that is removed, disabled or
+// destroyed during a pass is skipped from then on.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/Component.h"
+#include "core/Routine.h"
+#include "core/SceneObject.h"
+
+namespace bg {
+
+struct Time {
+    double deltaTime = 0;      // scaled seconds of this frame
+    double realDeltaTime = 0;  // real seconds of this frame
+    double time = 0;           // scaled seconds since the world started
+    double realTime = 0;       // real seconds since the world started
+    double timeScale = 1.0;
+    double fixedDeltaTime = 0.02;
+    double fixedTime = 0;       // scaled time of the last physics step
+    int maxPhysicsStepsPerFrame = 8;
+    std::int64_t frameCount = 0;
+};
+
+// Engine services that need a slot in the frame (physics contacts, tweens, animation).
+class WorldSystem {
+public:
+    virtual ~WorldSystem() = default;
+    virtual void afterPhysicsStep() {}
+    virtual void update() {}
+    virtual void lateUpdate() {}
+};
+
+// A scene of the build list: a name and the code that builds its objects into the world (a scene
+// file loader, or a function in tests). Returns false if the scene could not be built; it must
+// then leave nothing behind.
+struct SceneEntry {
+    std::string name;
+    std::function<bool(World&)> build;
+    // Optional: runs before the current scene is torn down; false cancels the load (the loader has
+    // logged why), so a broken scene never replaces a working one.
+    std::function<bool()> check;
+};
+
+// An asynchronous scene load. `progress` climbs from 0 to 1 over several frames; when it reaches 1
+// the scene changes at the end of that frame and `done` becomes true.
+class SceneLoad {
+public:
+    float progress() const { return progress_; }
+    bool done() const { return done_; }
+    bool failed() const { return failed_; }
+    int sceneIndex() const { return index_; }
+
+private:
+    friend class World;
+    float progress_ = 0;
+    bool done_ = false;
+    bool failed_ = false;
+    int index_ = -1;
+    int framesLeft_ = 0;
+    int framesTotal_ = 0;
+};
+
+class World {
+public:
+    World();
+    ~World();
+    World(const World&) = delete;
+    World& operator=(const World&) = delete;
+
+    // ---- objects
+    // A new object, active, at the root of the current scene (or under `parent`).
+    SceneObject* createObject(std::string name, SceneObject* parent = nullptr);
+    // Destroys the object and its children at the end of the frame; skipped from now on.
+    void destroy(SceneObject* object);
+    // Every root object (of every loaded scene and the kept ones), in creation order.
+    const std::vector<SceneObject*>& roots() const { return roots_; }
+    // By path from a root ("Canvas/Panel/Button"), active or not.
+    SceneObject* find(std::string_view path) const;
+    std::vector<SceneObject*> findByTag(std::string_view tag) const;
+    std::size_t objectCount() const { return objects_.size(); }
+
+    // ---- frames
+    void frame(double realDelta);
+    Time& time() { return time_; }
+    const Time& time() const { return time_; }
+    void setTimeScale(double scale) { time_.timeScale = scale < 0 ? 0 : scale; }
+
+    // ---- routines (see core/Routine.h for the rules)
+    RoutineId startRoutine(Component& owner, Routine routine, std::string_view name);
+    void stopRoutine(Component& owner, RoutineId id);
+    void stopRoutines(Component& owner);
+    std::size_t routineCount() const;
+
+    // ---- scenes
+    void setBuildList(std::vector<SceneEntry> scenes);
+    const std::vector<SceneEntry>& buildList() const { return buildList_; }
+    int sceneIndex(std::string_view name) const;  // -1 if not in the build list
+    // Builds scene `index` now (start-up). False, with an error logged, if it cannot.
+    bool openScene(int index);
+    // Changes scene at the end of this frame. An unknown index or name is logged as an error and
+    // changes nothing. A later request in the same frame replaces an earlier one.
+    bool loadScene(int index);
+    bool loadScene(std::string_view name);
+    // Changes scene after several frames; nullptr (with an error logged) for an unknown scene.
+    std::shared_ptr<SceneLoad> loadSceneAsync(int index);
+    std::shared_ptr<SceneLoad> loadSceneAsync(std::string_view name);
+    const std::string& activeSceneName() const { return activeSceneName_; }
+    int activeSceneIndex() const { return activeSceneIndex_; }
+    int asyncLoadFrames = 4;
+
+    // ---- systems (not owned)
+    void addSystem(WorldSystem* system);
+    void removeSystem(WorldSystem* system);
+
+    // Tears down every object now (with onDisable/onDestroy), e.g. at shutdown.
+    void clear();
+
+private:
+    friend class SceneObject;
+    friend class Component;
+    struct RoutineEntry;
+    struct PendingLoad;
+
+    void activateTree(SceneObject& object);
+    void deactivateTree(SceneObject& object);
+    void refreshActive(SceneObject& object);
+    void createAndEnable(Component& c);
+    void enableComponent(Component& c);
+    void disableComponent(Component& c);
+    void registerComponent(Component& c);
+    void markDying(SceneObject& object);
+    void requestRemoval(Component& c);
+    void flushDestroyed();
+    void destroyNow(SceneObject& object);
+    void teardownComponent(Component& c, bool runDestroy);
+    void runStarts();
+    void runPhysics();
+    void resumeRoutines();
+    void compactLists();
+    void applySceneChange();
+    bool resume(std::size_t index);
+    void finishRoutine(std::size_t index);
+    void cancelRoutine(std::size_t index);
+    std::string where(const Component& c, std::string_view operation) const;
+    void removeRoot(SceneObject* object);
+
+    Time time_;
+    double physicsAccumulator_ = 0;
+    std::vector<std::unique_ptr<SceneObject>> objects_;  // owner of every object (unordered)
+    std::vector<SceneObject*> roots_;
+    std::vector<Component*> startList_;
+    std::vector<Component*> physicsList_;
+    std::vector<Component*> updateList_;
+    std::vector<Component*> lateList_;
+    std::vector<SceneObject*> destroyQueue_;
+    std::vector<Component*> removeQueue_;
+    std::vector<RoutineEntry> routines_;
+    std::uint64_t nextRoutineId_ = 1;
+    bool listsDirty_ = false;
+    std::vector<WorldSystem*> systems_;
+    std::vector<SceneEntry> buildList_;
+    std::unique_ptr<PendingLoad> pendingLoad_;
+    std::string activeSceneName_;
+    int activeSceneIndex_ = -1;
+    int currentSceneId_ = 1;
+    bool building_ = false;
+};
+
+}  // namespace bg
