@@ -27,8 +27,8 @@ std::optional<J> parseCapped(std::string_view text, const JsonLimits& limits, Js
     if (value.is_discarded()) {
         // Parse again with exceptions for the parser's own message (position and reason).
         try {
-            (void)J::parse(text.begin(), text.end(), guard);
-            error.message = "not valid JSON";
+            J again = J::parse(text.begin(), text.end(), guard);
+            error.message = again.is_discarded() ? "not valid JSON" : "rejected while parsing";
         } catch (const nlohmann::json::exception& e) {
             error.message = e.what();
         }
