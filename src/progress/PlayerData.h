@@ -11,6 +11,9 @@
 
 namespace bg {
 
+template <class R>
+class RecordBuilder;
+
 struct PlayerData {
     std::vector<int> clothPrice;
     std::vector<int> hairPrice;
@@ -23,6 +26,9 @@ struct PlayerData {
     int currentCloth = 0;
     int currentEye = 0;
     int currentHair = 0;
+
+    // Scene-file fields, under the member names (defined with the progress registrations).
+    static void describe(RecordBuilder<PlayerData>& r);
 };
 
 }  // namespace bg

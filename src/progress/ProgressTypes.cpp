@@ -1,0 +1,24 @@
+#include "progress/ProgressTypes.h"
+
+#include "core/Reflect.h"
+#include "progress/PlayerData.h"
+#include "progress/StoreScriptHandler.h"
+
+namespace bg {
+
+void PlayerData::describe(RecordBuilder<PlayerData>& r) {
+    r.field("clothPrice", &PlayerData::clothPrice);
+    r.field("hairPrice", &PlayerData::hairPrice);
+    r.field("eyePrice", &PlayerData::eyePrice);
+    r.field("playerMaterial", &PlayerData::playerMaterial);
+    r.field("clothTextue", &PlayerData::clothTextue);
+    r.field("hairTextue", &PlayerData::hairTextue);
+    r.field("eyeTextue", &PlayerData::eyeTextue);
+    r.field("currentCloth", &PlayerData::currentCloth);
+    r.field("currentEye", &PlayerData::currentEye);
+    r.field("currentHair", &PlayerData::currentHair);
+}
+
+void registerProgressTypes() { registerType<StoreScriptHandler>("StoreScriptHandler"); }
+
+}  // namespace bg

@@ -1,0 +1,77 @@
+#include "progress/StoreScriptHandler.h"
+
+#include "core/Fault.h"
+#include "core/Log.h"
+#include "core/Prefs.h"
+#include "core/SceneObject.h"
+#include "core/World.h"
+#include "progress/GameData.h"
+#include "progress/PrefKeys.h"
+#include "progress/Wallet.h"
+
+namespace bg {
+
+int StoreScriptHandler::getTotalEarnedCoins() {
+    totalEarnedCoins = Prefs::getInt(keys::TotalCoinsEarned, 0);
+    return totalEarnedCoins;
+}
+
+void StoreScriptHandler::setTotalEarnedCoins(int temp) {
+    totalEarnedCoins = temp;
+    Prefs::setInt(keys::TotalCoinsEarned, temp);
+}
+
+void StoreScriptHandler::addCoins(int amount) { setTotalEarnedCoins(saturatingAdd(getTotalEarnedCoins(), amount)); }
+
+int StoreScriptHandler::getRewardOfLevel(int temp) const { return at(rewardPerLevels, temp, "rewardPerLevels"); }
+
+int StoreScriptHandler::returnCostOfProduct(int temp) const { return at(costOfProduct, temp, "costOfProduct"); }
+
+bool StoreScriptHandler::buyCurrentProduct(int temp) {
+    // The price is looked up first so that a bad index changes nothing, not even the cache.
+    const int price = returnCostOfProduct(temp);
+    return getTotalEarnedCoins() >= price;
+}
+
+void StoreScriptHandler::firstTimeComing(int temp) {
+    if (Prefs::getInt(keys::FirstTimeComing_1, 0) != 0) return;
+    Prefs::setInt(keys::FirstTimeComing_1, 1);
+    setTotalEarnedCoins(temp);
+}
+
+void StoreScriptHandler::onCreate() {
+    // An instance whose object is already on its way out counts as gone, like a destroyed one.
+    StoreScriptHandler* current = storeScript.get();
+    if (!current || current->object().destroyRequested()) {
+        storeScript = this;
+    } else if (current != this) {
+        world().destroy(&object());
+    }
+    object().keepAcrossLoads();
+}
+
+void StoreScriptHandler::describe(TypeBuilder<StoreScriptHandler>& t) {
+    t.field("rewardPerLevels", &StoreScriptHandler::rewardPerLevels);
+    t.field("costOfProduct", &StoreScriptHandler::costOfProduct);
+    t.op("getTotalEarnedCoins", &StoreScriptHandler::getTotalEarnedCoins);
+    t.op("setTotalEarnedCoins", &StoreScriptHandler::setTotalEarnedCoins);
+    t.op("addCoins", &StoreScriptHandler::addCoins);
+    t.op("getRewardOfLevel", [](StoreScriptHandler& s, int i) { s.getRewardOfLevel(i); });
+    t.op("returnCostOfProduct", [](StoreScriptHandler& s, int i) { s.returnCostOfProduct(i); });
+    t.op("buyCurrentProduct", &StoreScriptHandler::buyCurrentProduct);
+    t.op("firstTimeComing", &StoreScriptHandler::firstTimeComing);
+}
+
+void payCoinsReward(int amount) {
+    GameData::Coins(saturatingAdd(GameData::Coins(), amount));
+    if (StoreScriptHandler* wallet = StoreScriptHandler::storeScript.get()) {
+        wallet->addCoins(amount);
+        return;
+    }
+    Log::warning("Coins reward paid without a StoreScriptHandler in the run; balance raised directly");
+    Prefs::setInt(keys::TotalCoinsEarned, saturatingAdd(Prefs::getInt(keys::TotalCoinsEarned, 0), amount));
+}
+
+void payGemsReward(int amount) { GameData::Gems(saturatingAdd(GameData::Gems(), amount)); }
+
+}  // namespace bg
