@@ -1,0 +1,31 @@
+#include "analytics/AnalyticsInit.h"
+
+#include <exception>
+#include <string>
+
+#include "analytics/AnalyticsSdk.h"
+#include "core/Log.h"
+
+namespace bg {
+
+void AnalyticsInit::reportCheck(int status) {
+    if (status == kDependenciesAvailable) {
+        Log::error("Analytics: the analytics SDK is ready to use");
+        return;
+    }
+    Log::error("Analytics: the analytics SDK cannot be used");
+    Log::error("Analytics: could not resolve all analytics SDK dependencies (status " + std::to_string(status) + ")");
+}
+
+void AnalyticsInit::onCreate() {
+    // Captures nothing: the callback may outlive this component and run on another thread.
+    try {
+        AnalyticsSdk::current().checkDependencies([](int status) { reportCheck(status); });
+    } catch (const std::exception& e) {
+        Log::error(std::string("Analytics: the dependency check could not be started: ") + e.what());
+    } catch (...) {
+        Log::error("Analytics: the dependency check could not be started: unknown error");
+    }
+}
+
+}  // namespace bg

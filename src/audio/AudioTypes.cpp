@@ -1,0 +1,18 @@
+#include "audio/AudioTypes.h"
+
+#include "audio/GamePlaySoundManager.h"
+#include "audio/SoundManager.h"
+#include "core/CoreTypes.h"
+#include "core/Reflect.h"
+
+namespace bg {
+
+void registerAudioGameTypes() {
+    // The managers' source fields name the AudioSource type: it must be registered under its
+    // scene name before they are described.
+    registerAudioTypes();
+    registerType<SoundManager>("SoundManager");
+    registerType<GamePlaySoundManager>("GamePlaySoundManager");
+}
+
+}  // namespace bg

@@ -1,0 +1,115 @@
+#include "audio/GamePlaySoundManager.h"
+
+#include "core/SceneObject.h"
+#include "core/World.h"
+
+namespace bg {
+namespace {
+
+void playOn(const Weak<AudioSource>& source, const std::shared_ptr<AudioClip>& clip) {
+    AudioSource& s = *source;
+    s.clip = clip;
+    s.play();
+}
+
+// The clip stays assigned after a stop, so the source always names what it last held.
+void stopOn(const Weak<AudioSource>& source, const std::shared_ptr<AudioClip>& clip) {
+    AudioSource& s = *source;
+    s.clip = clip;
+    s.stop();
+}
+
+}  // namespace
+
+void GamePlaySoundManager::BackGroundMusic() { playOn(BackGround, gamePlaySound); }
+void GamePlaySoundManager::BackGroundMusicStop() { stopOn(BackGround, gamePlaySound); }
+void GamePlaySoundManager::LevelFailMusic() { playOn(levelFail_Source, levelFailed); }
+void GamePlaySoundManager::LevelFailMusicStop() { stopOn(levelFail_Source, levelFailed); }
+void GamePlaySoundManager::LevelCompleteMusic() { playOn(levelComplete_Source, levelComplete); }
+void GamePlaySoundManager::LevelCompleteMusicStop() { stopOn(levelComplete_Source, levelComplete); }
+void GamePlaySoundManager::ButtonClickMusic() { playOn(Button_Click, buttonClick); }
+void GamePlaySoundManager::Baby_cried() { playOn(Baby_Cry, babyCry); }
+void GamePlaySoundManager::Baby_criedStop() { stopOn(Baby_Cry, babyCry); }
+void GamePlaySoundManager::PlayPickUpSound() { pickUpSound->play(); }
+void GamePlaySoundManager::DropSound() { Drop->play(); }
+
+void GamePlaySoundManager::CatSound() {
+    AudioSource& s = *cat;
+    s.play();
+    s.setLoop(enabled());
+}
+
+void GamePlaySoundManager::CatSoundExit() {
+    AudioSource& s = *cat;
+    s.stop();
+    s.setLoop(false);
+}
+
+void GamePlaySoundManager::BirdSound() {
+    AudioSource& s = *bird;
+    s.play();
+    s.setLoop(true);
+}
+
+void GamePlaySoundManager::BirdSoundEit() {
+    AudioSource& s = *bird;
+    s.stop();
+    s.setLoop(false);
+}
+
+void GamePlaySoundManager::CheckAudio() {
+    // BackGround, Baby_Cry, cat and bird keep what the scene sets.
+    levelFail_Source->playOnCreate = false;
+    levelComplete_Source->playOnCreate = false;
+    Button_Click->playOnCreate = false;
+    pickUpSound->playOnCreate = false;
+    Drop->playOnCreate = false;
+}
+
+void GamePlaySoundManager::beforeFirstFrame() {
+    // A manager whose object is already being destroyed counts as absent.
+    GamePlaySoundManager* current = GSM.get();
+    if (!current || current->object().destroyRequested()) {
+        GSM = this;
+    } else if (current != this) {
+        world().destroy(&object());
+    }
+    CheckAudio();
+    BackGroundMusicStop();
+}
+
+void GamePlaySoundManager::describe(TypeBuilder<GamePlaySoundManager>& t) {
+    using G = GamePlaySoundManager;
+    t.field("gamePlaySound", &G::gamePlaySound);
+    t.field("buttonClick", &G::buttonClick);
+    t.field("levelFailed", &G::levelFailed);
+    t.field("levelComplete", &G::levelComplete);
+    t.field("babyCry", &G::babyCry);
+    t.field("BackGround", &G::BackGround);
+    t.field("levelFail_Source", &G::levelFail_Source);
+    t.field("levelComplete_Source", &G::levelComplete_Source);
+    t.field("Button_Click", &G::Button_Click);
+    t.field("Baby_Cry", &G::Baby_Cry);
+    t.field("pickUpSound", &G::pickUpSound);
+    t.field("Drop", &G::Drop);
+    t.field("cat", &G::cat);
+    t.field("bird", &G::bird);
+    t.op("BackGroundMusic", &G::BackGroundMusic);
+    t.op("BackGroundMusicStop", &G::BackGroundMusicStop);
+    t.op("LevelFailMusic", &G::LevelFailMusic);
+    t.op("LevelFailMusicStop", &G::LevelFailMusicStop);
+    t.op("LevelCompleteMusic", &G::LevelCompleteMusic);
+    t.op("LevelCompleteMusicStop", &G::LevelCompleteMusicStop);
+    t.op("ButtonClickMusic", &G::ButtonClickMusic);
+    t.op("Baby_cried", &G::Baby_cried);
+    t.op("Baby_criedStop", &G::Baby_criedStop);
+    t.op("PlayPickUpSound", &G::PlayPickUpSound);
+    t.op("DropSound", &G::DropSound);
+    t.op("CatSound", &G::CatSound);
+    t.op("CatSoundExit", &G::CatSoundExit);
+    t.op("BirdSound", &G::BirdSound);
+    t.op("BirdSoundEit", &G::BirdSoundEit);
+    t.op("CheckAudio", &G::CheckAudio);
+}
+
+}  // namespace bg

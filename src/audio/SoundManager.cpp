@@ -1,0 +1,84 @@
+#include "audio/SoundManager.h"
+
+#include "core/Prefs.h"
+#include "core/SceneObject.h"
+#include "core/World.h"
+#include "progress/PrefKeys.h"
+
+namespace bg {
+namespace {
+
+void playOn(const Weak<AudioSource>& source, const std::shared_ptr<AudioClip>& clip) {
+    AudioSource& s = *source;
+    s.clip = clip;
+    s.play();
+}
+
+}  // namespace
+
+void SoundManager::playMainMenuSounds() { playOn(musicSource, mainMenuSound); }
+
+void SoundManager::playMainMenuSounds(float temp) {
+    playOn(musicSource, mainMenuSound);
+    musicSource->setVolume(temp);
+}
+
+void SoundManager::playGameplaySounds() { playOn(musicSource, gamePlaySound); }
+
+void SoundManager::playGameplaySounds(float temp) {
+    playOn(musicSource, gamePlaySound);
+    musicSource->setVolume(temp);
+}
+
+void SoundManager::playButtonClickSound() { playOn(sfxSource, buttonClick); }
+
+void SoundManager::playLevelFailedSound() { playOn(levelFail_CompleteSource, levelFailed); }
+
+void SoundManager::playLevelCompleteSound() { playOn(levelFail_CompleteSource, levelComplete); }
+
+void SoundManager::sfxVolume() { sfxSource->setVolume(Prefs::getFloat(keys::SFXVol, 1.0f)); }
+
+void SoundManager::changeVolume() { Audio::setMasterVolume(Prefs::getFloat(keys::Vol, 1.0f)); }
+
+void SoundManager::verifyAudioSources() {
+    musicSource->playOnCreate = false;
+    musicSource->setLoop(true);
+    sfxSource->playOnCreate = false;
+    sfxSource->setLoop(false);
+    levelFail_CompleteSource->playOnCreate = false;
+    levelFail_CompleteSource->setLoop(false);
+}
+
+void SoundManager::onCreate() {
+    // A manager whose object is already being destroyed counts as absent.
+    SoundManager* current = _SoundManager.get();
+    if (!current || current->object().destroyRequested()) {
+        _SoundManager = this;
+    } else if (current != this) {
+        world().destroy(&object());
+    }
+    verifyAudioSources();
+}
+
+void SoundManager::describe(TypeBuilder<SoundManager>& t) {
+    t.field("mainMenuSound", &SoundManager::mainMenuSound);
+    t.field("gamePlaySound", &SoundManager::gamePlaySound);
+    t.field("buttonClick", &SoundManager::buttonClick);
+    t.field("levelFailed", &SoundManager::levelFailed);
+    t.field("levelComplete", &SoundManager::levelComplete);
+    t.field("musicSource", &SoundManager::musicSource);
+    t.field("sfxSource", &SoundManager::sfxSource);
+    t.field("levelFail_CompleteSource", &SoundManager::levelFail_CompleteSource);
+    t.op("playMainMenuSounds", [](SoundManager& s) { s.playMainMenuSounds(); });
+    t.op("playMainMenuSounds", [](SoundManager& s, float v) { s.playMainMenuSounds(v); });
+    t.op("playGameplaySounds", [](SoundManager& s) { s.playGameplaySounds(); });
+    t.op("playGameplaySounds", [](SoundManager& s, float v) { s.playGameplaySounds(v); });
+    t.op("playButtonClickSound", &SoundManager::playButtonClickSound);
+    t.op("playLevelFailedSound", &SoundManager::playLevelFailedSound);
+    t.op("playLevelCompleteSound", &SoundManager::playLevelCompleteSound);
+    t.op("sfxVolume", &SoundManager::sfxVolume);
+    t.op("changeVolume", &SoundManager::changeVolume);
+    t.op("verifyAudioSources", &SoundManager::verifyAudioSources);
+}
+
+}  // namespace bg
