@@ -1,0 +1,428 @@
+#include "app/Script.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <optional>
+
+namespace bg::script {
+namespace {
+
+struct Word {
+    std::string text;
+    bool quoted = false;
+};
+
+struct Tokens {
+    std::vector<Word> words;
+    std::string source;  // the line without its comment, trimmed
+    std::string error;
+};
+
+bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
+
+Tokens tokenize(std::string_view line) {
+    Tokens out;
+    std::size_t i = 0;
+    std::size_t end = 0;  // end of the last word, for `source`
+    std::size_t begin = std::string_view::npos;
+    while (i < line.size()) {
+        if (isBlank(line[i])) {
+            ++i;
+            continue;
+        }
+        if (line[i] == '#') break;
+        if (begin == std::string_view::npos) begin = i;
+        Word word;
+        if (line[i] == '"') {
+            word.quoted = true;
+            ++i;
+            bool closed = false;
+            while (i < line.size()) {
+                char c = line[i++];
+                if (c == '"') {
+                    closed = true;
+                    break;
+                }
+                if (c == '\\' && i < line.size()) {
+                    char e = line[i++];
+                    switch (e) {
+                        case 'n': word.text += '\n'; break;
+                        case 't': word.text += '\t'; break;
+                        case '"':
+                        case '\\': word.text += e; break;
+                        default:
+                            out.error = std::string("unknown escape \\") + e + " in a quoted word";
+                            return out;
+                    }
+                    continue;
+                }
+                word.text += c;
+            }
+            if (!closed) {
+                out.error = "a quoted word has no closing \"";
+                return out;
+            }
+            if (i < line.size() && !isBlank(line[i]) && line[i] != '#') {
+                out.error = "a quoted word must be followed by a space";
+                return out;
+            }
+        } else {
+            while (i < line.size() && !isBlank(line[i])) {
+                if (line[i] == '"') {
+                    out.error = "a quote inside a word (quote the whole word instead)";
+                    return out;
+                }
+                word.text += line[i++];
+            }
+        }
+        end = i;
+        out.words.push_back(std::move(word));
+    }
+    if (begin != std::string_view::npos) out.source = std::string(line.substr(begin, end - begin));
+    return out;
+}
+
+std::optional<long long> toInteger(const Word& w) {
+    if (w.quoted || w.text.empty()) return std::nullopt;
+    long long v = 0;
+    const char* first = w.text.data();
+    const char* last = first + w.text.size();
+    auto [ptr, ec] = std::from_chars(first, last, v);
+    if (ec != std::errc() || ptr != last) return std::nullopt;
+    return v;
+}
+
+std::optional<double> toNumber(const Word& w) {
+    if (w.quoted || w.text.empty()) return std::nullopt;
+    double v = 0;
+    const char* first = w.text.data();
+    const char* last = first + w.text.size();
+    auto [ptr, ec] = std::from_chars(first, last, v);
+    if (ec != std::errc() || ptr != last || !std::isfinite(v)) return std::nullopt;
+    return v;
+}
+
+bool looksLikeFloat(const std::string& s) { return s.find_first_of(".eE") != std::string::npos; }
+
+// Parses one line's words into `cmd`; returns an error message, empty when the line is good.
+class LineParser {
+public:
+    LineParser(const std::vector<Word>& words, Command& cmd) : w_(words), cmd_(cmd) {}
+
+    std::string parse() {
+        const std::string& verb = w_[0].text;
+        if (w_[0].quoted) return "a command starts with a bare word, not a quoted one";
+        if (verb == "frames") return frames();
+        if (verb == "seconds") return seconds();
+        if (verb == "press") return pathOnly(Op::Press, "press PATH");
+        if (verb == "call") return call();
+        if (verb == "key") return key();
+        if (verb == "scene") return scene();
+        if (verb == "pref") return pref();
+        if (verb == "device") return device();
+        if (verb == "screen") return screen();
+        if (verb == "safe-area") return safeArea();
+        if (verb == "network") return network();
+        if (verb == "ping") return ping();
+        if (verb == "expect") return expect();
+        if (verb == "print") return print();
+        return "unknown command \"" + verb +
+               "\" (commands: frames, seconds, press, call, key, scene, pref, device, screen, safe-area, "
+               "network, ping, expect, print)";
+    }
+
+private:
+    std::string usage(std::string_view form) { return "expected: " + std::string(form); }
+
+    bool count(std::size_t n) const { return w_.size() == n; }
+
+    std::string frames() {
+        if (!count(2)) return usage("frames N");
+        auto n = toInteger(w_[1]);
+        if (!n || *n < 0) return "frames: N must be a whole number of frames, 0 or more (got " + quote(w_[1].text) + ")";
+        if (*n > kMaxFramesPerCommand)
+            return "frames: " + w_[1].text + " is more than " + std::to_string(kMaxFramesPerCommand) + " frames";
+        cmd_.op = Op::Frames;
+        cmd_.count = *n;
+        return {};
+    }
+
+    std::string seconds() {
+        if (!count(2)) return usage("seconds S");
+        auto s = toNumber(w_[1]);
+        if (!s || *s < 0) return "seconds: S must be a number of seconds, 0 or more (got " + quote(w_[1].text) + ")";
+        if (*s > kMaxSecondsPerCommand) return "seconds: " + w_[1].text + " is more than 100000 seconds";
+        cmd_.op = Op::Seconds;
+        cmd_.seconds = *s;
+        return {};
+    }
+
+    std::string pathOnly(Op op, std::string_view form) {
+        if (!count(2)) return usage(form);
+        if (w_[1].text.empty()) return "the path is empty";
+        cmd_.op = op;
+        cmd_.path = w_[1].text;
+        return {};
+    }
+
+    std::string call() {
+        if (w_.size() < 3 || w_.size() > 4) return usage("call PATH TYPE.OP [ARG]");
+        cmd_.op = Op::Call;
+        cmd_.path = w_[1].text;
+        if (cmd_.path.empty()) return "the path is empty";
+        const std::string& target = w_[2].text;
+        std::size_t dot = target.find('.');
+        if (w_[2].quoted || dot == std::string::npos || dot == 0 || dot + 1 == target.size() ||
+            target.find('.', dot + 1) != std::string::npos)
+            return "call: the operation is written TYPE.OP, e.g. Wallet.addCoins (got " + quote(target) + ")";
+        cmd_.typeName = target.substr(0, dot);
+        cmd_.operation = target.substr(dot + 1);
+        if (w_.size() == 4) {
+            const Word& a = w_[3];
+            if (a.quoted) {
+                cmd_.arg = a.text;
+            } else if (a.text == "true" || a.text == "false") {
+                cmd_.arg = a.text == "true";
+            } else if (auto i = toInteger(a); i && !looksLikeFloat(a.text)) {
+                if (*i < INT32_MIN || *i > INT32_MAX) return "call: " + a.text + " does not fit an int";
+                cmd_.arg = static_cast<int>(*i);
+            } else if (auto f = toNumber(a)) {
+                cmd_.arg = static_cast<float>(*f);
+            } else {
+                return "call: ARG is an int, a float, true, false or a \"quoted string\" (got " + quote(a.text) + ")";
+            }
+        }
+        return {};
+    }
+
+    std::string key() {
+        if (!count(2) || w_[1].quoted || w_[1].text != "back") return usage("key back");
+        cmd_.op = Op::KeyBack;
+        return {};
+    }
+
+    std::string scene() {
+        if (!count(2)) return usage("scene INDEX|NAME");
+        cmd_.op = Op::Scene;
+        if (auto i = toInteger(w_[1])) {
+            if (*i < 0 || *i > INT32_MAX) return "scene: the index must be 0 or more";
+            cmd_.sceneIndex = static_cast<int>(*i);
+        } else {
+            if (w_[1].text.empty()) return "scene: the name is empty";
+            cmd_.text = w_[1].text;
+        }
+        return {};
+    }
+
+    std::string pref() {
+        if (w_.size() < 2) return usage("pref set|expect int|float|string KEY VALUE, or pref delete KEY");
+        const std::string& sub = w_[1].text;
+        if (sub == "delete") {
+            if (!count(3)) return usage("pref delete KEY");
+            cmd_.op = Op::PrefDelete;
+            cmd_.text = w_[2].text;
+            return {};
+        }
+        if (sub != "set" && sub != "expect")
+            return usage("pref set|expect int|float|string KEY VALUE, or pref delete KEY");
+        std::string form = "pref " + sub + " int|float|string KEY VALUE";
+        if (!count(5)) return usage(form);
+        cmd_.op = sub == "set" ? Op::PrefSet : Op::PrefExpect;
+        cmd_.text = w_[3].text;
+        const std::string& type = w_[2].text;
+        const Word& v = w_[4];
+        if (type == "int") {
+            auto i = toInteger(v);
+            if (!i || *i < INT32_MIN || *i > INT32_MAX) return "pref: " + quote(v.text) + " is not an int";
+            cmd_.value = static_cast<int>(*i);
+        } else if (type == "float") {
+            auto f = toNumber(v);
+            if (!f) return "pref: " + quote(v.text) + " is not a float";
+            cmd_.value = static_cast<float>(*f);
+        } else if (type == "string") {
+            cmd_.value = v.text;
+        } else {
+            return "pref: the type is int, float or string (got " + quote(type) + ")";
+        }
+        return {};
+    }
+
+    std::string device() {
+        if (!count(3) || w_[1].text != "memory") return usage("device memory MB");
+        auto mb = toInteger(w_[2]);
+        if (!mb || *mb < 0 || *mb > INT32_MAX) return "device memory: MB must be a whole number, 0 or more";
+        cmd_.op = Op::DeviceMemory;
+        cmd_.count = *mb;
+        return {};
+    }
+
+    std::string screen() {
+        if (!count(3)) return usage("screen W H");
+        for (int i = 0; i < 2; ++i) {
+            auto v = toInteger(w_[1 + i]);
+            if (!v || *v <= 0 || *v > 100000) return "screen: W and H are whole numbers of pixels, 1 or more";
+            cmd_.numbers[i] = static_cast<double>(*v);
+        }
+        cmd_.op = Op::Screen;
+        return {};
+    }
+
+    std::string safeArea() {
+        if (!count(5)) return usage("safe-area X Y W H");
+        for (int i = 0; i < 4; ++i) {
+            auto v = toNumber(w_[1 + i]);
+            if (!v) return "safe-area: " + quote(w_[1 + i].text) + " is not a number";
+            if (*v < 0) return "safe-area: X, Y, W and H are 0 or more";
+            cmd_.numbers[i] = *v;
+        }
+        cmd_.op = Op::SafeArea;
+        return {};
+    }
+
+    std::string network() {
+        if (!count(2)) return usage("network none|carrier|local");
+        const std::string& k = w_[1].text;
+        if (k == "none") cmd_.network = NetworkKind::None;
+        else if (k == "carrier") cmd_.network = NetworkKind::Carrier;
+        else if (k == "local") cmd_.network = NetworkKind::Local;
+        else return usage("network none|carrier|local");
+        cmd_.op = Op::Network;
+        return {};
+    }
+
+    std::string ping() {
+        if (!count(2)) return usage("ping MS|none");
+        cmd_.op = Op::Ping;
+        if (w_[1].text == "none" && !w_[1].quoted) {
+            cmd_.count = -1;
+            return {};
+        }
+        auto ms = toInteger(w_[1]);
+        if (!ms || *ms < 0 || *ms > INT32_MAX) return "ping: MS is a whole number of milliseconds, or none";
+        cmd_.count = *ms;
+        return {};
+    }
+
+    std::string expect() {
+        if (w_.size() < 2) return usage("expect active|inactive|text|fill|log|event ...");
+        const std::string& what = w_[1].text;
+        if (what == "active" || what == "inactive") {
+            if (!count(3)) return usage("expect " + what + " PATH");
+            cmd_.op = what == "active" ? Op::ExpectActive : Op::ExpectInactive;
+            cmd_.path = w_[2].text;
+            return cmd_.path.empty() ? "the path is empty" : std::string();
+        }
+        if (what == "text") {
+            if (!count(4) || !w_[3].quoted) return usage("expect text PATH \"TEXT\"");
+            cmd_.op = Op::ExpectText;
+            cmd_.path = w_[2].text;
+            cmd_.text = w_[3].text;
+            return cmd_.path.empty() ? "the path is empty" : std::string();
+        }
+        if (what == "fill") {
+            if (!count(4)) return usage("expect fill PATH VALUE");
+            auto v = toNumber(w_[3]);
+            if (!v) return "expect fill: " + quote(w_[3].text) + " is not a number";
+            cmd_.op = Op::ExpectFill;
+            cmd_.path = w_[2].text;
+            cmd_.numbers[0] = *v;
+            return cmd_.path.empty() ? "the path is empty" : std::string();
+        }
+        if (what == "log" || what == "event") {
+            if (!count(3) || !w_[2].quoted) return usage("expect " + what + " \"TEXT\"");
+            cmd_.op = what == "log" ? Op::ExpectLog : Op::ExpectEvent;
+            cmd_.text = w_[2].text;
+            return {};
+        }
+        return usage("expect active|inactive|text|fill|log|event ...");
+    }
+
+    std::string print() {
+        if (!count(2)) return usage("print prefs|log|scene|events");
+        const std::string& what = w_[1].text;
+        if (what == "prefs") cmd_.print = PrintWhat::Prefs;
+        else if (what == "log") cmd_.print = PrintWhat::Log;
+        else if (what == "scene") cmd_.print = PrintWhat::Scene;
+        else if (what == "events") cmd_.print = PrintWhat::Events;
+        else return usage("print prefs|log|scene|events");
+        cmd_.op = Op::Print;
+        return {};
+    }
+
+    const std::vector<Word>& w_;
+    Command& cmd_;
+};
+
+}  // namespace
+
+ParsedScript parseScript(std::string_view text) {
+    ParsedScript out;
+    int lineNo = 0;
+    std::size_t pos = 0;
+    while (pos <= text.size()) {
+        std::size_t nl = text.find('\n', pos);
+        std::string_view line = text.substr(pos, nl == std::string_view::npos ? std::string_view::npos : nl - pos);
+        ++lineNo;
+        pos = nl == std::string_view::npos ? text.size() + 1 : nl + 1;
+
+        Tokens tokens = tokenize(line);
+        if (!tokens.error.empty()) {
+            out.errors.push_back({lineNo, tokens.error});
+            continue;
+        }
+        if (tokens.words.empty()) continue;
+        Command cmd;
+        cmd.line = lineNo;
+        cmd.source = std::move(tokens.source);
+        std::string error = LineParser(tokens.words, cmd).parse();
+        if (!error.empty()) {
+            out.errors.push_back({lineNo, std::move(error)});
+            continue;
+        }
+        out.commands.push_back(std::move(cmd));
+    }
+    return out;
+}
+
+std::string where(std::string_view file, int line) { return std::string(file) + ":" + std::to_string(line); }
+
+std::string quote(std::string_view text) {
+    std::string out = "\"";
+    for (char c : text) {
+        switch (c) {
+            case '"': out += "\\\""; break;
+            case '\\': out += "\\\\"; break;
+            case '\n': out += "\\n"; break;
+            case '\t': out += "\\t"; break;
+            default: out += c;
+        }
+    }
+    out += '"';
+    return out;
+}
+
+namespace {
+std::string formatFloat(float f) {
+    char buf[32];
+    auto [ptr, ec] = std::to_chars(buf, buf + sizeof buf, f);
+    return ec == std::errc() ? std::string(buf, ptr) : std::string("?");
+}
+}  // namespace
+
+std::string formatValue(const PrefValue& value) {
+    if (auto* i = std::get_if<int>(&value)) return std::to_string(*i);
+    if (auto* f = std::get_if<float>(&value)) return formatFloat(*f);
+    return quote(std::get<std::string>(value));
+}
+
+std::string formatArg(const Arg& arg) {
+    if (auto* b = std::get_if<bool>(&arg)) return *b ? "true" : "false";
+    if (auto* i = std::get_if<int>(&arg)) return std::to_string(*i);
+    if (auto* f = std::get_if<float>(&arg)) return formatFloat(*f);
+    if (auto* s = std::get_if<std::string>(&arg)) return quote(*s);
+    if (std::holds_alternative<std::monostate>(arg)) return "(none)";
+    return "(object)";
+}
+
+}  // namespace bg::script

@@ -1,0 +1,29 @@
+#pragma once
+// Device input that game code polls during a frame. For now this is the back key: the phone's
+// back key, Escape on the desktop, `key back` in a headless script.
+//
+//     void update() override {
+//         if (Input::backPressed()) pauseGameDialoug();
+//     }
+//
+// A platform calls `pressBack()` when the key goes down (between frames, while it pumps events);
+// `backPressed()` is then true for the whole of the next frame the world runs, in every phase of
+// it, and false again from the frame after. The frame is told apart by the log's frame stamp,
+// which `World::frame` advances at the start of each frame, so no driver has to clear anything.
+// A press made during a frame counts for the following one. Main thread only.
+#include <cstdint>
+
+namespace bg {
+
+class Input {
+public:
+    Input() = delete;
+    // The back key went down (platforms and the headless runner).
+    static void pressBack();
+    // True during the frame that follows a pressBack().
+    static bool backPressed();
+    // Forgets a pending press (tests, and a driver that starts a new world).
+    static void reset();
+};
+
+}  // namespace bg

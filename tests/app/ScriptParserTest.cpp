@@ -1,0 +1,166 @@
+#include <gtest/gtest.h>
+
+#include "app/Script.h"
+
+namespace bg::script {
+namespace {
+
+Command parseOne(std::string_view line) {
+    ParsedScript p = parseScript(line);
+    EXPECT_TRUE(p.ok()) << line << ": " << (p.errors.empty() ? "" : p.errors[0].message);
+    EXPECT_EQ(p.commands.size(), 1u) << line;
+    return p.commands.empty() ? Command{} : p.commands[0];
+}
+
+TEST(ScriptParser, SkipsBlankAndCommentLinesAndKeepsLineNumbers) {
+    ParsedScript p = parseScript("# a comment\n\n   \t\nframes 3   # trailing\r\n  seconds 0.5\n");
+    ASSERT_TRUE(p.ok());
+    ASSERT_EQ(p.commands.size(), 2u);
+    EXPECT_EQ(p.commands[0].op, Op::Frames);
+    EXPECT_EQ(p.commands[0].count, 3);
+    EXPECT_EQ(p.commands[0].line, 4);
+    EXPECT_EQ(p.commands[0].source, "frames 3");
+    EXPECT_EQ(p.commands[1].op, Op::Seconds);
+    EXPECT_DOUBLE_EQ(p.commands[1].seconds, 0.5);
+    EXPECT_EQ(p.commands[1].line, 5);
+}
+
+TEST(ScriptParser, QuotedWordsKeepSpacesHashesAndEscapes) {
+    Command c = parseOne(R"(expect text "Canvas/Coin Panel/Label" "a # \"b\" \\ c")");
+    EXPECT_EQ(c.op, Op::ExpectText);
+    EXPECT_EQ(c.path, "Canvas/Coin Panel/Label");
+    EXPECT_EQ(c.text, R"(a # "b" \ c)");
+    EXPECT_EQ(parseOne(R"(expect log "")").text, "");
+}
+
+TEST(ScriptParser, CallArgumentKinds) {
+    struct Case {
+        const char* line;
+        ArgKind kind;
+        std::string printed;
+    };
+    const Case cases[] = {
+        {"call Wallet StoreScriptHandler.addCoins", ArgKind::None, "(none)"},
+        {"call Wallet StoreScriptHandler.addCoins 250", ArgKind::Int, "250"},
+        {"call Wallet StoreScriptHandler.addCoins -3", ArgKind::Int, "-3"},
+        {"call Sound SoundManager.setVolume 0.25", ArgKind::Float, "0.25"},
+        {"call Sound SoundManager.setVolume 1e0", ArgKind::Float, "1"},
+        {"call Sound SoundManager.mute true", ArgKind::Bool, "true"},
+        {"call A Analytics.MissionSelection \"Farm 2\"", ArgKind::String, "\"Farm 2\""},
+        {"call A Analytics.MissionSelection \"12\"", ArgKind::String, "\"12\""},
+    };
+    for (const Case& c : cases) {
+        Command cmd = parseOne(c.line);
+        EXPECT_EQ(cmd.op, Op::Call) << c.line;
+        EXPECT_EQ(kindOf(cmd.arg), c.kind) << c.line;
+        EXPECT_EQ(formatArg(cmd.arg), c.printed) << c.line;
+    }
+    Command cmd = parseOne("call Canvas/Menu StoreScriptHandler.addCoins 5");
+    EXPECT_EQ(cmd.path, "Canvas/Menu");
+    EXPECT_EQ(cmd.typeName, "StoreScriptHandler");
+    EXPECT_EQ(cmd.operation, "addCoins");
+}
+
+TEST(ScriptParser, EveryCommandForm) {
+    EXPECT_EQ(parseOne("press Canvas/Play").path, "Canvas/Play");
+    EXPECT_EQ(parseOne("key back").op, Op::KeyBack);
+    EXPECT_EQ(parseOne("scene 2").sceneIndex, 2);
+    Command byName = parseOne("scene MainMenu");
+    EXPECT_EQ(byName.sceneIndex, -1);
+    EXPECT_EQ(byName.text, "MainMenu");
+
+    Command set = parseOne("pref set float Volume 0.5");
+    EXPECT_EQ(set.op, Op::PrefSet);
+    EXPECT_EQ(set.text, "Volume");
+    EXPECT_EQ(set.value, PrefValue(0.5f));
+    EXPECT_EQ(parseOne("pref expect int TotalCoinsEarned -20").value, PrefValue(-20));
+    EXPECT_EQ(parseOne("pref set string Name \"two words\"").value, PrefValue(std::string("two words")));
+    EXPECT_EQ(parseOne("pref set string Name bare").value, PrefValue(std::string("bare")));
+    EXPECT_EQ(parseOne("pref delete Volume").op, Op::PrefDelete);
+
+    EXPECT_EQ(parseOne("device memory 1024").count, 1024);
+    Command screen = parseOne("screen 1920 1080");
+    EXPECT_EQ(screen.numbers[0], 1920);
+    EXPECT_EQ(screen.numbers[1], 1080);
+    Command safe = parseOne("safe-area 0 10.5 1920 1000");
+    EXPECT_EQ(safe.numbers[1], 10.5);
+    EXPECT_EQ(safe.numbers[3], 1000);
+    EXPECT_EQ(parseOne("network carrier").network, NetworkKind::Carrier);
+    EXPECT_EQ(parseOne("network none").network, NetworkKind::None);
+    EXPECT_EQ(parseOne("ping 40").count, 40);
+    EXPECT_EQ(parseOne("ping none").count, -1);
+
+    EXPECT_EQ(parseOne("expect active A/B").op, Op::ExpectActive);
+    EXPECT_EQ(parseOne("expect inactive A/B").op, Op::ExpectInactive);
+    EXPECT_DOUBLE_EQ(parseOne("expect fill Ring 0.75").numbers[0], 0.75);
+    EXPECT_EQ(parseOne("expect event \"level_started_Play _\"").text, "level_started_Play _");
+    EXPECT_EQ(parseOne("print events").print, PrintWhat::Events);
+    EXPECT_EQ(parseOne("print scene").print, PrintWhat::Scene);
+}
+
+TEST(ScriptParser, ReportsEveryBadLineWithItsNumber) {
+    struct Case {
+        const char* line;
+        const char* message;  // a part of the report
+    };
+    const Case cases[] = {
+        {"jump 3", "unknown command \"jump\""},
+        {"frames", "expected: frames N"},
+        {"frames -1", "0 or more"},
+        {"frames 2.5", "whole number"},
+        {"frames 99999999999", "more than 10000000 frames"},
+        {"seconds abc", "seconds: S must be a number"},
+        {"seconds 1e9", "more than 100000 seconds"},
+        {"seconds nan", "seconds: S must be a number"},
+        {"press", "expected: press PATH"},
+        {"press A B", "expected: press PATH"},
+        {"call A addCoins", "TYPE.OP"},
+        {"call A .addCoins", "TYPE.OP"},
+        {"call A T.op extra words", "expected: call PATH TYPE.OP [ARG]"},
+        {"call A T.op yes", "ARG is an int, a float"},
+        {"call A T.op 3000000000", "does not fit an int"},
+        {"key home", "expected: key back"},
+        {"scene -1", "0 or more"},
+        {"pref set bool K 1", "the type is int, float or string"},
+        {"pref set int K 1.5", "is not an int"},
+        {"pref expect float K x", "is not a float"},
+        {"pref set int K", "expected: pref set int|float|string KEY VALUE"},
+        {"pref remove K", "pref delete KEY"},
+        {"device memory lots", "MB must be a whole number"},
+        {"device ram 12", "expected: device memory MB"},
+        {"screen 0 100", "1 or more"},
+        {"safe-area 0 0 10", "expected: safe-area X Y W H"},
+        {"safe-area 0 0 -10 10", "0 or more"},
+        {"network wifi", "expected: network none|carrier|local"},
+        {"ping soon", "or none"},
+        {"expect visible A", "expected: expect active|inactive"},
+        {"expect text A unquoted", "expected: expect text PATH \"TEXT\""},
+        {"expect fill A full", "is not a number"},
+        {"expect log unquoted", "expected: expect log \"TEXT\""},
+        {"print everything", "expected: print prefs|log|scene|events"},
+        {"expect log \"open", "no closing \""},
+        {"expect log \"a\"b", "followed by a space"},
+        {"expect log \"\\q\"", "unknown escape"},
+        {"press Can\"vas", "a quote inside a word"},
+    };
+    std::string script = "frames 1\n";
+    for (const Case& c : cases) script += std::string(c.line) + "\n";
+    ParsedScript p = parseScript(script);
+    ASSERT_EQ(p.errors.size(), std::size(cases));
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        EXPECT_EQ(p.errors[i].line, static_cast<int>(i) + 2) << cases[i].line;
+        EXPECT_NE(p.errors[i].message.find(cases[i].message), std::string::npos)
+            << cases[i].line << " -> " << p.errors[i].message;
+    }
+    ASSERT_EQ(p.commands.size(), 1u);
+}
+
+TEST(ScriptParser, FormatsValuesForTheTranscript) {
+    EXPECT_EQ(formatValue(PrefValue(7)), "7");
+    EXPECT_EQ(formatValue(PrefValue(0.1f)), "0.1");
+    EXPECT_EQ(formatValue(PrefValue(std::string("say \"hi\"\n"))), "\"say \\\"hi\\\"\\n\"");
+    EXPECT_EQ(where("demo.script", 12), "demo.script:12");
+}
+
+}  // namespace
+}  // namespace bg::script
