@@ -7,11 +7,11 @@ namespace bg {
 
 void Event::invoke() const {
     for (const EventCall& call : calls) {
-        std::string where = call.component + "." + call.operation;
-        faultBoundary(where, [&] {
-            SceneObject* target = call.target.get();
+        // The boundary is written out (not faultBoundary) so that the "where" text is only built
+        // when a call faults.
+        SceneObject* target = call.target.get();
+        try {
             if (!target) raiseFault("the event's target object no longer exists");
-            where = target->path() + " (" + where + ")";
             const TypeInfo* type = TypeRegistry::global().find(call.component);
             if (!type) raiseFault("unknown component type " + call.component);
             Component* c = target->getComponent(*type);
@@ -19,7 +19,13 @@ void Event::invoke() const {
             const OperationInfo* op = type->findOperation(call.operation, kindOf(call.arg));
             if (!op) raiseFault("no operation " + call.operation + " taking " + std::string(toString(kindOf(call.arg))));
             op->call(*c, call.arg);
-        });
+        } catch (const std::exception& e) {
+            // The target may have gone during the call: look it up again.
+            SceneObject* now = call.target.get();
+            std::string where = call.component + "." + call.operation;
+            if (now) where = now->path() + " (" + where + ")";
+            logFault(where, e.what());
+        }
     }
     // A copy: a listener may add or remove listeners.
     auto listeners = listeners_;
@@ -71,7 +77,12 @@ bool FieldCodec<Event>::read(const json& v, Event& out, FieldReader& r) {
             if (c.contains("arg")) {
                 const json& a = c["arg"];
                 if (a.is_boolean()) call.arg = a.get<bool>(), kind = ArgKind::Bool;
-                else if (a.is_number_integer() || a.is_number_unsigned()) call.arg = a.get<int>(), kind = ArgKind::Int;
+                else if (a.is_number_integer() || a.is_number_unsigned()) {
+                    kind = ArgKind::Int;
+                    int value = 0;
+                    if (FieldCodec<int>::read(a, value, r)) call.arg = value;
+                    else callOk = false;
+                }
                 else if (a.is_number_float()) call.arg = a.get<float>(), kind = ArgKind::Float;
                 else if (a.is_string()) call.arg = a.get<std::string>(), kind = ArgKind::String;
                 else if (a.is_object() && a.size() == 1 && a.contains("object")) {

@@ -1,5 +1,6 @@
 #include "core/Reflect.h"
 
+#include "core/Log.h"
 #include "core/SceneObject.h"
 
 #include <cmath>
@@ -54,6 +55,27 @@ const TypeInfo* TypeRegistry::find(std::string_view name) const {
 const TypeInfo* TypeRegistry::find(std::type_index id) const {
     auto it = byId_.find(id);
     return it == byId_.end() ? nullptr : it->second;
+}
+
+std::string TypeRegistry::claimName(std::string name, const std::type_info& type) const {
+    if (!byName_.contains(name)) return name;
+    std::string fallback = demangledName(type);
+    while (byName_.contains(fallback)) fallback += '\'';
+    Log::error("Component type name \"" + name + "\" is registered already by another type; " + fallback +
+               " is registered as \"" + fallback + "\"");
+    return fallback;
+}
+
+void TypeRegistry::rename(TypeInfo& info, std::string name) {
+    if (byName_.contains(name)) {
+        Log::error("Component type name \"" + name + "\" is registered already by another type; " + info.name_ +
+                   " keeps its name");
+        return;
+    }
+    auto node = byName_.extract(info.name_);
+    info.name_ = std::move(name);
+    node.key() = info.name_;
+    byName_.insert(std::move(node));
 }
 
 std::vector<const TypeInfo*> TypeRegistry::all() const {

@@ -106,6 +106,9 @@ template <class T>
 struct IsRecord<T, std::void_t<decltype(T::describe(std::declval<RecordBuilder<T>&>()))>>
     : std::bool_constant<!std::is_base_of_v<Component, T>> {};
 
+// `owner` is the object that declared the field, as the pointer its describer works with: a
+// `Component*` for a component type's fields (so that types whose Component base is not their
+// first base work too), the record itself (`R*`) for a record's fields.
 struct FieldInfo {
     std::string name;
     std::string kind;  // "int", "float[]", "AudioSource", ...
@@ -113,7 +116,8 @@ struct FieldInfo {
     std::function<json(const void* owner, FieldWriter& writer)> write;
 };
 
-template <class O, class M>
+// `Base` is the type of the pointer that `owner` holds (see FieldInfo).
+template <class O, class M, class Base = O>
 FieldInfo makeField(std::string name, M O::*member);
 
 // ---------------------------------------------------------------- types
@@ -153,6 +157,7 @@ private:
     std::function<std::unique_ptr<Component>()> factory_;
     std::function<bool(const Component&)> isInstance_;
     std::uint8_t hooks_ = 0;
+    bool implicit_ = false;  // registered by TypeRegistry::of, not by name
 };
 
 class TypeRegistry {
@@ -168,6 +173,11 @@ public:
     TypeInfo& add(std::string name);
 
 private:
+    // `name`, or, if another type holds it already (logged as an error), a free name made from
+    // the C++ name: a second registration must never replace the first one's description.
+    std::string claimName(std::string name, const std::type_info& type) const;
+    void rename(TypeInfo& info, std::string name);
+
     std::map<std::string, std::unique_ptr<TypeInfo>, std::less<>> byName_;
     std::map<std::type_index, TypeInfo*> byId_;
 };
@@ -204,7 +214,7 @@ public:
 
     template <class M>
     TypeBuilder& field(std::string name, M T::*member) {
-        info_.fields_.push_back(makeField<T, M>(std::move(name), member));
+        info_.fields_.push_back(makeField<T, M, Component>(std::move(name), member));
         return *this;
     }
 
@@ -250,16 +260,16 @@ private:
     TypeInfo& info_;
 };
 
-template <class O, class M>
+template <class O, class M, class Base>
 FieldInfo makeField(std::string name, M O::*member) {
     FieldInfo f;
     f.name = std::move(name);
     f.kind = FieldCodec<M>::kindName();
     f.read = [member](void* owner, const json& value, FieldReader& reader) {
-        return FieldCodec<M>::read(value, static_cast<O*>(owner)->*member, reader);
+        return FieldCodec<M>::read(value, static_cast<O*>(static_cast<Base*>(owner))->*member, reader);
     };
     f.write = [member](const void* owner, FieldWriter& writer) {
-        return FieldCodec<M>::write(static_cast<const O*>(owner)->*member, writer);
+        return FieldCodec<M>::write(static_cast<const O*>(static_cast<const Base*>(owner))->*member, writer);
     };
     return f;
 }
@@ -273,7 +283,14 @@ const TypeInfo& registerType(std::string name) {
 template <class T>
 TypeInfo& TypeRegistry::add(std::string name) {
     static_assert(std::is_base_of_v<Component, T>, "registerType<T>: T must derive from Component");
-    if (auto it = byId_.find(std::type_index(typeid(T))); it != byId_.end()) return *it->second;
+    if (auto it = byId_.find(std::type_index(typeid(T))); it != byId_.end()) {
+        // Registered earlier under its C++ name by `of<T>()` (a field referring to it was described
+        // first): take the name it is registered with now.
+        if (it->second->implicit_ && it->second->name_ != name) rename(*it->second, std::move(name));
+        it->second->implicit_ = false;
+        return *it->second;
+    }
+    name = claimName(std::move(name), typeid(T));
     auto info = std::unique_ptr<TypeInfo>(new TypeInfo(name, std::type_index(typeid(T))));
     if constexpr (std::is_default_constructible_v<T> && !std::is_abstract_v<T>) {
         info->factory_ = [] { return std::unique_ptr<Component>(new T()); };
@@ -293,7 +310,9 @@ TypeInfo& TypeRegistry::add(std::string name) {
 template <class T>
 const TypeInfo& TypeRegistry::of() {
     if (auto it = byId_.find(std::type_index(typeid(T))); it != byId_.end()) return *it->second;
-    return add<T>(demangledName(typeid(T)));
+    TypeInfo& info = add<T>(demangledName(typeid(T)));
+    info.implicit_ = true;
+    return info;
 }
 
 // ---------------------------------------------------------------- records
@@ -402,7 +421,13 @@ struct FieldCodec<E, std::enable_if_t<std::is_enum_v<E> && HasEnumNames<E>::valu
         r.error("unknown value \"" + s + "\" (expected one of: " + allowed + ")");
         return false;
     }
-    static json write(E v, FieldWriter&) { return std::string(EnumNames<E>::names.at(static_cast<std::size_t>(v))); }
+    static json write(E v, FieldWriter&) {
+        const auto& names = EnumNames<E>::names;
+        auto i = static_cast<std::size_t>(v);
+        // A value without a name is written as its number, which reading then reports.
+        if (i >= names.size()) return static_cast<long long>(v);
+        return std::string(names[i]);
+    }
 };
 
 template <int N, class V>
