@@ -19,6 +19,8 @@ void PlayerData::describe(RecordBuilder<PlayerData>& r) {
     r.field("currentHair", &PlayerData::currentHair);
 }
 
+static_assert(IsRecord<PlayerData>::value, "PlayerData is read from scene files as a record");
+
 void registerProgressTypes() { registerType<StoreScriptHandler>("StoreScriptHandler"); }
 
 }  // namespace bg

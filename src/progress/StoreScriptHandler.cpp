@@ -44,10 +44,13 @@ void StoreScriptHandler::onCreate() {
     StoreScriptHandler* current = storeScript.get();
     if (!current || current->object().destroyRequested()) {
         storeScript = this;
-    } else if (current != this) {
-        world().destroy(&object());
+        object().keepAcrossLoads();
+        return;
     }
-    object().keepAcrossLoads();
+    world().destroy(&object());
+    // Keeping marks the whole root. For a copy on a root that is moot (the root goes now), but a
+    // copy placed under another object must not keep that object's scene root alive for the run.
+    if (!object().parent()) object().keepAcrossLoads();
 }
 
 void StoreScriptHandler::describe(TypeBuilder<StoreScriptHandler>& t) {

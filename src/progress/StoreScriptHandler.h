@@ -3,9 +3,9 @@
 // (keys::TotalCoinsEarned) and the authored tables of level rewards and character prices.
 //
 // One instance lives for the whole run. On creation the first instance publishes itself in
-// `storeScript`; any later copy (one placed in another scene) destroys its own object. Either way
-// the object is kept across scene loads, so the first one survives every load and the copies are
-// gone by the end of their first frame.
+// `storeScript` and keeps its object (its root) across scene loads; any later copy (one placed in
+// another scene) destroys its own object, which is gone by the end of the frame. A copy never keeps
+// a scene root it merely sits under.
 //
 // The balance lives in the preference store: every operation that needs it reads the store again,
 // and `totalEarnedCoins` is only the last value read or written. Nothing clamps the balance; the

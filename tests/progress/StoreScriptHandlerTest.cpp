@@ -171,33 +171,38 @@ TEST_F(WalletTest, CoinsRewardWithoutAWalletStillRaisesTheBalance) {
 
 TEST_F(WalletTest, FirstWalletSurvivesSceneLoadsAndLaterCopiesRemoveThemselves) {
     std::vector<Weak<StoreScriptHandler>> made;
-    auto sceneWithWallet = [&](const char* name, int reward) {
-        return SceneEntry{name, [&made, name, reward](World& w) {
-                              w.createObject(std::string(name) + "Content");
-                              auto* h = w.createObject("Wallet")->addComponent<StoreScriptHandler>();
+    // underContent: the wallet sits below the scene's content root instead of being a root itself.
+    auto sceneWithWallet = [&](const char* name, int reward, bool underContent) {
+        return SceneEntry{name, [&made, name, reward, underContent](World& w) {
+                              SceneObject* content = w.createObject(std::string(name) + "Content");
+                              auto* h = w.createObject("Wallet", underContent ? content : nullptr)
+                                            ->addComponent<StoreScriptHandler>();
                               h->rewardPerLevels = {reward};
                               made.emplace_back(h);
                               return true;
                           },
                           {}};
     };
-    world.setBuildList({sceneWithWallet("Start", 10), sceneWithWallet("Menu", 99)});
+    world.setBuildList({sceneWithWallet("Start", 10, false), sceneWithWallet("Menu", 99, true),
+                        sceneWithWallet("Store", 77, false)});
     ASSERT_TRUE(world.openScene(0));
     world.frame(1.0 / 60);
     ASSERT_EQ(made.size(), 1u);
     EXPECT_EQ(StoreScriptHandler::storeScript, made[0]);
 
-    for (int scene : {1, 0, 1}) {
+    for (int scene : {1, 0, 2, 1}) {
         world.loadScene(scene);
         world.frame(1.0 / 60);  // the load happens at the end of this frame
         world.frame(1.0 / 60);  // the copy's destruction at the end of the next
         EXPECT_TRUE(made.back().empty()) << "the copy in scene " << scene << " is still alive";
         EXPECT_EQ(StoreScriptHandler::storeScript, made[0]);
         EXPECT_EQ(StoreScriptHandler::storeScript->getRewardOfLevel(0), 10);
-        EXPECT_NE(world.find(world.activeSceneName() + "Content"), nullptr);
+        // Only the active scene's content is there: no copy kept its scene root alive.
+        for (const char* content : {"StartContent", "MenuContent", "StoreContent"})
+            EXPECT_EQ(world.find(content) != nullptr, world.activeSceneName() + "Content" == content)
+                << content << " in scene " << scene;
     }
-    EXPECT_EQ(made.size(), 4u);
-    for (std::size_t i = 1; i < made.size(); ++i) EXPECT_TRUE(made[i].empty()) << i;
+    EXPECT_EQ(made.size(), 5u);
 }
 
 }  // namespace
