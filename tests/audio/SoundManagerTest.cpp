@@ -87,6 +87,16 @@ protected:
 
 // ------------------------------------------------------------------------------------ menus
 
+TEST_F(SoundTest, SourceFieldsNameTheEngineSourceTypeAsScenesDo) {
+    for (const char* type : {"SoundManager", "GamePlaySoundManager"}) {
+        const TypeInfo* info = TypeRegistry::global().find(type);
+        ASSERT_NE(info, nullptr) << type;
+        const char* field = info->name() == "SoundManager" ? "musicSource" : "BackGround";
+        ASSERT_NE(info->findField(field), nullptr) << type;
+        EXPECT_EQ(info->findField(field)->kind, "AudioSource") << type;
+    }
+}
+
 TEST_F(SoundTest, MenuManagerFixesItsSourcesOnCreation) {
     SoundManager* m = menuManager("Sound");
     EXPECT_EQ(SoundManager::_SoundManager.get(), m);
