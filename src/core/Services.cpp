@@ -1,0 +1,189 @@
+#include "core/Services.h"
+
+#include <algorithm>
+
+#include "core/Log.h"
+
+namespace bg {
+
+std::string_view toString(PlatformKind kind) {
+    switch (kind) {
+        case PlatformKind::Desktop: return "Desktop";
+        case PlatformKind::Android: return "Android";
+        case PlatformKind::Ios: return "Ios";
+        case PlatformKind::Headless: return "Headless";
+    }
+    return "Unknown";
+}
+
+std::string_view toString(Reachability reachability) {
+    switch (reachability) {
+        case Reachability::NotReachable: return "NotReachable";
+        case Reachability::CarrierData: return "CarrierData";
+        case Reachability::LocalNetwork: return "LocalNetwork";
+    }
+    return "Unknown";
+}
+
+namespace {
+
+// The built-in defaults remember what the game sets, so code that reads back its own setting
+// behaves the same with or without a backend.
+class DefaultScreen final : public ScreenService {
+public:
+    Resolution currentResolution() const override { return {1280, 720}; }
+    int width() const override { return width_; }
+    int height() const override { return height_; }
+    bool fullScreen() const override { return fullScreen_; }
+    void setFullScreen(bool fullScreen) override { fullScreen_ = fullScreen; }
+    void setResolution(int width, int height, bool fullScreen) override {
+        if (width <= 0 || height <= 0) {
+            Log::error("Resolution " + std::to_string(width) + " x " + std::to_string(height) + " refused");
+            return;
+        }
+        width_ = width;
+        height_ = height;
+        fullScreen_ = fullScreen;
+    }
+    ScreenRect safeArea() const override {
+        return {0, 0, static_cast<float>(width_), static_cast<float>(height_)};
+    }
+    int sleepTimeout() const override { return sleep_; }
+    void setSleepTimeout(int seconds) override { sleep_ = seconds; }
+    float dpi() const override { return 96.0f; }
+
+private:
+    int width_ = 1280, height_ = 720;
+    bool fullScreen_ = true;
+    int sleep_ = kSystemSleep;
+};
+
+class DefaultQuality final : public QualityService {
+public:
+    const std::vector<std::string>& levelNames() const override { return names_; }
+    int qualityLevel() const override { return level_; }
+    void setQualityLevel(int index, bool /*applyExpensiveChanges*/) override {
+        int last = static_cast<int>(names_.size()) - 1;
+        if (index < 0 || index > last) {
+            Log::warning("Quality level " + std::to_string(index) + " does not exist; using " +
+                         std::to_string(std::clamp(index, 0, last)));
+        }
+        level_ = std::clamp(index, 0, last);
+    }
+    int vSyncCount() const override { return vSync_; }
+    void setVSyncCount(int count) override { vSync_ = std::max(0, count); }
+    int targetFrameRate() const override { return fps_; }
+    void setTargetFrameRate(int fps) override { fps_ = fps; }
+
+private:
+    std::vector<std::string> names_{"VeryLow", "Low", "Medium", "High", "VeryHigh", "Ultra"};
+    int level_ = 2;
+    int vSync_ = 1;
+    int fps_ = -1;
+};
+
+class DefaultDevice final : public DeviceService {
+public:
+    int systemMemoryMB() const override { return 2048; }
+    PlatformKind platform() const override { return PlatformKind::Desktop; }
+};
+
+class UnansweredPing final : public Ping {
+public:
+    using Ping::Ping;
+    bool isDone() const override { return false; }
+    int timeMs() const override { return -1; }
+};
+
+class DefaultNetwork final : public NetworkService {
+public:
+    Reachability reachability() const override { return Reachability::NotReachable; }
+    std::shared_ptr<Ping> ping(std::string_view address) override {
+        return std::make_shared<UnansweredPing>(std::string(address));
+    }
+};
+
+class DefaultBrowser final : public BrowserService {
+public:
+    void openUrl(std::string_view url) override {
+        Log::info("No browser installed; not opening \"" + std::string(url) + "\"");
+    }
+};
+
+class DefaultApplication final : public ApplicationService {
+public:
+    void quit() override {
+        if (!requested_) Log::info("Quit requested");
+        requested_ = true;
+    }
+    bool quitRequested() const override { return requested_; }
+
+private:
+    bool requested_ = false;
+};
+
+struct Defaults {
+    DefaultScreen screen;
+    DefaultQuality quality;
+    DefaultDevice device;
+    DefaultNetwork network;
+    DefaultBrowser browser;
+    DefaultApplication application;
+};
+
+Defaults& defaults() {
+    static Defaults d;
+    return d;
+}
+
+ScreenService* installedScreen = nullptr;
+QualityService* installedQuality = nullptr;
+DeviceService* installedDevice = nullptr;
+NetworkService* installedNetwork = nullptr;
+BrowserService* installedBrowser = nullptr;
+ApplicationService* installedApplication = nullptr;
+
+template <class S>
+void uninstallIf(S*& slot, const S* service) {
+    if (service && slot == service) slot = nullptr;
+}
+
+}  // namespace
+
+ScreenService& Services::screen() { return installedScreen ? *installedScreen : defaults().screen; }
+QualityService& Services::quality() { return installedQuality ? *installedQuality : defaults().quality; }
+DeviceService& Services::device() { return installedDevice ? *installedDevice : defaults().device; }
+NetworkService& Services::network() { return installedNetwork ? *installedNetwork : defaults().network; }
+BrowserService& Services::browser() { return installedBrowser ? *installedBrowser : defaults().browser; }
+ApplicationService& Services::application() {
+    return installedApplication ? *installedApplication : defaults().application;
+}
+
+void Services::install(ScreenService* service) { installedScreen = service; }
+void Services::install(QualityService* service) { installedQuality = service; }
+void Services::install(DeviceService* service) { installedDevice = service; }
+void Services::install(NetworkService* service) { installedNetwork = service; }
+void Services::install(BrowserService* service) { installedBrowser = service; }
+void Services::install(ApplicationService* service) { installedApplication = service; }
+
+void Services::uninstall(const ScreenService* service) { uninstallIf(installedScreen, service); }
+void Services::uninstall(const QualityService* service) { uninstallIf(installedQuality, service); }
+void Services::uninstall(const DeviceService* service) { uninstallIf(installedDevice, service); }
+void Services::uninstall(const NetworkService* service) { uninstallIf(installedNetwork, service); }
+void Services::uninstall(const BrowserService* service) { uninstallIf(installedBrowser, service); }
+void Services::uninstall(const ApplicationService* service) { uninstallIf(installedApplication, service); }
+
+void Services::resetDefaults() {
+    Defaults& d = defaults();
+    d.screen = DefaultScreen();
+    d.quality = DefaultQuality();
+    d.application = DefaultApplication();
+    installedScreen = nullptr;
+    installedQuality = nullptr;
+    installedDevice = nullptr;
+    installedNetwork = nullptr;
+    installedBrowser = nullptr;
+    installedApplication = nullptr;
+}
+
+}  // namespace bg
