@@ -77,6 +77,11 @@ void SceneObject::setActive(bool active) {
 
 void SceneObject::setParent(SceneObject* parent) {
     if (parent == parent_) return;
+    if (dying_) {
+        // It would escape the teardown of the tree it is being destroyed with.
+        Log::warning("\"" + path() + "\" is being destroyed and cannot be re-parented");
+        return;
+    }
     for (SceneObject* p = parent; p; p = p->parent_) {
         if (p == this) raiseFault("cannot parent \"" + path() + "\" under its own descendant");
     }
@@ -90,6 +95,7 @@ void SceneObject::setParent(SceneObject* parent) {
     if (parent) {
         parent->children_.push_back(this);
         sceneId_ = parent->sceneId_;
+        if (parent->dying_) world_->markDying(*this);  // goes with its new parent
     } else {
         world_->roots_.push_back(this);
     }

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <typeinfo>
 
+#include "core/Fault.h"
 #include "core/Log.h"
 
 namespace bg {
@@ -48,6 +50,7 @@ SceneObject* World::createObject(std::string name, SceneObject* parent) {
     if (parent) {
         raw->parent_ = parent;
         parent->children_.push_back(raw);
+        raw->dying_ = parent->dying_;  // goes with its parent
     } else {
         roots_.push_back(raw);
     }
@@ -120,12 +123,16 @@ void World::activateTree(SceneObject& object) {
 
 void World::deactivateTree(SceneObject& object) {
     object.activeInHierarchy_ = false;
+    // Index loops, and a stop if a callback reactivates this object (the reactivation has then
+    // enabled everything again).
     for (std::size_t i = 0; i < object.components_.size(); ++i) {
+        if (object.activeInHierarchy_) return;
         Component& c = *object.components_[i];
         if (c.live_) disableComponent(c);
         stopRoutines(c);
     }
     for (std::size_t i = 0; i < object.children_.size(); ++i) {
+        if (object.activeInHierarchy_) return;
         SceneObject& child = *object.children_[i];
         if (child.activeInHierarchy_) deactivateTree(child);
     }
@@ -147,6 +154,8 @@ std::string World::where(const Component& c, std::string_view operation) const {
             call;                                                               \
         } catch (const std::exception& e) {                                     \
             logFault(where(component, operation), e.what());                    \
+        } catch (...) {                                                         \
+            logFault(where(component, operation), "unknown error");             \
         }                                                                       \
     } while (0)
 
@@ -222,7 +231,7 @@ void World::frame(double realDelta) {
         }
         BG_GUARDED(*c, "update", c->update());
     }
-    for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i]->update();
+    runSystems(&WorldSystem::update, "update");
 
     resumeRoutines();
 
@@ -232,7 +241,7 @@ void World::frame(double realDelta) {
         if (!c || c->dying_ || !c->started_) continue;
         BG_GUARDED(*c, "lateUpdate", c->lateUpdate());
     }
-    for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i]->lateUpdate();
+    runSystems(&WorldSystem::lateUpdate, "lateUpdate");
 
     flushDestroyed();
     applySceneChange();
@@ -266,7 +275,7 @@ void World::runPhysics() {
             if (!c || c->dying_ || !c->started_) continue;
             BG_GUARDED(*c, "physicsStep", c->physicsStep());
         }
-        for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i]->afterPhysicsStep();
+        runSystems(&WorldSystem::afterPhysicsStep, "afterPhysicsStep");
     }
     // Past the cap the remaining time is dropped, so a long stall does not snowball.
     if (physicsAccumulator_ >= step) physicsAccumulator_ = std::fmod(physicsAccumulator_, step);
@@ -289,6 +298,19 @@ void World::compactLists() {
     compact(updateList_, kUpdateList);
     compact(lateList_, kLateList);
     listsDirty_ = false;
+}
+
+void World::runSystems(void (WorldSystem::*hook)(), const char* operation) {
+    for (std::size_t i = 0; i < systems_.size(); ++i) {
+        WorldSystem* system = systems_[i];
+        try {
+            (system->*hook)();
+        } catch (const std::exception& e) {
+            logFault(demangledName(typeid(*system)) + "." + operation, e.what());
+        } catch (...) {
+            logFault(demangledName(typeid(*system)) + "." + operation, "unknown error");
+        }
+    }
 }
 
 void World::addSystem(WorldSystem* system) {
@@ -411,11 +433,22 @@ void World::resumeRoutines() {
             case WaitKind::ScaledSeconds: ready = time_.time + kTimeEpsilon >= e.until; break;
             case WaitKind::RealSeconds: ready = time_.realTime + kTimeEpsilon >= e.until; break;
             case WaitKind::Condition: {
-                auto& condition = e.handle.promise().wait.condition;
+                // The test may end this routine (deactivate its object, stop it): mark it running
+                // so that the frame holding the condition outlives the call.
+                e.running = true;
+                bool faulted = false;
                 try {
-                    ready = condition();
+                    ready = e.handle.promise().wait.condition();
                 } catch (const std::exception& ex) {
-                    logFault(where(*e.owner, e.name), ex.what());
+                    faulted = true;
+                    logFault(where(*routines_[i].owner, routines_[i].name), ex.what());
+                } catch (...) {
+                    faulted = true;
+                    logFault(where(*routines_[i].owner, routines_[i].name), "unknown error");
+                }
+                RoutineEntry& again = routines_[i];  // the test may have started routines
+                again.running = false;
+                if (faulted || again.cancelled) {
                     finishRoutine(i);
                     continue;
                 }
@@ -472,7 +505,7 @@ void World::destroyNow(SceneObject& object) {
 void World::flushDestroyed() {
     // onDestroy may remove or destroy more; loop until nothing is pending.
     while (!removeQueue_.empty() || !destroyQueue_.empty()) {
-        std::vector<Component*> removals;
+        std::vector<Component*>& removals = removalScratch_;
         removals.swap(removeQueue_);
         for (Component* c : removals) {
             SceneObject& owner = *c->object_;
@@ -482,15 +515,14 @@ void World::flushDestroyed() {
             list.erase(std::remove_if(list.begin(), list.end(), [c](const auto& p) { return p.get() == c; }),
                        list.end());
         }
-        std::vector<SceneObject*> destroyed;
-        destroyed.swap(destroyQueue_);
-        std::vector<Handle> handles;
-        handles.reserve(destroyed.size());
-        for (SceneObject* o : destroyed) handles.push_back(o->handle_);
-        for (Handle h : handles) {
-            // A queued child may already have gone with its parent.
+        removals.clear();
+        // By handle: a queued child may already have gone with its parent.
+        std::vector<Handle>& handles = handleScratch_;
+        for (SceneObject* o : destroyQueue_) handles.push_back(o->handle_);
+        destroyQueue_.clear();
+        for (Handle h : handles)
             if (auto* o = static_cast<SceneObject*>(HandleTable::find(h))) destroyNow(*o);
-        }
+        handles.clear();
     }
 }
 
@@ -519,6 +551,11 @@ bool World::openScene(int index) {
     }
     const SceneEntry& entry = buildList_[static_cast<std::size_t>(index)];
     if (entry.check && !entry.check()) return false;
+    return buildScene(index);
+}
+
+bool World::buildScene(int index) {
+    const SceneEntry& entry = buildList_[static_cast<std::size_t>(index)];
     ++currentSceneId_;
     activeSceneIndex_ = index;
     activeSceneName_ = entry.name;
@@ -590,7 +627,7 @@ void World::applySceneChange() {
         if (!root->keepAcrossLoads_) destroy(root);
     flushDestroyed();
     if (listsDirty_) compactLists();
-    openScene(load->index);
+    buildScene(load->index);  // checked above; a check can be costly (it reads the scene file)
     if (load->async) {
         load->async->progress_ = 1.0f;
         load->async->done_ = true;

@@ -159,6 +159,8 @@ private:
     void resumeRoutines();
     void compactLists();
     void applySceneChange();
+    bool buildScene(int index);
+    void runSystems(void (WorldSystem::*hook)(), const char* operation);
     bool resume(std::size_t index);
     void finishRoutine(std::size_t index);
     void cancelRoutine(std::size_t index);
@@ -175,6 +177,8 @@ private:
     std::vector<Component*> lateList_;
     std::vector<SceneObject*> destroyQueue_;
     std::vector<Component*> removeQueue_;
+    std::vector<Component*> removalScratch_;  // end-of-frame work lists, kept to avoid allocation
+    std::vector<Handle> handleScratch_;
     std::vector<RoutineEntry> routines_;
     std::uint64_t nextRoutineId_ = 1;
     bool listsDirty_ = false;
