@@ -1,10 +1,79 @@
 #include "app/Program.h"
 
-#include <cstdio>
+#include <algorithm>
+#include <filesystem>
+#include <iostream>
+
+#include <CLI/CLI.hpp>
+
+#include "app/Runner.h"
+#include "core/Files.h"
+
+#ifndef BABYGAME_SOURCE_DIR
+#define BABYGAME_SOURCE_DIR "."
+#endif
 
 namespace bg {
-int runProgram(int, char**) {
-    std::puts("babygame");
-    return 0;
+namespace {
+
+void addCommonOptions(CLI::App& cmd, RunOptions& options) {
+    cmd.add_option("--data-dir", options.dataDir,
+                   "Folder for the preference database, save file and analytics log (default: a temporary "
+                   "folder and in-memory preferences, both gone after the run)");
+    cmd.add_option("--frame-time", options.frameTime, "Seconds per frame (default 1/60)")
+        ->check(CLI::Range(1e-6, 1.0));
+    cmd.add_option("--seed", options.seed, "Seed of the game's random source (default 1)");
 }
+
+}  // namespace
+
+std::string demoContentDir() {
+    std::error_code ec;
+    std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+    if (!ec) {
+        std::filesystem::path beside = exe.parent_path() / "content" / "demo";
+        if (std::filesystem::is_directory(beside, ec)) return beside.string();
+    }
+    return joinPath(BABYGAME_SOURCE_DIR, "content/demo");
+}
+
+int runProgram(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    CLI::App app{"babygame: a baby-care game. Headless jobs: run a play script, or the demonstration.", "babygame"};
+    app.require_subcommand(1);
+
+    RunOptions runOptions;
+    CLI::App* run = app.add_subcommand("run", "Play a script against a content folder, headless");
+    run->add_option("--content", runOptions.contentDir, "Content folder (holds build.json)")->required();
+    run->add_option("--scene", runOptions.scene, "Build index of the scene opened first (default 0)");
+    run->add_option("--script", runOptions.scriptPath, "The play script")->required();
+    addCommonOptions(*run, runOptions);
+
+    RunOptions demoOptions;
+    CLI::App* demo = app.add_subcommand("demo", "Play the demonstration (content/demo/demo.script), headless");
+    addCommonOptions(*demo, demoOptions);
+
+    try {
+        std::vector<std::string> reversed(args.rbegin(), args.rend());
+        app.parse(std::move(reversed));
+    } catch (const CLI::CallForHelp& e) {
+        return app.exit(e, out, err);
+    } catch (const CLI::CallForAllHelp& e) {
+        return app.exit(e, out, err);
+    } catch (const CLI::ParseError& e) {
+        app.exit(e, out, err);
+        return kBadInput;
+    }
+
+    if (*run) return runScript(runOptions, out, err);
+    demoOptions.contentDir = demoContentDir();
+    demoOptions.scriptPath = joinPath(demoOptions.contentDir, "demo.script");
+    demoOptions.scriptName = "demo.script";
+    return runScript(demoOptions, out, err);
+}
+
+int runProgram(int argc, char** argv) {
+    std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + std::max(argc, 1));
+    return runProgram(args, std::cout, std::cerr);
+}
+
 }  // namespace bg

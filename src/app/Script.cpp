@@ -305,7 +305,7 @@ private:
     }
 
     std::string expect() {
-        if (w_.size() < 2) return usage("expect active|inactive|text|fill|log|event ...");
+        if (w_.size() < 2) return usage("expect active|inactive|text|fill|log|event|sound ...");
         const std::string& what = w_[1].text;
         if (what == "active" || what == "inactive") {
             if (!count(3)) return usage("expect " + what + " PATH");
@@ -329,13 +329,13 @@ private:
             cmd_.numbers[0] = *v;
             return cmd_.path.empty() ? "the path is empty" : std::string();
         }
-        if (what == "log" || what == "event") {
+        if (what == "log" || what == "event" || what == "sound") {
             if (!count(3) || !w_[2].quoted) return usage("expect " + what + " \"TEXT\"");
-            cmd_.op = what == "log" ? Op::ExpectLog : Op::ExpectEvent;
+            cmd_.op = what == "log" ? Op::ExpectLog : what == "event" ? Op::ExpectEvent : Op::ExpectSound;
             cmd_.text = w_[2].text;
             return {};
         }
-        return usage("expect active|inactive|text|fill|log|event ...");
+        return usage("expect active|inactive|text|fill|log|event|sound ...");
     }
 
     std::string print() {

@@ -41,6 +41,7 @@ enum class Op {
     ExpectFill,     // expect fill PATH VALUE
     ExpectLog,      // expect log "SUBSTRING"
     ExpectEvent,    // expect event "NAME"
+    ExpectSound,    // expect sound "CLIP"
     Print,          // print prefs|log|scene|events
 };
 
@@ -59,7 +60,7 @@ struct Command {
     std::string typeName;        // call: TYPE
     std::string operation;       // call: OP
     Arg arg;                     // call: ARG (monostate when absent)
-    std::string text;            // expect text/log/event: the quoted text; pref: KEY; scene: NAME
+    std::string text;            // expect text/log/event/sound: the quoted text; pref: KEY; scene: NAME
     int sceneIndex = -1;         // scene: INDEX, or -1 when given by name
     PrefValue value;             // pref set/expect
     double numbers[4] = {0, 0, 0, 0};  // screen: W H; safe-area: X Y W H; expect fill: VALUE

@@ -1,0 +1,742 @@
+#include "app/Runner.h"
+
+#include <algorithm>
+#include <cmath>
+#include <condition_variable>
+#include <cstdlib>
+#include <deque>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "analytics/AnalyticsSdk.h"
+#include "analytics/AnalyticsTypes.h"
+#include "analytics/LocalAnalyticsSdk.h"
+#include "app/Script.h"
+#include "audio/AudioTypes.h"
+#include "core/Audio.h"
+#include "core/CoreTypes.h"
+#include "core/DataFolder.h"
+#include "core/Fault.h"
+#include "core/Files.h"
+#include "core/Input.h"
+#include "core/Log.h"
+#include "core/Prefs.h"
+#include "core/Random.h"
+#include "core/SceneFile.h"
+#include "core/Services.h"
+#include "core/Widgets.h"
+#include "core/World.h"
+#include "platform/headless/HeadlessDriver.h"
+#include "platform/headless/HeadlessPlatform.h"
+#include "platform/sqlite/SqlitePreferenceStore.h"
+#include "progress/GameData.h"
+#include "progress/ProgressTypes.h"
+
+namespace bg {
+namespace {
+
+using script::Command;
+using script::Op;
+
+// ---------------------------------------------------------------- transcript
+
+// The run's one output: log entries and the runner's own lines, in the order they happen.
+// Log entries can arrive from worker threads, so everything goes through one lock.
+class TranscriptSink final : public LogSink {
+public:
+    explicit TranscriptSink(std::ostream& out) : out_(out) {}
+
+    // Every occurrence of `from` in log messages is printed as `to` (the temporary data folder).
+    void substitute(std::string from, std::string to) {
+        std::lock_guard lock(mutex_);
+        from_ = std::move(from);
+        to_ = std::move(to);
+    }
+
+    // From now on nothing is printed or kept: the run's teardown is not part of its transcript.
+    void mute() {
+        std::lock_guard lock(mutex_);
+        muted_ = true;
+    }
+
+    void write(const LogEntry& entry) override {
+        std::lock_guard lock(mutex_);
+        if (muted_) return;
+        LogEntry e = entry;
+        if (!from_.empty()) {
+            for (std::size_t at = e.message.find(from_); at != std::string::npos; at = e.message.find(from_, at)) {
+                e.message.replace(at, from_.size(), to_);
+                at += to_.size();
+            }
+        }
+        out_ << formatLogLine(e) << '\n';
+        entries_.push_back(std::move(e));
+    }
+
+    void line(const std::string& text) {
+        std::lock_guard lock(mutex_);
+        if (!muted_) out_ << text << '\n';
+    }
+
+    std::vector<LogEntry> entries() const {
+        std::lock_guard lock(mutex_);
+        return entries_;
+    }
+
+private:
+    mutable std::mutex mutex_;
+    std::ostream& out_;
+    std::vector<LogEntry> entries_;
+    std::string from_, to_;
+    bool muted_ = false;
+};
+
+// ---------------------------------------------------------------- analytics on the main thread
+
+// The local analytics SDK completes dependency checks on a worker thread, whose log lines would
+// land at a moment the run does not control. This wrapper collects the completions and runs them
+// on the main thread at a fixed point: `deliver()`, which the runner calls after the scene opens
+// and after every frame, waits for every check asked for so far and then runs their callbacks.
+class MainThreadAnalytics final : public AnalyticsSdk {
+public:
+    explicit MainThreadAnalytics(const std::string& folder) : inner_(folder) {}
+    ~MainThreadAnalytics() override {
+        // Uninstall before the inner SDK (a member) goes, so nothing reaches it half destroyed.
+        if (&AnalyticsSdk::current() == this) AnalyticsSdk::install(nullptr);
+    }
+
+    void checkDependencies(CheckDone onDone) override {
+        {
+            std::lock_guard lock(mutex_);
+            ++asked_;
+        }
+        inner_.checkDependencies([this, done = std::move(onDone)](int status) mutable {
+            std::lock_guard lock(mutex_);
+            ready_.push_back([done = std::move(done), status] {
+                if (done) done(status);
+            });
+            cv_.notify_all();
+        });
+    }
+
+    void logEvent(std::string_view name) override { inner_.logEvent(name); }
+
+    std::vector<std::string> events() const { return inner_.events(); }
+
+    // False if a check did not complete within the time-out (logged; the run goes on).
+    bool deliver() {
+        std::vector<std::function<void()>> calls;
+        bool complete = true;
+        {
+            std::unique_lock lock(mutex_);
+            if (asked_ == 0) return true;
+            complete = cv_.wait_for(lock, std::chrono::seconds(10), [&] { return ready_.size() >= asked_; });
+            std::size_t n = std::min(ready_.size(), asked_);
+            for (std::size_t i = 0; i < n; ++i) {
+                calls.push_back(std::move(ready_.front()));
+                ready_.pop_front();
+            }
+            asked_ -= n;
+        }
+        for (auto& call : calls) faultBoundary("analytics dependency check callback", call);
+        if (!complete) Log::error("Analytics: a dependency check did not complete within 10 seconds");
+        return complete;
+    }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable cv_;
+    std::size_t asked_ = 0;                    // checks asked for and not yet delivered
+    std::deque<std::function<void()>> ready_;  // completions waiting for the main thread
+    LocalAnalyticsSdk inner_;
+};
+
+// ---------------------------------------------------------------- sound in the transcript
+
+// Passes every call on to the headless recorder and prints it, so a transcript shows what would
+// be heard: "[12] audio: play "click" at Canvas/Next".
+class TranscriptAudio final : public AudioDevice {
+public:
+    TranscriptAudio(HeadlessAudioDevice& recorder, TranscriptSink& transcript)
+        : recorder_(recorder), transcript_(transcript) {}
+
+    void play(const AudioSource& s) override {
+        recorder_.play(s);
+        say("play", s);
+    }
+    void stop(const AudioSource& s) override {
+        recorder_.stop(s);
+        say("stop", s);
+    }
+    void changed(const AudioSource& s) override {
+        recorder_.changed(s);
+        say("change", s);
+    }
+    void setMasterVolume(float volume) override {
+        recorder_.setMasterVolume(volume);
+        transcript_.line("[" + std::to_string(Log::frame()) + "] audio: master volume " +
+                         script::formatValue(PrefValue(volume)));
+    }
+
+private:
+    void say(const char* what, const AudioSource& s) {
+        std::string text = "[" + std::to_string(Log::frame()) + "] audio: " + what + " " +
+                           (s.clip ? script::quote(s.clip->name()) : std::string("(no clip)")) + " at " +
+                           s.object().path() + " volume " + script::formatValue(PrefValue(s.volume));
+        if (s.loop) text += " looping";
+        transcript_.line(text);
+    }
+
+    HeadlessAudioDevice& recorder_;
+    TranscriptSink& transcript_;
+};
+
+// ---------------------------------------------------------------- game-wide state of a run
+
+void registerGameTypes() {
+    registerCoreTypes();
+    registerProgressTypes();
+    registerAudioGameTypes();
+    registerAnalyticsTypes();
+}
+
+// A fresh temporary data folder for a run without --data-dir; removed with everything in it.
+class TemporaryFolder {
+public:
+    TemporaryFolder() {
+        std::error_code ec;
+        std::filesystem::path base = std::filesystem::temp_directory_path(ec);
+        if (ec) base = "/tmp";
+        std::string pattern = (base / "babygame-run-XXXXXX").string();
+        if (char* made = mkdtemp(pattern.data())) path_ = made;
+    }
+    ~TemporaryFolder() {
+        if (path_.empty()) return;
+        std::error_code ec;
+        std::filesystem::remove_all(path_, ec);
+    }
+    TemporaryFolder(const TemporaryFolder&) = delete;
+    TemporaryFolder& operator=(const TemporaryFolder&) = delete;
+    const std::string& path() const { return path_; }
+
+private:
+    std::string path_;
+};
+
+// Sets up the game-wide state of one run and puts it back afterwards, in reverse order.
+class RunEnvironment {
+public:
+    RunEnvironment(std::ostream& out, const RunOptions& options) : sink_(std::make_shared<TranscriptSink>(out)) {
+        previousFolder_ = DataFolder::path();
+        previousLogEnabled_ = Log::enabled();
+        Log::setEnabled(true);
+        Log::setFrame(0);
+        Log::addSink(sink_);
+        Random::seed(options.seed);
+        Input::reset();
+        Audio::setMasterVolume(1.0f);
+        GameData::resetCacheForTests();  // a run is a fresh start of the game
+        Services::resetDefaults();
+    }
+
+    // Data folder, preference store, analytics and platform. False (reported to `err`) if the
+    // data folder cannot be made.
+    bool open(const RunOptions& options, std::ostream& err) {
+        if (options.dataDir.empty()) {
+            temporary_ = std::make_unique<TemporaryFolder>();
+            if (temporary_->path().empty()) {
+                err << "error: could not make a temporary data folder\n";
+                return false;
+            }
+            folder_ = temporary_->path();
+            sink_->substitute(folder_, "<data>");
+            memoryStore_ = std::make_unique<MemoryPreferenceStore>();
+            Prefs::install(memoryStore_.get());
+        } else {
+            folder_ = options.dataDir;
+            if (!makeFolders(folder_)) {
+                err << "error: the data folder " << folder_ << " cannot be made\n";
+                return false;
+            }
+            sqliteStore_ = SqlitePreferenceStore::open(joinPath(folder_, kPreferenceFileName));
+            Prefs::install(sqliteStore_.get());
+        }
+        DataFolder::set(folder_);
+        analytics_ = std::make_unique<MainThreadAnalytics>(folder_);
+        AnalyticsSdk::install(analytics_.get());
+        platform_ = std::make_unique<HeadlessPlatform>();
+        audio_ = std::make_unique<TranscriptAudio>(platform_->audio(), *sink_);
+        Audio::install(audio_.get());
+        return true;
+    }
+
+    ~RunEnvironment() {
+        if (audio_ && Audio::device() == audio_.get()) Audio::install(nullptr);
+        audio_.reset();
+        platform_.reset();
+        Services::resetDefaults();
+        analytics_.reset();
+        Prefs::install(nullptr);
+        sqliteStore_.reset();
+        memoryStore_.reset();
+        DataFolder::set(previousFolder_);
+        GameData::resetCacheForTests();
+        Input::reset();
+        Random::seed(1);
+        Log::removeSink(sink_);
+        Log::setEnabled(previousLogEnabled_);
+        Log::setFrame(0);
+        temporary_.reset();
+    }
+
+    TranscriptSink& transcript() { return *sink_; }
+    MainThreadAnalytics& analytics() { return *analytics_; }
+    HeadlessPlatform& platform() { return *platform_; }
+
+private:
+    std::shared_ptr<TranscriptSink> sink_;
+    std::string previousFolder_;
+    bool previousLogEnabled_ = true;
+    std::unique_ptr<TemporaryFolder> temporary_;
+    std::string folder_;
+    std::unique_ptr<MemoryPreferenceStore> memoryStore_;
+    std::unique_ptr<SqlitePreferenceStore> sqliteStore_;
+    std::unique_ptr<MainThreadAnalytics> analytics_;
+    std::unique_ptr<HeadlessPlatform> platform_;
+    std::unique_ptr<TranscriptAudio> audio_;
+};
+
+// ---------------------------------------------------------------- checks that need the content
+
+std::string argKindWord(ArgKind kind) {
+    switch (kind) {
+        case ArgKind::None: return "no argument";
+        case ArgKind::Bool: return "a bool";
+        case ArgKind::Int: return "an int";
+        case ArgKind::Float: return "a float";
+        case ArgKind::String: return "a string";
+        case ArgKind::Object: return "an object";
+    }
+    return "?";
+}
+
+// The operation a `call` line runs: exact argument kind first; an int also fits a float.
+const OperationInfo* findCallOperation(const TypeInfo& type, const Command& c, Arg& arg) {
+    arg = c.arg;
+    if (const OperationInfo* op = type.findOperation(c.operation, kindOf(arg))) return op;
+    if (auto* i = std::get_if<int>(&c.arg)) {
+        if (const OperationInfo* op = type.findOperation(c.operation, ArgKind::Float)) {
+            arg = static_cast<float>(*i);
+            return op;
+        }
+    }
+    return nullptr;
+}
+
+std::string checkCall(const Command& c) {
+    const TypeInfo* type = TypeRegistry::global().find(c.typeName);
+    if (!type) return "call: no component type is registered as \"" + c.typeName + "\"";
+    if (!type->hasOperation(c.operation)) {
+        std::string ops;
+        for (const OperationInfo& op : type->operations()) {
+            if (ops.find(" " + op.name + ",") != std::string::npos) continue;
+            ops += " " + op.name + ",";
+        }
+        if (!ops.empty()) ops.pop_back();
+        return "call: " + c.typeName + " has no operation \"" + c.operation + "\"" +
+               (ops.empty() ? std::string(" (it has none)") : " (operations:" + ops + ")");
+    }
+    Arg arg;
+    if (!findCallOperation(*type, c, arg)) {
+        std::string kinds;
+        for (const OperationInfo& op : type->operations())
+            if (op.name == c.operation) kinds += (kinds.empty() ? "" : " or ") + argKindWord(op.arg);
+        return "call: " + c.typeName + "." + c.operation + " takes " + kinds + ", not " + argKindWord(kindOf(c.arg));
+    }
+    return {};
+}
+
+std::vector<script::ScriptError> checkAgainstContent(const std::vector<Command>& commands, const Content& content) {
+    std::vector<script::ScriptError> errors;
+    const int sceneCount = static_cast<int>(content.scenes().size());
+    for (const Command& c : commands) {
+        std::string problem;
+        if (c.op == Op::Call) {
+            problem = checkCall(c);
+        } else if (c.op == Op::Scene) {
+            if (c.sceneIndex >= sceneCount)
+                problem = "scene: there is no scene " + std::to_string(c.sceneIndex) + " (the build list has " +
+                          std::to_string(sceneCount) + ")";
+            else if (c.sceneIndex < 0 && content.sceneIndex(c.text) < 0)
+                problem = "scene: no scene in the build list is named " + script::quote(c.text);
+        }
+        if (!problem.empty()) errors.push_back({c.line, std::move(problem)});
+    }
+    return errors;
+}
+
+// ---------------------------------------------------------------- the session
+
+// What stopped a command: an expectation that did not hold, or a step that could not be taken.
+struct Failure {
+    std::string what;
+};
+
+std::string inactiveReason(const SceneObject& object) {
+    if (!object.activeSelf()) return object.path() + " is inactive";
+    for (const SceneObject* p = object.parent(); p; p = p->parent())
+        if (!p->activeSelf()) return object.path() + " is inactive (" + p->path() + " is inactive)";
+    return object.path() + " is inactive";
+}
+
+Reachability toReachability(script::NetworkKind kind) {
+    switch (kind) {
+        case script::NetworkKind::None: return Reachability::NotReachable;
+        case script::NetworkKind::Carrier: return Reachability::CarrierData;
+        case script::NetworkKind::Local: return Reachability::LocalNetwork;
+    }
+    return Reachability::NotReachable;
+}
+
+bool sameFloat(double a, double b, double tolerance) {
+    return std::fabs(a - b) <= tolerance * std::max(1.0, std::max(std::fabs(a), std::fabs(b)));
+}
+
+class Session {
+public:
+    Session(World& world, RunEnvironment& env, const RunOptions& options, std::string scriptName)
+        : world_(world), driver_(world, options.frameTime), env_(env), scriptName_(std::move(scriptName)) {
+        env_.platform().attach(&world);
+    }
+    ~Session() { env_.platform().attach(nullptr); }
+
+    int run(const std::vector<Command>& commands) {
+        for (std::size_t i = 0; i < commands.size(); ++i) {
+            const Command& c = commands[i];
+            say("> " + c.source);
+            std::optional<Failure> failure = execute(c);
+            if (failure) {
+                env_.transcript().line(script::where(scriptName_, c.line) + ": failed: " + c.source + ": " +
+                                       failure->what);
+                return kFailed;
+            }
+            if (quit_) {
+                std::size_t left = commands.size() - i - 1;
+                if (left == 0) break;
+                env_.transcript().line(script::where(scriptName_, c.line) + ": failed: the game quit at frame " +
+                                       std::to_string(frame()) + "; " + std::to_string(left) +
+                                       (left == 1 ? " later command was" : " later commands were") + " not run");
+                return kFailed;
+            }
+        }
+        say(std::string(quit_ ? "the game quit; " : "") + "script passed: " + std::to_string(commands.size()) +
+            " commands, " + std::to_string(frame()) + " frames");
+        return kPassed;
+    }
+
+    // After the opening scene has been built.
+    void settle() { env_.analytics().deliver(); }
+
+private:
+    std::int64_t frame() const { return world_.time().frameCount; }
+    void say(const std::string& text) { env_.transcript().line("[" + std::to_string(frame()) + "] " + text); }
+    void detail(const std::string& text) { env_.transcript().line("  " + text); }
+
+    void runFrames(long long n) {
+        for (long long i = 0; i < n && !quit_; ++i) {
+            driver_.run(1);
+            env_.analytics().deliver();
+            quit_ = Services::application().quitRequested();
+        }
+    }
+
+    SceneObject* object(const std::string& path, std::optional<Failure>& failure) {
+        SceneObject* o = world_.find(path);
+        if (!o) failure = Failure{"no object at " + path};
+        return o;
+    }
+
+    template <class W>
+    W* widget(const std::string& path, const char* kind, std::optional<Failure>& failure) {
+        SceneObject* o = object(path, failure);
+        if (!o) return nullptr;
+        W* w = o->getComponent<W>();
+        if (!w) failure = Failure{path + " has no " + kind};
+        return w;
+    }
+
+    std::optional<Failure> execute(const Command& c) {
+        std::optional<Failure> failure;
+        switch (c.op) {
+            case Op::Frames: runFrames(c.count); break;
+            case Op::Seconds: {
+                // The frames whose end reaches S seconds; the epsilon keeps 1.0 at 1/60 to 60 frames.
+                runFrames(static_cast<long long>(std::ceil(c.seconds / driver_.frameTime() - 1e-9)));
+                break;
+            }
+            case Op::Press: {
+                Button* b = widget<Button>(c.path, "Button", failure);
+                if (!b) break;
+                if (!b->click()) {
+                    if (!b->object().activeInHierarchy()) failure = Failure{"the button cannot be pressed: " + inactiveReason(b->object())};
+                    else if (!b->enabled()) failure = Failure{"the button cannot be pressed: its Button is disabled"};
+                    else if (!b->interactable) failure = Failure{"the button cannot be pressed: it is not interactable"};
+                    else failure = Failure{"the button cannot be pressed"};
+                }
+                quit_ = Services::application().quitRequested();
+                break;
+            }
+            case Op::Call: {
+                SceneObject* o = object(c.path, failure);
+                if (!o) break;
+                const TypeInfo* type = TypeRegistry::global().find(c.typeName);
+                Component* component = type ? o->getComponent(*type) : nullptr;
+                if (!component) {
+                    failure = Failure{c.path + " has no " + c.typeName};
+                    break;
+                }
+                Arg arg;
+                const OperationInfo* op = findCallOperation(*type, c, arg);
+                if (!op) {  // checked before the run; kept for safety
+                    failure = Failure{checkCall(c)};
+                    break;
+                }
+                // A fault inside is the game's: logged like any other, and the script goes on.
+                faultBoundary(c.path + " (" + c.typeName + ")." + c.operation, [&] { op->call(*component, arg); });
+                quit_ = Services::application().quitRequested();
+                break;
+            }
+            case Op::KeyBack: Input::pressBack(); break;
+            case Op::Scene: {
+                int index = c.sceneIndex >= 0 ? c.sceneIndex : world_.sceneIndex(c.text);
+                if (!world_.loadScene(index)) {
+                    failure = Failure{"the scene change was refused"};
+                    break;
+                }
+                runFrames(1);
+                if (world_.activeSceneIndex() != index)
+                    failure = Failure{"the scene did not change (the active scene is " +
+                                      script::quote(world_.activeSceneName()) + ")"};
+                break;
+            }
+            case Op::PrefSet: {
+                if (auto* i = std::get_if<int>(&c.value)) Prefs::setInt(c.text, *i);
+                else if (auto* f = std::get_if<float>(&c.value)) Prefs::setFloat(c.text, *f);
+                else Prefs::setString(c.text, std::get<std::string>(c.value));
+                break;
+            }
+            case Op::PrefExpect: failure = expectPref(c); break;
+            case Op::PrefDelete: Prefs::deleteKey(c.text); break;
+            case Op::DeviceMemory: env_.platform().setSystemMemoryMB(static_cast<int>(c.count)); break;
+            case Op::Screen:
+                env_.platform().setScreen(static_cast<int>(c.numbers[0]), static_cast<int>(c.numbers[1]));
+                break;
+            case Op::SafeArea:
+                env_.platform().setSafeArea(static_cast<float>(c.numbers[0]), static_cast<float>(c.numbers[1]),
+                                            static_cast<float>(c.numbers[2]), static_cast<float>(c.numbers[3]));
+                break;
+            case Op::Network: env_.platform().setReachability(toReachability(c.network)); break;
+            case Op::Ping:
+                env_.platform().setPingMs(c.count < 0 ? std::nullopt : std::optional<int>(static_cast<int>(c.count)));
+                break;
+            case Op::ExpectActive:
+            case Op::ExpectInactive: {
+                SceneObject* o = object(c.path, failure);
+                if (!o) break;
+                bool want = c.op == Op::ExpectActive;
+                if (o->activeInHierarchy() != want)
+                    failure = Failure{want ? inactiveReason(*o) : c.path + " is active"};
+                break;
+            }
+            case Op::ExpectText: {
+                TextLabel* label = widget<TextLabel>(c.path, "TextLabel", failure);
+                if (label && label->text != c.text) failure = Failure{"saw " + script::quote(label->text)};
+                break;
+            }
+            case Op::ExpectFill: {
+                Image* image = widget<Image>(c.path, "Image", failure);
+                if (image && std::fabs(image->fillAmount() - c.numbers[0]) > 0.001)
+                    failure = Failure{"saw " + script::formatValue(PrefValue(image->fillAmount()))};
+                break;
+            }
+            case Op::ExpectLog: {
+                auto entries = env_.transcript().entries();
+                bool found = std::any_of(entries.begin(), entries.end(), [&](const LogEntry& e) {
+                    return e.message.find(c.text) != std::string::npos;
+                });
+                if (!found) failure = Failure{"no log line so far contains " + script::quote(c.text)};
+                break;
+            }
+            case Op::ExpectEvent: {
+                auto events = env_.analytics().events();
+                if (std::find(events.begin(), events.end(), c.text) == events.end()) {
+                    std::string seen;
+                    for (const auto& e : events) seen += (seen.empty() ? "" : ", ") + script::quote(e);
+                    failure = Failure{"events so far: " + (seen.empty() ? std::string("none") : seen)};
+                }
+                break;
+            }
+            case Op::ExpectSound: {
+                if (env_.platform().audio().playCount(c.text) == 0) {
+                    std::string seen;
+                    for (const auto& call : env_.platform().audio().calls()) {
+                        if (call.kind != HeadlessAudioDevice::Kind::Play) continue;
+                        std::string q = script::quote(call.clip);
+                        if (seen.find(q) == std::string::npos) seen += (seen.empty() ? "" : ", ") + q;
+                    }
+                    failure = Failure{"clips played so far: " + (seen.empty() ? std::string("none") : seen)};
+                }
+                break;
+            }
+            case Op::Print: print(c.print); break;
+        }
+        return failure;
+    }
+
+    std::optional<Failure> expectPref(const Command& c) {
+        const PrefValue* have = Prefs::store().find(c.text);
+        if (!have) return Failure{c.text + " is not set"};
+        if (have->index() != c.value.index())
+            return Failure{c.text + " holds " + std::string(toString(typeOf(*have))) + " " + script::formatValue(*have)};
+        bool same = std::holds_alternative<float>(c.value)
+                        ? sameFloat(std::get<float>(*have), std::get<float>(c.value), 1e-5)
+                        : *have == c.value;
+        if (!same) return Failure{c.text + " is " + script::formatValue(*have)};
+        return std::nullopt;
+    }
+
+    void print(script::PrintWhat what) {
+        switch (what) {
+            case script::PrintWhat::Prefs: {
+                auto entries = Prefs::store().entries();
+                if (entries.empty()) detail("(no preferences)");
+                for (const auto& [key, value] : entries)
+                    detail(key + " = " + std::string(toString(typeOf(value))) + " " + script::formatValue(value));
+                break;
+            }
+            case script::PrintWhat::Log: {
+                auto entries = env_.transcript().entries();
+                if (entries.empty()) detail("(no log lines)");
+                for (const auto& e : entries) detail(formatLogLine(e));
+                break;
+            }
+            case script::PrintWhat::Events: {
+                auto events = env_.analytics().events();
+                if (events.empty()) detail("(no events)");
+                for (const auto& e : events) detail(script::quote(e));
+                break;
+            }
+            case script::PrintWhat::Scene: {
+                detail("scene " + std::to_string(world_.activeSceneIndex()) + " " +
+                       script::quote(world_.activeSceneName()));
+                for (SceneObject* root : world_.roots())
+                    if (!root->destroyRequested()) printObject(*root, 1);
+                break;
+            }
+        }
+    }
+
+    static std::string describeComponent(const Component& c) {
+        std::string s(c.typeName());
+        if (auto* label = dynamic_cast<const TextLabel*>(&c)) s += " " + script::quote(label->text);
+        if (auto* image = dynamic_cast<const Image*>(&c)) s += " fill " + script::formatValue(PrefValue(image->fillAmount()));
+        if (auto* button = dynamic_cast<const Button*>(&c); button && !button->interactable) s += " not interactable";
+        if (!c.enabled()) s += " (disabled)";
+        return s;
+    }
+
+    void printObject(const SceneObject& o, int depth) {
+        std::string line(static_cast<std::size_t>(depth - 1) * 2, ' ');
+        line += o.name();
+        if (!o.activeSelf()) line += " (inactive)";
+        if (o.keptAcrossLoads()) line += " (kept)";
+        std::string parts;
+        for (const auto& c : o.components())
+            if (c) parts += (parts.empty() ? "" : ", ") + describeComponent(*c);
+        if (!parts.empty()) line += "  [" + parts + "]";
+        detail(line);
+        for (const SceneObject* child : o.children())
+            if (!child->destroyRequested()) printObject(*child, depth + 1);
+    }
+
+    World& world_;
+    HeadlessDriver driver_;
+    RunEnvironment& env_;
+    std::string scriptName_;
+    bool quit_ = false;
+};
+
+void reportErrors(std::ostream& err, const std::string& scriptName, const std::vector<script::ScriptError>& errors) {
+    for (const auto& e : errors) err << script::where(scriptName, e.line) << ": error: " << e.message << '\n';
+}
+
+}  // namespace
+
+int runScript(const RunOptions& options, std::ostream& out, std::ostream& err) {
+    const std::string scriptName = options.scriptName.empty() ? options.scriptPath : options.scriptName;
+    if (!(options.frameTime > 0) || options.frameTime > 1.0) {
+        err << "error: --frame-time must be more than 0 and at most 1 second\n";
+        return kBadInput;
+    }
+    bool tooLarge = false;
+    std::optional<std::string> text = readFile(options.scriptPath, kMaxScriptBytes, &tooLarge);
+    if (!text) {
+        err << "error: " << (tooLarge ? "the script is larger than 1 MiB: " : "cannot read the script ")
+            << options.scriptPath << '\n';
+        return kBadInput;
+    }
+    script::ParsedScript parsed = script::parseScript(*text);
+
+    registerGameTypes();
+    RunEnvironment env(out, options);
+
+    std::vector<ContentProblem> problems;
+    std::unique_ptr<Content> content = Content::open(options.contentDir, problems);
+    if (content) content->validateAll(problems);
+    if (!problems.empty() || !content) {
+        for (const auto& p : problems) err << p.text() << '\n';
+        if (problems.empty()) err << "error: the content folder " << options.contentDir << " cannot be opened\n";
+        reportErrors(err, scriptName, parsed.errors);
+        return kBadInput;
+    }
+    std::vector<script::ScriptError> errors = parsed.errors;
+    for (auto& e : checkAgainstContent(parsed.commands, *content)) errors.push_back(std::move(e));
+    std::stable_sort(errors.begin(), errors.end(), [](const auto& a, const auto& b) { return a.line < b.line; });
+    const int sceneCount = static_cast<int>(content->scenes().size());
+    if (options.scene < 0 || options.scene >= sceneCount) {
+        err << "error: --scene " << options.scene << ": the build list has " << sceneCount << " scenes\n";
+        reportErrors(err, scriptName, errors);
+        return kBadInput;
+    }
+    if (!errors.empty()) {
+        reportErrors(err, scriptName, errors);
+        return kBadInput;
+    }
+    if (!env.open(options, err)) return kBadInput;
+
+    int code = kPassed;
+    {
+        World world;
+        world.setBuildList(content->buildList());
+        Session session(world, env, options, scriptName);
+        if (!world.openScene(options.scene)) {
+            err << "error: scene " << options.scene << " could not be opened\n";
+            code = kBadInput;
+        } else {
+            session.settle();
+            code = session.run(parsed.commands);
+        }
+        env.transcript().mute();
+        world.clear();
+        env.analytics().deliver();
+    }
+    return code;
+}
+
+}  // namespace bg

@@ -1,0 +1,314 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/Program.h"
+#include "app/Runner.h"
+#include "core/Files.h"
+#include "core/Input.h"
+#include "core/Log.h"
+#include "core/Random.h"
+#include "core/Reflect.h"
+#include "core/Services.h"
+#include "core/World.h"
+
+namespace bg {
+namespace {
+
+// A component of the test content only: reports what the runner set up, and lets scripts quit,
+// draw random numbers, raise a fault and ping.
+class RunnerProbe : public Component {
+public:
+    std::shared_ptr<Ping> ping;
+    bool pingReported = false;
+
+    void update() override {
+        if (Input::backPressed()) Log::info("probe: back key in frame " + std::to_string(world().time().frameCount));
+        if (ping && ping->isDone() && !pingReported) {
+            pingReported = true;
+            Log::info("probe: ping answered in " + std::to_string(ping->timeMs()) + " ms");
+        }
+    }
+
+    static void describe(TypeBuilder<RunnerProbe>& t) {
+        t.op("say", [](RunnerProbe&, std::string s) { Log::info("probe: " + s); });
+        t.op("quit", [](RunnerProbe&) { Services::application().quit(); });
+        t.op("roll", [](RunnerProbe&) { Log::info("probe: rolled " + std::to_string(Random::range(0, 1000000))); });
+        t.op("fault", [](RunnerProbe&) { raiseFault("probe fault"); });
+        t.op("ping", [](RunnerProbe& p) { p.ping = Services::network().ping("127.0.0.1"); });
+        t.op("report", [](RunnerProbe&) {
+            ScreenRect safe = Services::screen().safeArea();
+            auto n = [](float f) { return std::to_string(static_cast<int>(f)); };
+            Log::info("probe: memory " + std::to_string(Services::device().systemMemoryMB()) + " screen " +
+                      std::to_string(Services::screen().width()) + "x" + std::to_string(Services::screen().height()) +
+                      " safe " + n(safe.x) + " " + n(safe.y) + " " + n(safe.width) + " " + n(safe.height) +
+                      " network " + std::string(toString(Services::network().reachability())));
+        });
+    }
+};
+
+const bool probeRegistered = (registerType<RunnerProbe>("RunnerProbe"), true);
+
+std::string source(const std::string& relative) { return std::string(BABYGAME_SOURCE_DIR) + "/" + relative; }
+std::string fixture(const std::string& name) { return source("tests/app/scripts/" + name); }
+
+struct Result {
+    int code = -1;
+    std::string out, err;
+};
+
+Result run(const std::vector<std::string>& args) {
+    std::ostringstream out, err;
+    Result r;
+    r.code = runProgram(args, out, err);
+    r.out = out.str();
+    r.err = err.str();
+    return r;
+}
+
+class TempDir {
+public:
+    TempDir() {
+        std::string pattern = (std::filesystem::temp_directory_path() / "runner-test-XXXXXX").string();
+        path_ = mkdtemp(pattern.data());
+    }
+    ~TempDir() { std::filesystem::remove_all(path_); }
+    const std::string& path() const { return path_; }
+    std::string write(const std::string& name, const std::string& text) const {
+        std::string p = joinPath(path_, name);
+        std::filesystem::create_directories(std::filesystem::path(p).parent_path());
+        std::ofstream(p, std::ios::binary) << text;
+        return p;
+    }
+
+private:
+    std::string path_;
+};
+
+void erase(std::string& text, const std::string& part) {
+    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at)) text.erase(at, part.size());
+}
+
+// Runs `script` (written as t.script) against the test content. Reports name the script by the
+// path given; the folder part is taken out here so that expectations read "t.script:3".
+Result runText(const std::string& script, std::vector<std::string> extra = {}) {
+    TempDir dir;
+    std::string path = dir.write("t.script", script);
+    std::vector<std::string> args{"run", "--content", fixture("content"), "--script", path};
+    args.insert(args.end(), extra.begin(), extra.end());
+    Result r = run(args);
+    erase(r.out, dir.path() + "/");
+    erase(r.err, dir.path() + "/");
+    return r;
+}
+
+std::string readText(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+TEST(Runner, PassingScriptPrintsTheExpectedTranscript) {
+    Result r = run({"run", "--content", fixture("content"), "--script", fixture("pass.script")});
+    EXPECT_EQ(r.code, kPassed) << r.out << r.err;
+    EXPECT_EQ(r.err, "");
+    if (std::getenv("BABYGAME_UPDATE_GOLDEN")) std::ofstream(fixture("pass.expected"), std::ios::binary) << r.out;
+    EXPECT_EQ(r.out, readText(fixture("pass.expected")));
+}
+
+TEST(Runner, StopsAtTheFirstFailedExpectationWithFileLineAndWhatWasSeen) {
+    struct Case {
+        std::string script;
+        int line;
+        std::string seen;
+    };
+    const std::vector<Case> cases = {
+        {"frames 1\nexpect text Canvas/Title \"Bye\"", 2, "saw \"Hello\""},
+        {"expect active Canvas/Hidden/Deep", 1, "Canvas/Hidden/Deep is inactive (Canvas/Hidden is inactive)"},
+        {"expect inactive Canvas/Title", 1, "Canvas/Title is active"},
+        {"# c\n\nexpect active Canvas/Nope", 3, "no object at Canvas/Nope"},
+        {"press Canvas/Locked", 1, "the button cannot be pressed: it is not interactable"},
+        {"press Canvas/Hidden/Deep", 1,
+         "the button cannot be pressed: Canvas/Hidden/Deep is inactive (Canvas/Hidden is inactive)"},
+        {"press Canvas/Title", 1, "Canvas/Title has no Button"},
+        {"expect fill Canvas/Ring 0.5", 1, "saw 0.25"},
+        {"expect text Canvas/Ring \"x\"", 1, "Canvas/Ring has no TextLabel"},
+        {"pref expect int K 1", 1, "K is not set"},
+        {"pref set float K 0.5\npref expect int K 0", 2, "K holds float 0.5"},
+        {"pref set int K 3\npref expect int K 4", 2, "K is 3"},
+        {"pref set string K \"a\"\npref delete K\npref expect string K \"a\"", 3, "K is not set"},
+        {"expect log \"never said\"", 1, "no log line so far contains \"never said\""},
+        {"expect event \"level_started_Play _\"", 1, "events so far: none"},
+        {"call Analytics AnalyticsGameFunctions.Playbtn_Mainmenu\nexpect event \"level_started_Play\"", 2,
+         "events so far: \"level_started_Play _\""},
+        {"call Canvas/Title Button.click", 1, "Canvas/Title has no Button"},
+        {"expect sound \"click\"", 1, "clips played so far: none"},
+        {"call Probe RunnerProbe.quit\nframes 1", 1, "the game quit at frame 0; 2 later commands were not run"},
+        {"frames 3\nscene First\nexpect text Canvas/Title \"Clicked\"", 3, "saw \"Hello\""},
+    };
+    for (const Case& c : cases) {
+        Result r = runText(c.script + "\nprint prefs\n");
+        EXPECT_EQ(r.code, kFailed) << c.script << "\n" << r.out << r.err;
+        std::string want = "t.script:" + std::to_string(c.line) + ": failed: ";
+        std::size_t at = r.out.find(want);
+        ASSERT_NE(at, std::string::npos) << c.script << "\n" << r.out;
+        EXPECT_NE(r.out.find(": " + c.seen + "\n", at), std::string::npos) << c.script << "\n" << r.out;
+        EXPECT_EQ(r.out.find("> print prefs"), std::string::npos) << "ran past the failure: " << r.out;
+    }
+}
+
+TEST(Runner, ReportsEveryBadLineBeforeRunningAnything) {
+    Result r = runText(
+        "frames 1\n"
+        "jump 3\n"
+        "call Probe Nope.say \"x\"\n"
+        "call Probe RunnerProbe.shout\n"
+        "call Probe RunnerProbe.say 3\n"
+        "scene 7\n"
+        "scene Missing\n"
+        "expect text Canvas/Title unquoted\n"
+        "scene Second\n");
+    EXPECT_EQ(r.code, kBadInput);
+    EXPECT_EQ(r.out, "");  // nothing ran
+    const std::vector<std::string> want = {
+        "t.script:2: error: unknown command \"jump\" (commands: frames, seconds, press, call, key, scene, pref, "
+        "device, screen, safe-area, network, ping, expect, print)",
+        "t.script:3: error: call: no component type is registered as \"Nope\"",
+        "t.script:4: error: call: RunnerProbe has no operation \"shout\" (operations: say, quit, roll, fault, ping, report)",
+        "t.script:5: error: call: RunnerProbe.say takes a string, not an int",
+        "t.script:6: error: scene: there is no scene 7 (the build list has 2)",
+        "t.script:7: error: scene: no scene in the build list is named \"Missing\"",
+        "t.script:8: error: expected: expect text PATH \"TEXT\"",
+    };
+    std::string expected;
+    for (const auto& line : want) expected += line + "\n";
+    EXPECT_EQ(r.err, expected);
+}
+
+TEST(Runner, ContentProblemsAndBadOptionsExitWithTwo) {
+    TempDir content;
+    content.write("build.json", R"({"scenes": [{"name": "Broken", "file": "broken.json"}]})");
+    content.write("broken.json", R"({"format": 1, "objects": [{"name": "Box", "components": [{"type": "NoSuchType"}]}]})");
+    TempDir dir;
+    std::string script = dir.write("ok.script", "frames 1\n");
+
+    Result broken = run({"run", "--content", content.path(), "--script", script});
+    EXPECT_EQ(broken.code, kBadInput);
+    EXPECT_NE(broken.err.find("broken.json: Box: components[0]: unknown component type \"NoSuchType\""),
+              std::string::npos)
+        << broken.err;
+    EXPECT_EQ(broken.out, "");
+
+    struct Case {
+        std::vector<std::string> args;
+        std::string message;
+    };
+    const std::vector<Case> cases = {
+        {{"run", "--content", dir.path() + "/none", "--script", script}, "build.json: missing or unreadable"},
+        {{"run", "--content", fixture("content"), "--script", dir.path() + "/none.script"}, "cannot read the script"},
+        {{"run", "--content", fixture("content"), "--script", script, "--scene", "2"},
+         "--scene 2: the build list has 2 scenes"},
+        {{"run", "--content", fixture("content"), "--script", script, "--frame-time", "0"}, "--frame-time"},
+        {{"run", "--script", script}, "--content is required"},
+        {{}, "A subcommand is required"},
+        {{"fly"}, "A subcommand is required"},
+    };
+    for (const Case& c : cases) {
+        Result r = run(c.args);
+        EXPECT_EQ(r.code, kBadInput) << c.message << "\n" << r.out << r.err;
+        EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+    }
+    EXPECT_EQ(run({"--help"}).code, 0);
+}
+
+TEST(Runner, SameScriptAndSeedGiveByteIdenticalOutput) {
+    const std::string script = "call Probe RunnerProbe.roll\nframes 5\ncall Probe RunnerProbe.roll\nprint log\n";
+    Result a = runText(script, {"--seed", "7"});
+    Result b = runText(script, {"--seed", "7"});
+    Result c = runText(script, {"--seed", "8"});
+    ASSERT_EQ(a.code, kPassed) << a.out << a.err;
+    EXPECT_EQ(a.out, b.out);
+    EXPECT_NE(a.out, c.out);
+
+    Result demo1 = run({"demo"});
+    Result demo2 = run({"demo"});
+    EXPECT_EQ(demo1.code, kPassed) << demo1.out << demo1.err;
+    EXPECT_EQ(demo1.out, demo2.out);
+    EXPECT_EQ(demo1.err, demo2.err);
+}
+
+TEST(Runner, FramesSecondsAndTheBackKeyFollowTheFrameClock) {
+    Result r = runText("seconds 1\nkey back\nframes 3\nseconds 0\n", {"--frame-time", "0.1"});
+    ASSERT_EQ(r.code, kPassed) << r.out << r.err;
+    EXPECT_NE(r.out.find("[10] > key back\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("[11] INFO probe: back key in frame 11\n"), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find("back key in frame 12"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("[13] script passed: 4 commands, 13 frames\n"), std::string::npos) << r.out;
+}
+
+TEST(Runner, PingsAnswerAfterTheirLatencyOrNever) {
+    Result answered = runText("ping 50\ncall Probe RunnerProbe.ping\nframes 2\nexpect log \"probe: ping answered\"\n",
+                              {"--frame-time", "0.04"});
+    EXPECT_EQ(answered.code, kPassed) << answered.out;
+    EXPECT_NE(answered.out.find("[2] INFO probe: ping answered in 50 ms"), std::string::npos) << answered.out;
+
+    Result silent = runText("ping none\ncall Probe RunnerProbe.ping\nseconds 2\nexpect log \"probe: ping answered\"\n");
+    EXPECT_EQ(silent.code, kFailed) << silent.out;
+}
+
+TEST(Runner, AFaultInACalledOperationIsLoggedAndTheScriptGoesOn) {
+    Result r = runText("call Probe RunnerProbe.fault\nexpect log \"probe fault\"\n");
+    EXPECT_EQ(r.code, kPassed) << r.out;
+    EXPECT_NE(r.out.find("[0] ERROR Fault in Probe (RunnerProbe).fault: probe fault"), std::string::npos) << r.out;
+}
+
+TEST(Runner, DataFolderKeepsPreferencesAndAnalyticsBetweenRuns) {
+    TempDir data;
+    Result first = runText("pref set int Coins 5\ncall Analytics AnalyticsGameFunctions.Playbtn_Mainmenu\n",
+                           {"--data-dir", data.path()});
+    ASSERT_EQ(first.code, kPassed) << first.out << first.err;
+    Result second = runText("pref expect int Coins 5\nexpect event \"level_started_Play _\"\n",
+                            {"--data-dir", data.path()});
+    EXPECT_EQ(second.code, kFailed) << "events are per run: " << second.out;
+    EXPECT_NE(second.out.find("t.script:2: failed"), std::string::npos) << second.out;
+    EXPECT_TRUE(fileExists(joinPath(data.path(), kPreferenceFileName)));
+    std::string events = readText(joinPath(data.path(), "analytics.jsonl"));
+    EXPECT_NE(events.find("\"event\":\"level_started_Play _\""), std::string::npos) << events;
+
+    // Without a data folder nothing is kept.
+    ASSERT_EQ(runText("pref set int Coins 5\n").code, kPassed);
+    EXPECT_EQ(runText("pref expect int Coins 5\n").code, kFailed);
+}
+
+// The text of the fenced block that follows `marker` in the document.
+std::string fencedBlock(const std::string& doc, const std::string& marker) {
+    std::size_t begin = doc.find(marker + "\n```\n");
+    if (begin == std::string::npos) return {};
+    begin += marker.size() + 5;
+    std::size_t end = doc.find("```", begin);
+    return end == std::string::npos ? std::string() : doc.substr(begin, end - begin);
+}
+
+TEST(Runner, TheDocumentedExampleRunsAndPrintsWhatTheDocumentShows) {
+    std::string doc = readText(source("docs/scripting.md"));
+    std::string example = fencedBlock(doc, "<!-- example script: content/demo -->");
+    std::string output = fencedBlock(doc, "<!-- example output -->");
+    ASSERT_FALSE(example.empty()) << "docs/scripting.md lost its example";
+    ASSERT_FALSE(output.empty()) << "docs/scripting.md lost the example's output";
+    TempDir dir;
+    std::string script = dir.write("example.script", example);
+    Result r = run({"run", "--content", source("content/demo"), "--script", script});
+    EXPECT_EQ(r.code, kPassed) << r.out << r.err;
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.out, output);
+}
+
+}  // namespace
+}  // namespace bg
