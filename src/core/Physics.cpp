@@ -188,9 +188,11 @@ float boundingRadius(const PhysicsShape& s) {
     return 0;
 }
 
+// Never destroyed, so a World torn down during static destruction still finds it. Each system is
+// deleted with its world's last collider.
 std::vector<std::unique_ptr<PhysicsSystem>>& registry() {
-    static std::vector<std::unique_ptr<PhysicsSystem>> systems;
-    return systems;
+    static auto* systems = new std::vector<std::unique_ptr<PhysicsSystem>>();
+    return *systems;
 }
 
 auto key(const PhysicsSystem::Pair& p) {

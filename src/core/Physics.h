@@ -109,7 +109,7 @@ public:
 class CharacterBody : public Collider {
 public:
     float radius = 0.5f;
-    float height = 2.0f;       // total, caps included; never less than 2 * radius
+    float height = 2.0f;       // total, caps included; at or below 2 * radius it is a sphere
     float slopeLimit = 45.0f;  // degrees; a surface up to this steep counts as ground
 
     // Moves the object by `delta` (world units), in steps of at most half the radius; after each

@@ -2,6 +2,10 @@
 // Settable fakes of the engine services for headless runs and tests. Each keeps what the game
 // sets, takes its device facts from setters, and records the calls a test wants to check.
 // Nothing here touches the network, a display or a browser.
+//
+// Starting values: a 1280 x 720 display at 96 dpi, full screen, the whole screen safe; quality
+// levels VeryLow..Ultra at level 2, vsync 1, no frame rate target; 4096 MB on PlatformKind::Headless;
+// a local network whose pings answer in 30 ms.
 #include <cstdint>
 #include <memory>
 #include <optional>
