@@ -129,20 +129,17 @@ public:
 
     std::vector<std::string> events() const { return inner_.events(); }
 
-    // False if a check did not complete within the time-out (logged; the run goes on).
+    // False if a check did not complete within the time-out (logged; the run goes on, and a late
+    // completion is delivered at the next call).
     bool deliver() {
-        std::vector<std::function<void()>> calls;
+        std::deque<std::function<void()>> calls;
         bool complete = true;
         {
             std::unique_lock lock(mutex_);
-            if (asked_ == 0) return true;
+            if (asked_ == 0 && ready_.empty()) return true;
             complete = cv_.wait_for(lock, std::chrono::seconds(10), [&] { return ready_.size() >= asked_; });
-            std::size_t n = std::min(ready_.size(), asked_);
-            for (std::size_t i = 0; i < n; ++i) {
-                calls.push_back(std::move(ready_.front()));
-                ready_.pop_front();
-            }
-            asked_ -= n;
+            calls.swap(ready_);
+            asked_ = 0;
         }
         for (auto& call : calls) faultBoundary("analytics dependency check callback", call);
         if (!complete) Log::error("Analytics: a dependency check did not complete within 10 seconds");
@@ -152,7 +149,7 @@ public:
 private:
     std::mutex mutex_;
     std::condition_variable cv_;
-    std::size_t asked_ = 0;                    // checks asked for and not yet delivered
+    std::size_t asked_ = 0;                    // checks asked for since the last delivery
     std::deque<std::function<void()>> ready_;  // completions waiting for the main thread
     LocalAnalyticsSdk inner_;
 };

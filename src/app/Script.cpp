@@ -358,6 +358,7 @@ private:
 
 ParsedScript parseScript(std::string_view text) {
     ParsedScript out;
+    if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);  // a byte-order mark some editors write
     int lineNo = 0;
     std::size_t pos = 0;
     while (pos <= text.size()) {

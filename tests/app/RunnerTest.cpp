@@ -10,6 +10,7 @@
 
 #include "app/Program.h"
 #include "app/Runner.h"
+#include "core/DataFolder.h"
 #include "core/Files.h"
 #include "core/Input.h"
 #include "core/Log.h"
@@ -27,6 +28,7 @@ class RunnerProbe : public Component {
 public:
     std::shared_ptr<Ping> ping;
     bool pingReported = false;
+    static inline std::string dataFolder;
 
     void update() override {
         if (Input::backPressed()) Log::info("probe: back key in frame " + std::to_string(world().time().frameCount));
@@ -42,6 +44,10 @@ public:
         t.op("roll", [](RunnerProbe&) { Log::info("probe: rolled " + std::to_string(Random::range(0, 1000000))); });
         t.op("fault", [](RunnerProbe&) { raiseFault("probe fault"); });
         t.op("ping", [](RunnerProbe& p) { p.ping = Services::network().ping("127.0.0.1"); });
+        t.op("folder", [](RunnerProbe&) {
+            dataFolder = DataFolder::path();
+            Log::info("probe: data in " + dataFolder);
+        });
         t.op("report", [](RunnerProbe&) {
             ScreenRect safe = Services::screen().safeArea();
             auto n = [](float f) { return std::to_string(static_cast<int>(f)); };
@@ -181,7 +187,7 @@ TEST(Runner, ReportsEveryBadLineBeforeRunningAnything) {
         "t.script:2: error: unknown command \"jump\" (commands: frames, seconds, press, call, key, scene, pref, "
         "device, screen, safe-area, network, ping, expect, print)",
         "t.script:3: error: call: no component type is registered as \"Nope\"",
-        "t.script:4: error: call: RunnerProbe has no operation \"shout\" (operations: say, quit, roll, fault, ping, report)",
+        "t.script:4: error: call: RunnerProbe has no operation \"shout\" (operations: say, quit, roll, fault, ping, folder, report)",
         "t.script:5: error: call: RunnerProbe.say takes a string, not an int",
         "t.script:6: error: scene: there is no scene 7 (the build list has 2)",
         "t.script:7: error: scene: no scene in the build list is named \"Missing\"",
@@ -282,8 +288,12 @@ TEST(Runner, DataFolderKeepsPreferencesAndAnalyticsBetweenRuns) {
     std::string events = readText(joinPath(data.path(), "analytics.jsonl"));
     EXPECT_NE(events.find("\"event\":\"level_started_Play _\""), std::string::npos) << events;
 
-    // Without a data folder nothing is kept.
-    ASSERT_EQ(runText("pref set int Coins 5\n").code, kPassed);
+    // Without a data folder nothing is kept, and the temporary folder is neither printed nor left.
+    Result scratch = runText("pref set int Coins 5\ncall Probe RunnerProbe.folder\n");
+    ASSERT_EQ(scratch.code, kPassed) << scratch.out;
+    EXPECT_NE(scratch.out.find("[0] INFO probe: data in <data>\n"), std::string::npos) << scratch.out;
+    ASSERT_FALSE(RunnerProbe::dataFolder.empty());
+    EXPECT_FALSE(std::filesystem::exists(RunnerProbe::dataFolder)) << RunnerProbe::dataFolder;
     EXPECT_EQ(runText("pref expect int Coins 5\n").code, kFailed);
 }
 

@@ -13,7 +13,7 @@ Command parseOne(std::string_view line) {
 }
 
 TEST(ScriptParser, SkipsBlankAndCommentLinesAndKeepsLineNumbers) {
-    ParsedScript p = parseScript("# a comment\n\n   \t\nframes 3   # trailing\r\n  seconds 0.5\n");
+    ParsedScript p = parseScript("\xEF\xBB\xBF# a comment\n\n   \t\nframes 3   # trailing\r\n  seconds 0.5\n");
     ASSERT_TRUE(p.ok());
     ASSERT_EQ(p.commands.size(), 2u);
     EXPECT_EQ(p.commands[0].op, Op::Frames);
