@@ -4,6 +4,7 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "core/Animation.h"
 #include "core/Files.h"
 #include "core/Log.h"
 #include "core/Reflect.h"
@@ -703,6 +704,12 @@ bool Content::validateAll(std::vector<ContentProblem>& problems) {
     bool ok = true;
     for (std::size_t i = 0; i < state_->scenes.size(); ++i) ok = state_->validate(static_cast<int>(i), problems) && ok;
     return ok;
+}
+
+void Content::installAnimationSource() {
+    AnimationSets::setSource([state = state_](std::string_view name) -> std::shared_ptr<const AnimationSet> {
+        return state->assets.find<AnimationSet>(name);
+    });
 }
 
 AssetLibrary& Content::assets() { return state_->assets; }

@@ -62,6 +62,10 @@ public:
     bool validateScene(int index, std::vector<ContentProblem>& problems);
     bool validateAll(std::vector<ContentProblem>& problems);
 
+    // Makes this folder's animation sets the ones animators load by name (AnimationSets). The
+    // source holds the folder's state, so it stays valid after this Content is gone.
+    void installAnimationSource();
+
     AssetLibrary& assets();
     const std::string& dir() const;
     const std::vector<Scene>& scenes() const;

@@ -1,0 +1,131 @@
+// Loading a 2,000-object scene: the engine's whole path (parse, check in a scratch world, build,
+// set every field, resolve every reference, run onCreate/onEnable, then tear it down again)
+// against the bare JSON parse of the same text, the one step no loader can skip.
+#include <benchmark/benchmark.h>
+
+#include <string>
+
+#include "core/Audio.h"
+#include "core/Event.h"
+#include "core/Log.h"
+#include "core/SceneFile.h"
+#include "core/World.h"
+
+namespace bg {
+
+enum class BenchMode { Idle, Walk, Run };
+template <>
+struct EnumNames<BenchMode> {
+    static constexpr std::array names{"Idle", "Walk", "Run"};
+};
+
+namespace {
+
+class BenchMover : public Component {
+public:
+    float speed = 0;
+    glm::vec3 axis{0.0f};
+    std::string label;
+    Weak<SceneObject> target;
+    BenchMode mode = BenchMode::Idle;
+    static void describe(TypeBuilder<BenchMover>& t) {
+        t.field("speed", &BenchMover::speed);
+        t.field("axis", &BenchMover::axis);
+        t.field("label", &BenchMover::label);
+        t.field("target", &BenchMover::target);
+        t.field("mode", &BenchMover::mode);
+        t.op("setSpeed", [](BenchMover& m, float s) { m.speed = s; });
+    }
+};
+
+class BenchLink : public Component {
+public:
+    Weak<BenchMover> partner;
+    std::vector<float> weights;
+    Event onHit;
+    static void describe(TypeBuilder<BenchLink>& t) {
+        t.field("partner", &BenchLink::partner);
+        t.field("weights", &BenchLink::weights);
+        t.field("onHit", &BenchLink::onHit);
+    }
+};
+
+// 200 roots with 9 children each: every object has a transform and three components whose
+// fields include an object reference, a component reference, an asset and an event call.
+std::string generatedScene() {
+    std::string s = R"({"format": 1, "objects": [)";
+    for (int r = 0; r < 200; ++r) {
+        const std::string root = "Group" + std::to_string(r);
+        auto object = [&](const std::string& name, const std::string& path, const std::string& sibling) {
+            std::string o = R"({"name": ")" + name + R"(", "position": [1.5, 2, -3], "rotation": {"euler": [0, 90, 0]},)";
+            o += R"("components": [)";
+            o += R"({"type": "BenchMover", "fields": {"speed": 2.5, "axis": [0, 1, 0], "label": ")" + name +
+                 R"(", "target": ")" + sibling + R"(", "mode": "Walk"}},)";
+            o += R"({"type": "AudioSource", "fields": {"clip": "click", "volume": 0.5, "loop": false}},)";
+            o += R"({"type": "BenchLink", "fields": {"partner": {"object": ")" + sibling +
+                 R"(", "component": "BenchMover"}, "weights": [0.1, 0.2, 0.3, 0.4], "onHit": [{"target": ")" + path +
+                 R"(", "component": "BenchMover", "operation": "setSpeed", "arg": 1.5}]}}])";
+            return o;
+        };
+        s += (r ? "," : "") + object(root, root, root + "/Child0") + R"(, "children": [)";
+        for (int c = 0; c < 9; ++c) {
+            const std::string name = "Child" + std::to_string(c);
+            s += (c ? "," : "") + object(name, root + "/" + name, c ? root + "/Child0" : root) + "}";
+        }
+        s += "]}";
+    }
+    s += "]}";
+    return s;
+}
+
+struct BenchContent {
+    BenchContent() : text(generatedScene()) {
+        registerType<AudioSource>("AudioSource");
+        registerType<BenchMover>("BenchMover");
+        registerType<BenchLink>("BenchLink");
+        assets.add(std::make_shared<AudioClip>("click", 0.25));
+    }
+    std::string text;
+    AssetLibrary assets;
+};
+
+BenchContent& content() {
+    static BenchContent c;
+    return c;
+}
+
+void BM_SceneLoad_Engine(benchmark::State& state) {
+    BenchContent& c = content();
+    const bool logWasOn = Log::enabled();
+    Log::setEnabled(false);
+    World world;
+    std::vector<ContentProblem> problems;
+    for (auto _ : state) {
+        problems.clear();
+        if (!loadSceneText(world, c.text, "bench.json", c.assets, problems)) {
+            state.SkipWithError(problems.empty() ? "load failed" : problems.front().text().c_str());
+            break;
+        }
+        if (world.objectCount() != 2000) {
+            state.SkipWithError("wrong object count");
+            break;
+        }
+        world.clear();
+    }
+    Log::setEnabled(logWasOn);
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * c.text.size()));
+}
+BENCHMARK(BM_SceneLoad_Engine)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+void BM_SceneLoad_JsonParseOnly(benchmark::State& state) {
+    BenchContent& c = content();
+    for (auto _ : state) {
+        json doc = json::parse(c.text);
+        benchmark::DoNotOptimize(doc);
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * c.text.size()));
+}
+BENCHMARK(BM_SceneLoad_JsonParseOnly)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+}  // namespace
+}  // namespace bg
