@@ -35,6 +35,7 @@ ordered_json intsJson(const SharedInts& values) {
 // The record's JSON text; `hash` stands in for hashOfSaveData (empty for the hash input).
 std::string render(const SaveData& r, std::string_view hash) {
     ordered_json j = ordered_json::object();
+    j.get_ref<ordered_json::object_t&>().reserve(13);  // one allocation instead of a growing vector
     j["Cloth"] = intsJson(r.Cloth);
     j["Hair"] = intsJson(r.Hair);
     j["Eye"] = intsJson(r.Eye);
@@ -139,9 +140,14 @@ std::string GSF_SaveLoad::HashGenerator(std::string_view saveContent) { return s
 
 bool GSF_SaveLoad::SaveProgress() {
     SaveData& record = live();
-    record.hashOfSaveData = HashGenerator(SaveObjectJSON());
+    std::string text = SaveObjectJSON();
+    record.hashOfSaveData = HashGenerator(text);
+    // The hash is the last member and hex digits need no escaping, so the record's JSON with its
+    // hash is the hashed text with the hash written into that member's empty value; this saves
+    // building and printing the record a second time.
+    text.insert(text.rfind("\"\"") + 1, *record.hashOfSaveData);
     const std::string path = GetSavePath();
-    FileResult written = replaceFile(path, render(record, *record.hashOfSaveData));
+    FileResult written = replaceFile(path, text);
     if (!written) {
         Log::error("Game Save Failed --> " + path + ": " + written.error);
         return false;

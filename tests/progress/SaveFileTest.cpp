@@ -181,6 +181,7 @@ TEST_F(SaveFileTest, FileBytesAndHashOfKnownRecordAreFixed) {
     std::string fileText = hashInput;
     fileText.replace(fileText.rfind("\"\""), 2, "\"" + hash + "\"");
     EXPECT_EQ(this->fileText(), fileText);
+    EXPECT_EQ(ordered_json::parse(fileText).dump(GSF_SaveLoad::kIndent), fileText);
 }
 
 TEST_F(SaveFileTest, HashGeneratorIsLowerCaseSha256) {
