@@ -51,8 +51,9 @@ std::size_t cachedBlocks();
 class [[nodiscard]] Routine {
 public:
     struct promise_type {
-        WaitRequest wait;
+        // The scheduler reads these after every step: keep them next to the frame's header.
         std::exception_ptr error;
+        WaitRequest wait;
 
         Routine get_return_object() { return Routine(std::coroutine_handle<promise_type>::from_promise(*this)); }
         std::suspend_always initial_suspend() noexcept { return {}; }
@@ -97,6 +98,7 @@ struct RoutineId {
 
 namespace wait {
 
+// Any wait (what `until` returns; the others convert to it).
 struct Awaiter {
     WaitRequest request;
     bool await_ready() const noexcept { return false; }
@@ -104,9 +106,23 @@ struct Awaiter {
     void await_resume() const noexcept {}
 };
 
-inline Awaiter seconds(double s) { return {{WaitKind::ScaledSeconds, s, {}}}; }
-inline Awaiter realSeconds(double s) { return {{WaitKind::RealSeconds, s, {}}}; }
-inline Awaiter nextFrame() { return {{WaitKind::Frame, 0, {}}}; }
+// Timed and one-frame waits leave the promise's condition alone, so that the hot path of a
+// resume never touches a std::function.
+struct TimedAwaiter {
+    WaitKind kind;
+    double duration;
+    bool await_ready() const noexcept { return false; }
+    void await_suspend(Routine::Handle h) const noexcept {
+        h.promise().wait.kind = kind;
+        h.promise().wait.duration = duration;
+    }
+    void await_resume() const noexcept {}
+    operator Awaiter() const { return {{kind, duration, {}}}; }
+};
+
+inline TimedAwaiter seconds(double s) { return {WaitKind::ScaledSeconds, s}; }
+inline TimedAwaiter realSeconds(double s) { return {WaitKind::RealSeconds, s}; }
+inline TimedAwaiter nextFrame() { return {WaitKind::Frame, 0}; }
 inline Awaiter until(std::function<bool()> condition) { return {{WaitKind::Condition, 0, std::move(condition)}}; }
 
 }  // namespace wait

@@ -17,15 +17,20 @@ enum ListId { kStartList = 0, kPhysicsList = 1, kUpdateList = 2, kLateList = 3 }
 
 }  // namespace
 
+// Walked every frame: only what deciding and resuming needs.
 struct World::RoutineEntry {
-    Routine::Handle handle;
+    Routine::Handle handle;  // empty once the routine has ended
+    double until = 0;        // for timed waits, on the wait's clock
+    std::int64_t sinceFrame = 0;  // frame of the last step: a wait lasts at least one frame
+    WaitKind kind = WaitKind::Frame;
+    bool running = false;    // inside a step (or its condition test)
+    bool cancelled = false;  // stopped while running: ends when the step returns
+};
+
+// Read when stopping routines and reporting faults; index-aligned with the entries.
+struct World::RoutineInfo {
     Component* owner = nullptr;
     std::uint64_t id = 0;
-    double until = 0;
-    std::int64_t sinceFrame = 0;
-    WaitKind kind = WaitKind::None;
-    bool running = false;
-    bool cancelled = false;
     char name[40] = {};
 };
 
@@ -85,6 +90,7 @@ void World::markDying(SceneObject& object) {
     object.dying_ = true;
     for (auto& c : object.components_) {
         c->dying_ = true;
+        dropFromLists(*c);
         stopRoutines(*c);
     }
     for (SceneObject* child : object.children_) markDying(*child);
@@ -93,6 +99,7 @@ void World::markDying(SceneObject& object) {
 void World::requestRemoval(Component& c) {
     if (c.dying_) return;
     c.dying_ = true;
+    dropFromLists(c);
     stopRoutines(c);
     removeQueue_.push_back(&c);
 }
@@ -179,24 +186,34 @@ void removeFromList(std::vector<Component*>& list, Component& c, int id) {
     c.listSlot_[id] = -1;
 }
 
-void World::enableComponent(Component& c) {
-    if (c.live_) return;
-    c.live_ = true;
-    if (!c.started_) addToList(startList_, c, kStartList);
+// The phase lists hold only components that are live, started and not dying, so that the passes
+// need no test beyond an emptied slot; the start list holds the live ones not yet started.
+void World::joinPhaseLists(Component& c) {
     if (c.hooks_ & kHookPhysics) addToList(physicsList_, c, kPhysicsList);
     if (c.hooks_ & kHookUpdate) addToList(updateList_, c, kUpdateList);
     if (c.hooks_ & kHookLateUpdate) addToList(lateList_, c, kLateList);
+}
+
+void World::dropFromLists(Component& c) {
+    removeFromList(startList_, c, kStartList);
+    removeFromList(physicsList_, c, kPhysicsList);
+    removeFromList(updateList_, c, kUpdateList);
+    removeFromList(lateList_, c, kLateList);
+    listsDirty_ = true;
+}
+
+void World::enableComponent(Component& c) {
+    if (c.live_) return;
+    c.live_ = true;
+    if (c.started_) joinPhaseLists(c);
+    else addToList(startList_, c, kStartList);
     BG_GUARDED(c, "onEnable", c.onEnable());
 }
 
 void World::disableComponent(Component& c) {
     if (!c.live_) return;
     c.live_ = false;
-    removeFromList(startList_, c, kStartList);
-    removeFromList(physicsList_, c, kPhysicsList);
-    removeFromList(updateList_, c, kUpdateList);
-    removeFromList(lateList_, c, kLateList);
-    listsDirty_ = true;
+    dropFromLists(c);
     BG_GUARDED(c, "onDisable", c.onDisable());
 }
 
@@ -218,29 +235,19 @@ void World::frame(double realDelta) {
 
     runStarts();
     runPhysics();
+    // Components enabled during the start pass or a physics step begin before their first update.
+    runStarts();
 
     std::size_t n = updateList_.size();
-    for (std::size_t i = 0; i < n; ++i) {
-        Component* c = updateList_[i];
-        if (!c || c->dying_) continue;
-        if (!c->started_) {
-            c->started_ = true;
-            removeFromList(startList_, *c, kStartList);
-            BG_GUARDED(*c, "beforeFirstFrame", c->beforeFirstFrame());
-            if (!c->live_ || c->dying_) continue;
-        }
-        BG_GUARDED(*c, "update", c->update());
-    }
+    for (std::size_t i = 0; i < n; ++i)
+        if (Component* c = updateList_[i]) BG_GUARDED(*c, "update", c->update());
     runSystems(&WorldSystem::update, "update");
 
     resumeRoutines();
 
     n = lateList_.size();
-    for (std::size_t i = 0; i < n; ++i) {
-        Component* c = lateList_[i];
-        if (!c || c->dying_ || !c->started_) continue;
-        BG_GUARDED(*c, "lateUpdate", c->lateUpdate());
-    }
+    for (std::size_t i = 0; i < n; ++i)
+        if (Component* c = lateList_[i]) BG_GUARDED(*c, "lateUpdate", c->lateUpdate());
     runSystems(&WorldSystem::lateUpdate, "lateUpdate");
 
     flushDestroyed();
@@ -248,17 +255,28 @@ void World::frame(double realDelta) {
     if (listsDirty_) compactLists();
 }
 
+// Starts the components waiting when the pass begins; one enabled by a beforeFirstFrame waits for
+// the next pass.
 void World::runStarts() {
-    std::size_t n = startList_.size();
+    const std::size_t n = startList_.size();
+    if (n == 0) return;
     for (std::size_t i = 0; i < n; ++i) {
         Component* c = startList_[i];
         if (!c) continue;
         removeFromList(startList_, *c, kStartList);
-        if (c->started_ || !c->live_ || c->dying_) continue;
         c->started_ = true;
         if (c->hooks_ & kHookFirstFrame) BG_GUARDED(*c, "beforeFirstFrame", c->beforeFirstFrame());
+        if (c->live_ && !c->dying_) joinPhaseLists(*c);
     }
-    if (n) listsDirty_ = true;
+    // Drop the pass's entries, keeping those that joined during it.
+    std::size_t out = 0;
+    for (std::size_t i = n; i < startList_.size(); ++i) {
+        if (Component* c = startList_[i]) {
+            c->listSlot_[kStartList] = static_cast<std::int32_t>(out);
+            startList_[out++] = c;
+        }
+    }
+    startList_.resize(out);
 }
 
 void World::runPhysics() {
@@ -269,12 +287,9 @@ void World::runPhysics() {
         physicsAccumulator_ -= step;
         time_.fixedTime += step;
         ++steps;
-        std::size_t n = physicsList_.size();
-        for (std::size_t i = 0; i < n; ++i) {
-            Component* c = physicsList_[i];
-            if (!c || c->dying_ || !c->started_) continue;
-            BG_GUARDED(*c, "physicsStep", c->physicsStep());
-        }
+        const std::size_t n = physicsList_.size();
+        for (std::size_t i = 0; i < n; ++i)
+            if (Component* c = physicsList_[i]) BG_GUARDED(*c, "physicsStep", c->physicsStep());
         runSystems(&WorldSystem::afterPhysicsStep, "afterPhysicsStep");
     }
     // Past the cap the remaining time is dropped, so a long stall does not snowball.
@@ -332,57 +347,86 @@ RoutineId World::startRoutine(Component& owner, Routine routine, std::string_vie
         h.destroy();
         return {};
     }
-    RoutineEntry entry;
+    RoutineEntry& entry = routines_.emplace_back();
     entry.handle = h;
-    entry.owner = &owner;
-    entry.id = nextRoutineId_++;
-    std::size_t len = std::min(name.size(), sizeof entry.name - 1);
-    std::memcpy(entry.name, name.data(), len);
-    routines_.push_back(entry);
+    RoutineInfo& info = routineInfo_.emplace_back();
+    info.owner = &owner;
+    info.id = nextRoutineId_++;
+    std::size_t len = std::min(name.size(), sizeof info.name - 1);
+    std::memcpy(info.name, name.data(), len);
     ++owner.routineCount_;
-    RoutineId id{entry.id};
-    resume(routines_.size() - 1);
+    RoutineId id{info.id};
+    step(routines_.size() - 1);
     return id;
 }
 
-bool World::resume(std::size_t index) {
+// Runs one step of the routine and records what it waits for next.
+inline void World::step(std::size_t index) {
     Routine::Handle h = routines_[index].handle;
     routines_[index].running = true;
-    h.resume();  // may start routines: routines_ can grow, so look the entry up again
+    h.resume();  // may start routines: the lists can grow, so look the entry up again
     RoutineEntry& e = routines_[index];
     e.running = false;
     Routine::promise_type& p = h.promise();
-    if (p.error) {
-        try {
-            std::rethrow_exception(p.error);
-        } catch (const std::exception& ex) {
-            logFault(where(*e.owner, e.name), ex.what());
-        } catch (...) {
-            logFault(where(*e.owner, e.name), "unknown error");
-        }
-        finishRoutine(index);
-        return false;
+    if (p.error || h.done() || e.cancelled) [[unlikely]] {
+        endAfterStep(index);
+        return;
     }
-    if (h.done() || e.cancelled) {
-        finishRoutine(index);
-        return false;
-    }
-    e.kind = p.wait.kind;
     e.sinceFrame = time_.frameCount;
-    double d = p.wait.duration > 0 ? p.wait.duration : 0;
+    e.kind = p.wait.kind;
     switch (e.kind) {
-        case WaitKind::ScaledSeconds: e.until = time_.time + d; break;
-        case WaitKind::RealSeconds: e.until = time_.realTime + d; break;
+        case WaitKind::Frame: break;
+        case WaitKind::ScaledSeconds: e.until = time_.time + std::max(p.wait.duration, 0.0); break;
+        case WaitKind::RealSeconds: e.until = time_.realTime + std::max(p.wait.duration, 0.0); break;
         case WaitKind::Condition:
             if (!p.wait.condition) {
-                Log::warning("Routine " + where(*e.owner, e.name) + " waits on an empty condition; treated as true");
+                const RoutineInfo& info = routineInfo_[index];
+                Log::warning("Routine " + where(*info.owner, info.name) +
+                             " waits on an empty condition; treated as true");
                 e.kind = WaitKind::Frame;
             }
             break;
-        case WaitKind::None:  // co_await of something that is not a wait: resume next frame
-        case WaitKind::Frame: e.kind = WaitKind::Frame; break;
+        case WaitKind::None: e.kind = WaitKind::Frame; break;  // co_await of something that is not a wait
     }
-    return true;
+}
+
+void World::endAfterStep(std::size_t index) {
+    Routine::promise_type& p = routines_[index].handle.promise();
+    if (p.error) {
+        const RoutineInfo& info = routineInfo_[index];
+        try {
+            std::rethrow_exception(p.error);
+        } catch (const std::exception& ex) {
+            logFault(where(*info.owner, info.name), ex.what());
+        } catch (...) {
+            logFault(where(*info.owner, info.name), "unknown error");
+        }
+    }
+    finishRoutine(index);
+}
+
+// Tests a condition wait. The test may end this routine (deactivate its object, stop it): the
+// entry is marked running so that the frame holding the condition outlives the call.
+bool World::conditionMet(std::size_t index) {
+    routines_[index].running = true;
+    bool met = false, faulted = false;
+    try {
+        met = routines_[index].handle.promise().wait.condition();
+    } catch (const std::exception& ex) {
+        faulted = true;
+        logFault(where(*routineInfo_[index].owner, routineInfo_[index].name), ex.what());
+    } catch (...) {
+        faulted = true;
+        logFault(where(*routineInfo_[index].owner, routineInfo_[index].name), "unknown error");
+    }
+    RoutineEntry& e = routines_[index];  // the test may have started routines
+    e.running = false;
+    if (faulted || e.cancelled) {
+        finishRoutine(index);
+        return false;
+    }
+    if (met) e.handle.promise().wait.condition = nullptr;  // release what it captured
+    return met;
 }
 
 void World::finishRoutine(std::size_t index) {
@@ -390,7 +434,10 @@ void World::finishRoutine(std::size_t index) {
     if (!e.handle) return;
     Routine::Handle h = e.handle;
     e.handle = {};
-    if (e.owner->routineCount_ > 0) --e.owner->routineCount_;
+    e.cancelled = false;
+    ++endedRoutines_;
+    Component* owner = routineInfo_[index].owner;
+    if (owner->routineCount_ > 0) --owner->routineCount_;
     h.destroy();
 }
 
@@ -402,9 +449,9 @@ void World::cancelRoutine(std::size_t index) {
 }
 
 void World::stopRoutine(Component& owner, RoutineId id) {
-    if (!id) return;
-    for (std::size_t i = 0; i < routines_.size(); ++i) {
-        if (routines_[i].id == id.value && routines_[i].owner == &owner) {
+    if (!id || owner.routineCount_ == 0) return;
+    for (std::size_t i = 0; i < routineInfo_.size(); ++i) {
+        if (routineInfo_[i].id == id.value && routineInfo_[i].owner == &owner) {
             cancelRoutine(i);
             return;
         }
@@ -413,8 +460,8 @@ void World::stopRoutine(Component& owner, RoutineId id) {
 
 void World::stopRoutines(Component& owner) {
     if (owner.routineCount_ == 0) return;
-    for (std::size_t i = 0; i < routines_.size(); ++i) {
-        if (routines_[i].owner == &owner && routines_[i].handle && !routines_[i].cancelled) cancelRoutine(i);
+    for (std::size_t i = 0; i < routineInfo_.size(); ++i) {
+        if (routineInfo_[i].owner == &owner && routines_[i].handle && !routines_[i].cancelled) cancelRoutine(i);
     }
 }
 
@@ -424,45 +471,45 @@ std::size_t World::routineCount() const {
 }
 
 void World::resumeRoutines() {
+    // Routines started during the pass are beyond n; those started earlier this frame are
+    // skipped by their frame stamp.
     const std::size_t n = routines_.size();
+    const std::int64_t frame = time_.frameCount;
     for (std::size_t i = 0; i < n; ++i) {
-        RoutineEntry& e = routines_[i];
-        if (!e.handle || e.running || e.cancelled || e.sinceFrame >= time_.frameCount) continue;
-        bool ready = false;
+        const RoutineEntry& e = routines_[i];
+        if (!e.handle || e.running || e.cancelled || e.sinceFrame >= frame) continue;
         switch (e.kind) {
-            case WaitKind::ScaledSeconds: ready = time_.time + kTimeEpsilon >= e.until; break;
-            case WaitKind::RealSeconds: ready = time_.realTime + kTimeEpsilon >= e.until; break;
-            case WaitKind::Condition: {
-                // The test may end this routine (deactivate its object, stop it): mark it running
-                // so that the frame holding the condition outlives the call.
-                e.running = true;
-                bool faulted = false;
-                try {
-                    ready = e.handle.promise().wait.condition();
-                } catch (const std::exception& ex) {
-                    faulted = true;
-                    logFault(where(*routines_[i].owner, routines_[i].name), ex.what());
-                } catch (...) {
-                    faulted = true;
-                    logFault(where(*routines_[i].owner, routines_[i].name), "unknown error");
-                }
-                RoutineEntry& again = routines_[i];  // the test may have started routines
-                again.running = false;
-                if (faulted || again.cancelled) {
-                    finishRoutine(i);
-                    continue;
-                }
+            case WaitKind::ScaledSeconds:
+                if (time_.time + kTimeEpsilon < e.until) continue;
                 break;
-            }
+            case WaitKind::RealSeconds:
+                if (time_.realTime + kTimeEpsilon < e.until) continue;
+                break;
+            case WaitKind::Condition:
+                if (!conditionMet(i)) continue;
+                break;
             case WaitKind::None:
-            case WaitKind::Frame: ready = true; break;
+            case WaitKind::Frame: break;
         }
-        if (ready) resume(i);
+        step(i);
     }
-    // Drop finished entries, keeping start order (no allocation: erase in place).
-    routines_.erase(std::remove_if(routines_.begin(), routines_.end(),
-                                   [](const RoutineEntry& e) { return !e.handle && !e.running; }),
-                    routines_.end());
+    if (endedRoutines_ > 0) compactRoutines();
+}
+
+// Drops ended entries, keeping start order. Only between steps: no entry is running then.
+void World::compactRoutines() {
+    std::size_t out = 0;
+    for (std::size_t i = 0; i < routines_.size(); ++i) {
+        if (!routines_[i].handle) continue;
+        if (out != i) {
+            routines_[out] = routines_[i];
+            routineInfo_[out] = routineInfo_[i];
+        }
+        ++out;
+    }
+    routines_.resize(out);
+    routineInfo_.resize(out);
+    endedRoutines_ = 0;
 }
 
 // ------------------------------------------------------------------------------------ teardown
@@ -531,7 +578,7 @@ void World::clear() {
     for (SceneObject* root : std::vector<SceneObject*>(roots_)) destroy(root);
     flushDestroyed();
     compactLists();
-    routines_.clear();
+    compactRoutines();
 }
 
 // ------------------------------------------------------------------------------------ scenes

@@ -140,6 +140,7 @@ private:
     friend class SceneObject;
     friend class Component;
     struct RoutineEntry;
+    struct RoutineInfo;
     struct PendingLoad;
 
     void activateTree(SceneObject& object);
@@ -154,6 +155,8 @@ private:
     void flushDestroyed();
     void destroyNow(SceneObject& object);
     void teardownComponent(Component& c, bool runDestroy);
+    void joinPhaseLists(Component& c);
+    void dropFromLists(Component& c);
     void runStarts();
     void runPhysics();
     void resumeRoutines();
@@ -161,9 +164,12 @@ private:
     void applySceneChange();
     bool buildScene(int index);
     void runSystems(void (WorldSystem::*hook)(), const char* operation);
-    bool resume(std::size_t index);
+    void step(std::size_t index);
+    void endAfterStep(std::size_t index);
+    bool conditionMet(std::size_t index);
     void finishRoutine(std::size_t index);
     void cancelRoutine(std::size_t index);
+    void compactRoutines();
     std::string where(const Component& c, std::string_view operation) const;
     void removeRoot(SceneObject* object);
 
@@ -179,7 +185,9 @@ private:
     std::vector<Component*> removeQueue_;
     std::vector<Component*> removalScratch_;  // end-of-frame work lists, kept to avoid allocation
     std::vector<Handle> handleScratch_;
-    std::vector<RoutineEntry> routines_;
+    std::vector<RoutineEntry> routines_;    // in start order
+    std::vector<RoutineInfo> routineInfo_;  // index-aligned with routines_
+    std::size_t endedRoutines_ = 0;         // entries to drop at the end of the routine pass
     std::uint64_t nextRoutineId_ = 1;
     bool listsDirty_ = false;
     std::vector<WorldSystem*> systems_;

@@ -88,8 +88,8 @@ TEST(Lifecycle, DisabledComponentIsCreatedButNotEnabled) {
     });
 }
 
-// A component enabled part-way through a frame gets beforeFirstFrame just before its first
-// update: in the same frame if the update pass has not begun, else in the next one.
+// A component enabled part-way through a frame gets beforeFirstFrame before its first update:
+// just before the update pass if that has not begun, else at the start of the next frame.
 TEST(Lifecycle, FirstFrameOfAComponentEnabledMidFrame) {
     struct Case {
         const char* when;
@@ -98,7 +98,7 @@ TEST(Lifecycle, FirstFrameOfAComponentEnabledMidFrame) {
     };
     const Case cases[] = {
         {"during the start pass", true,
-         {"X:first", "Y:enable", "X:update", "Y:first", "Y:update", "X:late", "Y:late"},
+         {"X:first", "Y:enable", "Y:first", "X:update", "Y:update", "X:late", "Y:late"},
          {"X:update", "Y:update", "X:late", "Y:late"}},
         {"during the update pass", false,
          {"X:first", "X:update", "Y:enable", "X:late"},

@@ -1,0 +1,119 @@
+// The runtime core's hot paths against the bare loops they stand in for: dispatching updates to
+// components, resuming routines, and starting short routines. Each reports heap allocations, which
+// must stay at zero once the world has warmed up.
+#include <benchmark/benchmark.h>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "AllocCounter.h"
+#include "core/Log.h"
+#include "core/World.h"
+
+namespace bg {
+
+// Identical trivial work on both sides: bump a counter the optimiser cannot see through.
+class BenchTicker : public Component {
+public:
+    void update() override { benchmark::DoNotOptimize(++ticks); }
+    int ticks = 0;
+};
+
+class BenchRoutineOwner : public Component {
+public:
+    Routine everyFrame(int* counter) {
+        for (;;) {
+            benchmark::DoNotOptimize(++*counter);
+            co_await wait::nextFrame();
+        }
+    }
+    Routine oneSecond() { co_await wait::seconds(1.0); }
+};
+
+namespace {
+
+constexpr double kFrame = 1.0 / 60.0;
+constexpr int kObjects = 1000;
+constexpr int kRoutines = 10000;
+
+void reportPerFrame(benchmark::State& state, std::uint64_t allocsBefore) {
+    const auto allocs = static_cast<double>(bench::allocations() - allocsBefore);
+    state.counters["allocs_per_frame"] = allocs / static_cast<double>(state.iterations());
+}
+
+void BM_UpdateDispatch_Engine(benchmark::State& state) {
+    World world;
+    for (int i = 0; i < kObjects; ++i) world.createObject("Ticker")->addComponent<BenchTicker>();
+    world.frame(kFrame);  // first frames run beforeFirstFrame and settle the lists
+    world.frame(kFrame);
+    const std::uint64_t before = bench::allocations();
+    for (auto _ : state) world.frame(kFrame);
+    reportPerFrame(state, before);
+    state.SetItemsProcessed(state.iterations() * kObjects);
+}
+BENCHMARK(BM_UpdateDispatch_Engine);
+
+void BM_UpdateDispatch_FunctionList(benchmark::State& state) {
+    std::vector<std::unique_ptr<int>> counters;
+    std::vector<std::function<void()>> updates;
+    for (int i = 0; i < kObjects; ++i) {
+        counters.push_back(std::make_unique<int>(0));
+        int* p = counters.back().get();
+        updates.emplace_back([p] { benchmark::DoNotOptimize(++*p); });
+    }
+    const std::uint64_t before = bench::allocations();
+    for (auto _ : state)
+        for (auto& f : updates) f();
+    reportPerFrame(state, before);
+    state.SetItemsProcessed(state.iterations() * kObjects);
+}
+BENCHMARK(BM_UpdateDispatch_FunctionList);
+
+void BM_RoutineResume_Engine(benchmark::State& state) {
+    World world;
+    auto* owner = world.createObject("Routines")->addComponent<BenchRoutineOwner>();
+    std::vector<int> counters(kRoutines, 0);
+    for (int i = 0; i < kRoutines; ++i) owner->startRoutine(owner->everyFrame(&counters[i]), "everyFrame");
+    world.frame(kFrame);
+    const std::uint64_t before = bench::allocations();
+    for (auto _ : state) world.frame(kFrame);
+    reportPerFrame(state, before);
+    state.SetItemsProcessed(state.iterations() * kRoutines);
+}
+BENCHMARK(BM_RoutineResume_Engine);
+
+void BM_RoutineResume_LambdaLoop(benchmark::State& state) {
+    std::vector<int> counters(kRoutines, 0);
+    std::vector<std::function<void()>> steps;
+    for (int i = 0; i < kRoutines; ++i) steps.emplace_back([p = &counters[i]] { benchmark::DoNotOptimize(++*p); });
+    const std::uint64_t before = bench::allocations();
+    for (auto _ : state)
+        for (auto& f : steps) f();
+    reportPerFrame(state, before);
+    state.SetItemsProcessed(state.iterations() * kRoutines);
+}
+BENCHMARK(BM_RoutineResume_LambdaLoop);
+
+// One start and one frame per iteration: about 60 one-second routines are in flight at any time
+// and one ends every frame, so the frame pool and the routine list are in steady state.
+void BM_RoutineStart_Engine(benchmark::State& state) {
+    World world;
+    auto* owner = world.createObject("Starter")->addComponent<BenchRoutineOwner>();
+    for (int i = 0; i < 180; ++i) {
+        owner->startRoutine(owner->oneSecond(), "oneSecond");
+        world.frame(kFrame);
+    }
+    const std::uint64_t before = bench::allocations();
+    for (auto _ : state) {
+        owner->startRoutine(owner->oneSecond(), "oneSecond");
+        world.frame(kFrame);
+    }
+    const auto allocs = static_cast<double>(bench::allocations() - before);
+    state.counters["allocs_per_start"] = allocs / static_cast<double>(state.iterations());
+    state.counters["in_flight"] = static_cast<double>(world.routineCount());
+}
+BENCHMARK(BM_RoutineStart_Engine);
+
+}  // namespace
+}  // namespace bg
