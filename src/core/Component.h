@@ -17,7 +17,9 @@
 //  - onDestroy:        when the object is destroyed or the component removed, if onCreate ran.
 // A component's hooks are public so that the world can detect which ones a type overrides and
 // dispatch only to those; game code never calls them directly.
+#include <cstddef>
 #include <cstdint>
+#include <new>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -69,6 +71,13 @@ public:
     virtual void onDisable() {}
     virtual void onDestroy() {}
 
+    // Components come from a block pool (core/Pool.h): those made one after another sit side by
+    // side, so the per-frame passes walk memory in order. World thread only.
+    static void* operator new(std::size_t size);
+    static void* operator new(std::size_t size, std::align_val_t align) { return ::operator new(size, align); }
+    static void operator delete(void* p, std::size_t size) noexcept;
+    static void operator delete(void* p, std::align_val_t align) noexcept { ::operator delete(p, align); }
+
 private:
     friend class World;
     friend class SceneObject;
@@ -80,12 +89,14 @@ private:
     Handle handle_;
     std::uint32_t routineCount_ = 0;
     std::uint8_t hooks_ = 0;          // which phase hooks the type overrides (HookBits, core/Reflect.h)
+    // Bit-fields keep the base within 56 bytes, so a small component's own fields share the
+    // first cache line with its vtable pointer.
+    bool enabled_ : 1 = true;
+    bool created_ : 1 = false;
+    bool started_ : 1 = false;
+    bool live_ : 1 = false;   // onEnable delivered and onDisable not yet
+    bool dying_ : 1 = false;  // removal or destruction requested; skipped from now on
     std::int32_t listSlot_[4] = {-1, -1, -1, -1};  // positions in the world's phase lists
-    bool enabled_ = true;
-    bool created_ = false;
-    bool started_ = false;
-    bool live_ = false;    // onEnable delivered and onDisable not yet
-    bool dying_ = false;   // removal or destruction requested; skipped from now on
 };
 
 }  // namespace bg

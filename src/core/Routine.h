@@ -33,33 +33,38 @@
 
 namespace bg {
 
-enum class WaitKind : std::uint8_t { None, ScaledSeconds, RealSeconds, Frame, Condition };
+// What a suspended routine waits for; `Ended` once it has returned or faulted.
+enum class WaitKind : std::uint8_t { None, ScaledSeconds, RealSeconds, Frame, Condition, Ended };
 
-struct WaitRequest {
-    WaitKind kind = WaitKind::None;
-    double duration = 0;
-    std::function<bool()> condition;
-};
-
-// Frame pool for coroutine frames (size classes of 64 bytes up to 4 KiB). Main thread only.
+// Frame pool for coroutine frames (core/Pool.h). Main thread only.
 namespace routine_pool {
 void* allocate(std::size_t size);
-void release(void* p, std::size_t size);
+void release(void* p, std::size_t size) noexcept;
 std::size_t cachedBlocks();
+// The fault that ended the routine last resumed on this thread, taken by the scheduler.
+std::exception_ptr& lastFault();
 }  // namespace routine_pool
 
 class [[nodiscard]] Routine {
 public:
+    // What the routine waits for, written by the awaiter as it suspends. Deciding whether to
+    // resume a routine and resuming it touch the same cache line of the frame.
     struct promise_type {
-        // The scheduler reads these after every step: keep them next to the frame's header.
-        std::exception_ptr error;
-        WaitRequest wait;
+        union Wake {
+            double seconds;                          // the wait's duration, then its deadline
+            const std::function<bool()>* condition;  // held by the awaiter in this frame
+        } wake{0.0};
+        WaitKind kind = WaitKind::None;  // None while a step or a condition test runs
+        bool cancelled = false;          // stopped while running: ends when the step returns
 
         Routine get_return_object() { return Routine(std::coroutine_handle<promise_type>::from_promise(*this)); }
         std::suspend_always initial_suspend() noexcept { return {}; }
         std::suspend_always final_suspend() noexcept { return {}; }
-        void return_void() noexcept {}
-        void unhandled_exception() noexcept { error = std::current_exception(); }
+        void return_void() noexcept { kind = WaitKind::Ended; }
+        void unhandled_exception() noexcept {
+            routine_pool::lastFault() = std::current_exception();
+            kind = WaitKind::Ended;
+        }
 
         static void* operator new(std::size_t size) { return routine_pool::allocate(size); }
         static void operator delete(void* p, std::size_t size) noexcept { routine_pool::release(p, size); }
@@ -98,32 +103,39 @@ struct RoutineId {
 
 namespace wait {
 
-// Any wait (what `until` returns; the others convert to it).
-struct Awaiter {
-    WaitRequest request;
+struct FrameAwaiter {
     bool await_ready() const noexcept { return false; }
-    void await_suspend(Routine::Handle h) noexcept { h.promise().wait = std::move(request); }
+    void await_suspend(Routine::Handle h) const noexcept { h.promise().kind = WaitKind::Frame; }
     void await_resume() const noexcept {}
 };
 
-// Timed and one-frame waits leave the promise's condition alone, so that the hot path of a
-// resume never touches a std::function.
 struct TimedAwaiter {
     WaitKind kind;
     double duration;
     bool await_ready() const noexcept { return false; }
     void await_suspend(Routine::Handle h) const noexcept {
-        h.promise().wait.kind = kind;
-        h.promise().wait.duration = duration;
+        h.promise().kind = kind;
+        h.promise().wake.seconds = duration;
     }
     void await_resume() const noexcept {}
-    operator Awaiter() const { return {{kind, duration, {}}}; }
+};
+
+// The condition lives in the awaiter, which the frame keeps until the routine resumes; the
+// captures are released as soon as the wait is over.
+struct ConditionAwaiter {
+    std::function<bool()> condition;
+    bool await_ready() const noexcept { return false; }
+    void await_suspend(Routine::Handle h) const noexcept {
+        h.promise().kind = WaitKind::Condition;
+        h.promise().wake.condition = &condition;
+    }
+    void await_resume() const noexcept {}
 };
 
 inline TimedAwaiter seconds(double s) { return {WaitKind::ScaledSeconds, s}; }
 inline TimedAwaiter realSeconds(double s) { return {WaitKind::RealSeconds, s}; }
-inline TimedAwaiter nextFrame() { return {WaitKind::Frame, 0}; }
-inline Awaiter until(std::function<bool()> condition) { return {{WaitKind::Condition, 0, std::move(condition)}}; }
+inline FrameAwaiter nextFrame() { return {}; }
+inline ConditionAwaiter until(std::function<bool()> condition) { return {std::move(condition)}; }
 
 }  // namespace wait
 

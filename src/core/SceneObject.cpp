@@ -7,6 +7,7 @@
 
 #include "core/Fault.h"
 #include "core/Log.h"
+#include "core/Pool.h"
 #include "core/World.h"
 
 namespace bg {
@@ -200,5 +201,18 @@ RoutineId Component::startRoutine(Routine routine, std::string_view name) {
 void Component::stopRoutine(RoutineId id) { world().stopRoutine(*this, id); }
 
 void Component::stopAllRoutines() { world().stopRoutines(*this); }
+
+namespace {
+// Never destroyed: components still held by static objects stay valid through static teardown.
+BlockPool& componentPool() {
+    static BlockPool* pool = new BlockPool;
+    return *pool;
+}
+}  // namespace
+
+static_assert(sizeof(Component) <= 56, "a small component's fields should share the vtable pointer's cache line");
+
+void* Component::operator new(std::size_t size) { return componentPool().allocate(size); }
+void Component::operator delete(void* p, std::size_t size) noexcept { componentPool().release(p, size); }
 
 }  // namespace bg

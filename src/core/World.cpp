@@ -17,14 +17,9 @@ enum ListId { kStartList = 0, kPhysicsList = 1, kUpdateList = 2, kLateList = 3 }
 
 }  // namespace
 
-// Walked every frame: only what deciding and resuming needs.
+// Walked every frame. What the routine waits for sits in its frame's promise (core/Routine.h).
 struct World::RoutineEntry {
     Routine::Handle handle;  // empty once the routine has ended
-    double until = 0;        // for timed waits, on the wait's clock
-    std::int64_t sinceFrame = 0;  // frame of the last step: a wait lasts at least one frame
-    WaitKind kind = WaitKind::Frame;
-    bool running = false;    // inside a step (or its condition test)
-    bool cancelled = false;  // stopped while running: ends when the step returns
 };
 
 // Read when stopping routines and reporting faults; index-aligned with the entries.
@@ -228,6 +223,7 @@ void World::frame(double realDelta) {
     if (realDelta < 0) realDelta = 0;
     ++time_.frameCount;
     Log::setFrame(time_.frameCount);
+    routinesBeforeFrame_ = routines_.size();
     time_.realDeltaTime = realDelta;
     time_.deltaTime = realDelta * time_.timeScale;
     time_.realTime += realDelta;
@@ -347,8 +343,7 @@ RoutineId World::startRoutine(Component& owner, Routine routine, std::string_vie
         h.destroy();
         return {};
     }
-    RoutineEntry& entry = routines_.emplace_back();
-    entry.handle = h;
+    routines_.push_back({h});
     RoutineInfo& info = routineInfo_.emplace_back();
     info.owner = &owner;
     info.id = nextRoutineId_++;
@@ -360,58 +355,64 @@ RoutineId World::startRoutine(Component& owner, Routine routine, std::string_vie
     return id;
 }
 
-// Runs one step of the routine and records what it waits for next.
-inline void World::step(std::size_t index) {
-    Routine::Handle h = routines_[index].handle;
-    routines_[index].running = true;
-    h.resume();  // may start routines: the lists can grow, so look the entry up again
-    RoutineEntry& e = routines_[index];
-    e.running = false;
+// Runs one step of the routine and settles what it waits for next.
+[[gnu::always_inline]] inline void World::step(std::size_t index) {
+    const Routine::Handle h = routines_[index].handle;
     Routine::promise_type& p = h.promise();
-    if (p.error || h.done() || e.cancelled) [[unlikely]] {
+    p.kind = WaitKind::None;  // marks it running: stopping it now only flags it
+    h.resume();  // may start routines: routines_ can grow, but the frame stays put
+    if (p.kind != WaitKind::Frame || p.cancelled) [[unlikely]] settleWait(index);
+}
+
+// The less common endings of a step: timed and condition waits, the end of the routine.
+void World::settleWait(std::size_t index) {
+    Routine::promise_type& p = routines_[index].handle.promise();
+    if (p.cancelled) {
         endAfterStep(index);
         return;
     }
-    e.sinceFrame = time_.frameCount;
-    e.kind = p.wait.kind;
-    switch (e.kind) {
+    switch (p.kind) {
         case WaitKind::Frame: break;
-        case WaitKind::ScaledSeconds: e.until = time_.time + std::max(p.wait.duration, 0.0); break;
-        case WaitKind::RealSeconds: e.until = time_.realTime + std::max(p.wait.duration, 0.0); break;
+        case WaitKind::ScaledSeconds: p.wake.seconds = time_.time + std::max(p.wake.seconds, 0.0); break;
+        case WaitKind::RealSeconds: p.wake.seconds = time_.realTime + std::max(p.wake.seconds, 0.0); break;
         case WaitKind::Condition:
-            if (!p.wait.condition) {
+            if (!p.wake.condition || !*p.wake.condition) {
                 const RoutineInfo& info = routineInfo_[index];
                 Log::warning("Routine " + where(*info.owner, info.name) +
                              " waits on an empty condition; treated as true");
-                e.kind = WaitKind::Frame;
+                p.kind = WaitKind::Frame;
             }
             break;
-        case WaitKind::None: e.kind = WaitKind::Frame; break;  // co_await of something that is not a wait
+        case WaitKind::None: p.kind = WaitKind::Frame; break;  // co_await of something that is not a wait
+        case WaitKind::Ended: endAfterStep(index); break;
     }
 }
 
 void World::endAfterStep(std::size_t index) {
-    Routine::promise_type& p = routines_[index].handle.promise();
-    if (p.error) {
-        const RoutineInfo& info = routineInfo_[index];
-        try {
-            std::rethrow_exception(p.error);
-        } catch (const std::exception& ex) {
-            logFault(where(*info.owner, info.name), ex.what());
-        } catch (...) {
-            logFault(where(*info.owner, info.name), "unknown error");
+    if (routines_[index].handle.promise().kind == WaitKind::Ended) {
+        if (std::exception_ptr fault = std::exchange(routine_pool::lastFault(), nullptr)) {
+            const RoutineInfo& info = routineInfo_[index];
+            try {
+                std::rethrow_exception(fault);
+            } catch (const std::exception& ex) {
+                logFault(where(*info.owner, info.name), ex.what());
+            } catch (...) {
+                logFault(where(*info.owner, info.name), "unknown error");
+            }
         }
     }
     finishRoutine(index);
 }
 
-// Tests a condition wait. The test may end this routine (deactivate its object, stop it): the
-// entry is marked running so that the frame holding the condition outlives the call.
+// Tests a condition wait. The test may end this routine (deactivate its object, stop it): it
+// counts as a running step, so that the frame holding the condition outlives the call.
 bool World::conditionMet(std::size_t index) {
-    routines_[index].running = true;
+    Routine::promise_type& p = routines_[index].handle.promise();
+    const std::function<bool()>& condition = *p.wake.condition;
+    p.kind = WaitKind::None;  // running, as in a step
     bool met = false, faulted = false;
     try {
-        met = routines_[index].handle.promise().wait.condition();
+        met = condition();
     } catch (const std::exception& ex) {
         faulted = true;
         logFault(where(*routineInfo_[index].owner, routineInfo_[index].name), ex.what());
@@ -419,14 +420,25 @@ bool World::conditionMet(std::size_t index) {
         faulted = true;
         logFault(where(*routineInfo_[index].owner, routineInfo_[index].name), "unknown error");
     }
-    RoutineEntry& e = routines_[index];  // the test may have started routines
-    e.running = false;
-    if (faulted || e.cancelled) {
+    p.kind = WaitKind::Condition;
+    if (faulted || p.cancelled) {
         finishRoutine(index);
         return false;
     }
-    if (met) e.handle.promise().wait.condition = nullptr;  // release what it captured
     return met;
+}
+
+bool World::waitOver(std::size_t index) {
+    const Routine::promise_type& p = routines_[index].handle.promise();
+    switch (p.kind) {
+        case WaitKind::Frame: return true;
+        case WaitKind::ScaledSeconds: return time_.time + kTimeEpsilon >= p.wake.seconds;
+        case WaitKind::RealSeconds: return time_.realTime + kTimeEpsilon >= p.wake.seconds;
+        case WaitKind::Condition: return conditionMet(index);
+        case WaitKind::None:
+        case WaitKind::Ended: return false;  // not reached: a step settles both
+    }
+    return false;
 }
 
 void World::finishRoutine(std::size_t index) {
@@ -434,7 +446,6 @@ void World::finishRoutine(std::size_t index) {
     if (!e.handle) return;
     Routine::Handle h = e.handle;
     e.handle = {};
-    e.cancelled = false;
     ++endedRoutines_;
     Component* owner = routineInfo_[index].owner;
     if (owner->routineCount_ > 0) --owner->routineCount_;
@@ -442,9 +453,9 @@ void World::finishRoutine(std::size_t index) {
 }
 
 void World::cancelRoutine(std::size_t index) {
-    RoutineEntry& e = routines_[index];
-    if (!e.handle) return;
-    if (e.running) e.cancelled = true;  // ends when it next suspends
+    const Routine::Handle h = routines_[index].handle;
+    if (!h) return;
+    if (h.promise().kind == WaitKind::None) h.promise().cancelled = true;  // running: ends when its step returns
     else finishRoutine(index);
 }
 
@@ -460,36 +471,27 @@ void World::stopRoutine(Component& owner, RoutineId id) {
 
 void World::stopRoutines(Component& owner) {
     if (owner.routineCount_ == 0) return;
-    for (std::size_t i = 0; i < routineInfo_.size(); ++i) {
-        if (routineInfo_[i].owner == &owner && routines_[i].handle && !routines_[i].cancelled) cancelRoutine(i);
-    }
+    for (std::size_t i = 0; i < routineInfo_.size(); ++i)
+        if (routineInfo_[i].owner == &owner) cancelRoutine(i);
 }
 
 std::size_t World::routineCount() const {
-    return static_cast<std::size_t>(std::count_if(routines_.begin(), routines_.end(),
-                                                  [](const RoutineEntry& e) { return e.handle && !e.cancelled; }));
+    return static_cast<std::size_t>(std::count_if(routines_.begin(), routines_.end(), [](const RoutineEntry& e) {
+        return e.handle && !e.handle.promise().cancelled;
+    }));
 }
 
+// Resumes, in start order, the routines started before this frame whose wait is over. Those
+// started during this frame (in its updates or in this pass) already ran their first step and are
+// left for the next frame, so every wait lasts at least one frame.
 void World::resumeRoutines() {
-    // Routines started during the pass are beyond n; those started earlier this frame are
-    // skipped by their frame stamp.
-    const std::size_t n = routines_.size();
-    const std::int64_t frame = time_.frameCount;
+    const std::size_t n = std::min(routinesBeforeFrame_, routines_.size());
     for (std::size_t i = 0; i < n; ++i) {
-        const RoutineEntry& e = routines_[i];
-        if (!e.handle || e.running || e.cancelled || e.sinceFrame >= frame) continue;
-        switch (e.kind) {
-            case WaitKind::ScaledSeconds:
-                if (time_.time + kTimeEpsilon < e.until) continue;
-                break;
-            case WaitKind::RealSeconds:
-                if (time_.realTime + kTimeEpsilon < e.until) continue;
-                break;
-            case WaitKind::Condition:
-                if (!conditionMet(i)) continue;
-                break;
-            case WaitKind::None:
-            case WaitKind::Frame: break;
+        const Routine::Handle h = routines_[i].handle;
+        if (!h) continue;
+        const Routine::promise_type& p = h.promise();
+        if (p.kind != WaitKind::Frame) [[unlikely]] {
+            if (!waitOver(i)) continue;
         }
         step(i);
     }
@@ -498,9 +500,10 @@ void World::resumeRoutines() {
 
 // Drops ended entries, keeping start order. Only between steps: no entry is running then.
 void World::compactRoutines() {
-    std::size_t out = 0;
+    std::size_t out = 0, beforeFrame = 0;
     for (std::size_t i = 0; i < routines_.size(); ++i) {
         if (!routines_[i].handle) continue;
+        if (i < routinesBeforeFrame_) ++beforeFrame;
         if (out != i) {
             routines_[out] = routines_[i];
             routineInfo_[out] = routineInfo_[i];
@@ -509,6 +512,7 @@ void World::compactRoutines() {
     }
     routines_.resize(out);
     routineInfo_.resize(out);
+    routinesBeforeFrame_ = beforeFrame;
     endedRoutines_ = 0;
 }
 

@@ -167,6 +167,8 @@ private:
     void step(std::size_t index);
     void endAfterStep(std::size_t index);
     bool conditionMet(std::size_t index);
+    bool waitOver(std::size_t index);
+    void settleWait(std::size_t index);
     void finishRoutine(std::size_t index);
     void cancelRoutine(std::size_t index);
     void compactRoutines();
@@ -188,6 +190,7 @@ private:
     std::vector<RoutineEntry> routines_;    // in start order
     std::vector<RoutineInfo> routineInfo_;  // index-aligned with routines_
     std::size_t endedRoutines_ = 0;         // entries to drop at the end of the routine pass
+    std::size_t routinesBeforeFrame_ = 0;   // entries started before this frame began
     std::uint64_t nextRoutineId_ = 1;
     bool listsDirty_ = false;
     std::vector<WorldSystem*> systems_;

@@ -150,6 +150,32 @@ TEST(RoutineWait, StartedMidFrameCountsFromThatFrame) {
     EXPECT_EQ(framesUntil(world, resumedAt, 200), 70);
 }
 
+// Wherever in frame 10 a one-frame wait begins, it ends in frame 11: never in the routine pass
+// of the frame that started it, and never a frame late.
+TEST(RoutineWait, OneFrameWaitStartedAnywhereInAFrameEndsInTheNext) {
+    using Hook = std::function<void(JournalProbe&)> JournalProbe::*;
+    const std::pair<const char*, Hook> cases[] = {
+        {"physics step", &JournalProbe::atPhysics},
+        {"update", &JournalProbe::atUpdate},
+        {"late update", &JournalProbe::atLate},
+    };
+    for (const auto& [where, hook] : cases) {
+        World world;
+        auto* probe = world.createObject("O")->addComponent<RoutineProbe>();
+        int ticks = 0;
+        probe->startRoutine(probe->tick(&ticks, FrameGuard(nullptr)), "older");
+        std::int64_t resumedAt = -1;
+        probe->*hook = [&](JournalProbe&) {
+            if (world.time().frameCount == 10 && resumedAt == -1) {
+                resumedAt = -2;
+                probe->startRoutine(probe->waitOnce(Wait::Frame, 0, &resumedAt));
+            }
+        };
+        for (int i = 0; i < 12 && resumedAt < 0; ++i) world.frame(kFrame);
+        EXPECT_EQ(resumedAt, 11) << where;
+    }
+}
+
 TEST(RoutineWait, PauseStretchesTheRestOfAScaledWait) {
     World world;
     auto* probe = world.createObject("O")->addComponent<RoutineProbe>();
