@@ -30,6 +30,7 @@
 #include "core/Random.h"
 #include "core/SceneFile.h"
 #include "core/Services.h"
+#include "core/Tween.h"
 #include "core/Widgets.h"
 #include "core/World.h"
 #include "platform/headless/HeadlessDriver.h"
@@ -720,6 +721,8 @@ int runScript(const RunOptions& options, std::ostream& out, std::ostream& err) {
     int code = kPassed;
     {
         World world;
+        TweenSystem tweens(world);
+        content->installAnimationSource();
         world.setBuildList(content->buildList());
         Session session(world, env, options, scriptName);
         if (!world.openScene(options.scene)) {

@@ -17,6 +17,7 @@
 #include "core/Random.h"
 #include "core/Reflect.h"
 #include "core/Services.h"
+#include "core/Tween.h"
 #include "core/World.h"
 
 namespace bg {
@@ -43,6 +44,11 @@ public:
         t.op("quit", [](RunnerProbe&) { Services::application().quit(); });
         t.op("roll", [](RunnerProbe&) { Log::info("probe: rolled " + std::to_string(Random::range(0, 1000000))); });
         t.op("fault", [](RunnerProbe&) { raiseFault("probe fault"); });
+        t.op("slide", [](RunnerProbe& p) {
+            Tweens::moveLocalX(p.object(), 10.0f, 1.0).onComplete([&p] {
+                Log::info("probe: slid to x " + std::to_string(static_cast<int>(p.object().transform().localPosition.x)));
+            });
+        });
         t.op("ping", [](RunnerProbe& p) { p.ping = Services::network().ping("127.0.0.1"); });
         t.op("folder", [](RunnerProbe&) {
             dataFolder = DataFolder::path();
@@ -127,6 +133,15 @@ TEST(Runner, PassingScriptPrintsTheExpectedTranscript) {
     EXPECT_EQ(r.err, "");
     if (std::getenv("BABYGAME_UPDATE_GOLDEN")) std::ofstream(fixture("pass.expected"), std::ios::binary) << r.out;
     EXPECT_EQ(r.out, readText(fixture("pass.expected")));
+}
+
+// The runner gives its world a tween driver: a one-second tween started by a call ends in about
+// a second of frames.
+TEST(Runner, TweensRunOnTheRunnersWorld) {
+    Result r = runText("call Probe RunnerProbe.slide\nseconds 0.9\nexpect log \"probe: slid\"\n");
+    EXPECT_EQ(r.code, kFailed) << r.out << r.err;
+    r = runText("call Probe RunnerProbe.slide\nseconds 1.1\nexpect log \"probe: slid to x 10\"\n");
+    EXPECT_EQ(r.code, kPassed) << r.out << r.err;
 }
 
 TEST(Runner, StopsAtTheFirstFailedExpectationWithFileLineAndWhatWasSeen) {
