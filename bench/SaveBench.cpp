@@ -72,9 +72,8 @@ void BM_SaveVerify_Raw(benchmark::State& state) {
     }
 }
 
-// Disk flushes vary a lot from one moment to the next; compare the medians of several runs.
-BENCHMARK(BM_SaveVerify_Engine)->Unit(benchmark::kMicrosecond)->Repetitions(7)->ReportAggregatesOnly(true);
-BENCHMARK(BM_SaveVerify_Raw)->Unit(benchmark::kMicrosecond)->Repetitions(7)->ReportAggregatesOnly(true);
+BENCHMARK(BM_SaveVerify_Engine)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SaveVerify_Raw)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace bg

@@ -115,7 +115,7 @@ void BM_SceneLoad_Engine(benchmark::State& state) {
     Log::setEnabled(logWasOn);
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * c.text.size()));
 }
-BENCHMARK(BM_SceneLoad_Engine)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_SceneLoad_Engine)->Unit(benchmark::kMillisecond);
 
 void BM_SceneLoad_JsonParseOnly(benchmark::State& state) {
     BenchContent& c = content();
@@ -125,7 +125,7 @@ void BM_SceneLoad_JsonParseOnly(benchmark::State& state) {
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * c.text.size()));
 }
-BENCHMARK(BM_SceneLoad_JsonParseOnly)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_SceneLoad_JsonParseOnly)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace bg

@@ -18,12 +18,14 @@ def main(path):
         runs = json.load(f)["benchmarks"]
     times = defaultdict(list)
     counters = {}
+    units = {}
     for r in runs:
         if r.get("run_type") != "iteration":
             continue
         name = r["run_name"].split("/")[0]
         times[name].append(r["real_time"])
         counters[name] = {k: v for k, v in r.items() if k.startswith("allocs_")}
+        units[name] = r.get("time_unit", "ns")
     groups = defaultdict(dict)
     for name in times:
         stem, _, side = name.rpartition("_")
@@ -33,7 +35,8 @@ def main(path):
         if not engine:
             continue
         extra = " ".join(f"{k}={v:g}" for k, v in counters[engine].items())
-        print(f"{engine}: min {min(times[engine]):.1f} median {statistics.median(times[engine]):.1f} {extra}")
+        unit = units[engine]
+        print(f"{engine}: min {min(times[engine]):.1f} {unit}, median {statistics.median(times[engine]):.1f} {unit} {extra}")
         for side, other in sorted(sides.items()):
             if side == "Engine":
                 continue
