@@ -6,12 +6,6 @@
 namespace bg {
 namespace {
 
-void playOn(const Weak<AudioSource>& source, const std::shared_ptr<AudioClip>& clip) {
-    AudioSource& s = *source;
-    s.clip = clip;
-    s.play();
-}
-
 // The clip stays assigned after a stop, so the source always names what it last held.
 void stopOn(const Weak<AudioSource>& source, const std::shared_ptr<AudioClip>& clip) {
     AudioSource& s = *source;
@@ -21,14 +15,14 @@ void stopOn(const Weak<AudioSource>& source, const std::shared_ptr<AudioClip>& c
 
 }  // namespace
 
-void GamePlaySoundManager::BackGroundMusic() { playOn(BackGround, gamePlaySound); }
+void GamePlaySoundManager::BackGroundMusic() { BackGround->playClip(gamePlaySound); }
 void GamePlaySoundManager::BackGroundMusicStop() { stopOn(BackGround, gamePlaySound); }
-void GamePlaySoundManager::LevelFailMusic() { playOn(levelFail_Source, levelFailed); }
+void GamePlaySoundManager::LevelFailMusic() { levelFail_Source->playClip(levelFailed); }
 void GamePlaySoundManager::LevelFailMusicStop() { stopOn(levelFail_Source, levelFailed); }
-void GamePlaySoundManager::LevelCompleteMusic() { playOn(levelComplete_Source, levelComplete); }
+void GamePlaySoundManager::LevelCompleteMusic() { levelComplete_Source->playClip(levelComplete); }
 void GamePlaySoundManager::LevelCompleteMusicStop() { stopOn(levelComplete_Source, levelComplete); }
-void GamePlaySoundManager::ButtonClickMusic() { playOn(Button_Click, buttonClick); }
-void GamePlaySoundManager::Baby_cried() { playOn(Baby_Cry, babyCry); }
+void GamePlaySoundManager::ButtonClickMusic() { Button_Click->playClip(buttonClick); }
+void GamePlaySoundManager::Baby_cried() { Baby_Cry->playClip(babyCry); }
 void GamePlaySoundManager::Baby_criedStop() { stopOn(Baby_Cry, babyCry); }
 void GamePlaySoundManager::PlayPickUpSound() { pickUpSound->play(); }
 void GamePlaySoundManager::DropSound() { Drop->play(); }

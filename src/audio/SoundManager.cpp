@@ -6,35 +6,26 @@
 #include "progress/PrefKeys.h"
 
 namespace bg {
-namespace {
 
-void playOn(const Weak<AudioSource>& source, const std::shared_ptr<AudioClip>& clip) {
-    AudioSource& s = *source;
-    s.clip = clip;
-    s.play();
-}
-
-}  // namespace
-
-void SoundManager::playMainMenuSounds() { playOn(musicSource, mainMenuSound); }
+void SoundManager::playMainMenuSounds() { musicSource->playClip(mainMenuSound); }
 
 void SoundManager::playMainMenuSounds(float temp) {
-    playOn(musicSource, mainMenuSound);
+    musicSource->playClip(mainMenuSound);
     musicSource->setVolume(temp);
 }
 
-void SoundManager::playGameplaySounds() { playOn(musicSource, gamePlaySound); }
+void SoundManager::playGameplaySounds() { musicSource->playClip(gamePlaySound); }
 
 void SoundManager::playGameplaySounds(float temp) {
-    playOn(musicSource, gamePlaySound);
+    musicSource->playClip(gamePlaySound);
     musicSource->setVolume(temp);
 }
 
-void SoundManager::playButtonClickSound() { playOn(sfxSource, buttonClick); }
+void SoundManager::playButtonClickSound() { sfxSource->playClip(buttonClick); }
 
-void SoundManager::playLevelFailedSound() { playOn(levelFail_CompleteSource, levelFailed); }
+void SoundManager::playLevelFailedSound() { levelFail_CompleteSource->playClip(levelFailed); }
 
-void SoundManager::playLevelCompleteSound() { playOn(levelFail_CompleteSource, levelComplete); }
+void SoundManager::playLevelCompleteSound() { levelFail_CompleteSource->playClip(levelComplete); }
 
 void SoundManager::sfxVolume() { sfxSource->setVolume(Prefs::getFloat(keys::SFXVol, 1.0f)); }
 

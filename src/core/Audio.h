@@ -43,6 +43,11 @@ public:
     // Restarts from the start if already playing. Without a clip: logged, nothing plays.
     void play();
     void stop();
+    // Sets the clip, then plays it from the start.
+    void playClip(const std::shared_ptr<AudioClip>& newClip) {
+        clip = newClip;
+        play();
+    }
     bool isPlaying() const { return playing_; }
     double position() const { return position_; }
     void setVolume(float v);

@@ -202,7 +202,7 @@ TEST(Runner, ReportsEveryBadLineBeforeRunningAnything) {
         "t.script:2: error: unknown command \"jump\" (commands: frames, seconds, press, call, key, scene, pref, "
         "device, screen, safe-area, network, ping, expect, print)",
         "t.script:3: error: call: no component type is registered as \"Nope\"",
-        "t.script:4: error: call: RunnerProbe has no operation \"shout\" (operations: say, quit, roll, fault, ping, folder, report)",
+        "t.script:4: error: call: RunnerProbe has no operation \"shout\" (operations: say, quit, roll, fault, slide, ping, folder, report)",
         "t.script:5: error: call: RunnerProbe.say takes a string, not an int",
         "t.script:6: error: scene: there is no scene 7 (the build list has 2)",
         "t.script:7: error: scene: no scene in the build list is named \"Missing\"",
