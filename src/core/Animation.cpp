@@ -126,7 +126,7 @@ void Animator::describe(TypeBuilder<Animator>& t) {
     t.op("resetTrigger", [](Animator& a, std::string_view name) { a.resetTrigger(name); });
 }
 
-// ------------------------------------------------------------------------------------ timeline records
+// ------------------------------------------------------------------------------------ sequence records
 
 void ActivationTrack::describe(RecordBuilder<ActivationTrack>& r) {
     r.field("target", &ActivationTrack::target);
@@ -145,19 +145,19 @@ void TransformTrack::describe(RecordBuilder<TransformTrack>& r) {
     r.field("animateRotation", &TransformTrack::animateRotation);
 }
 
-void TimelineSignal::describe(RecordBuilder<TimelineSignal>& r) {
-    r.field("time", &TimelineSignal::time);
-    r.field("event", &TimelineSignal::event);
+void SequenceSignal::describe(RecordBuilder<SequenceSignal>& r) {
+    r.field("time", &SequenceSignal::time);
+    r.field("event", &SequenceSignal::event);
 }
 
-void Timeline::describe(RecordBuilder<Timeline>& r) {
-    r.field("duration", &Timeline::duration);
-    r.field("activations", &Timeline::activations);
-    r.field("transforms", &Timeline::transforms);
-    r.field("signals", &Timeline::signals);
+void Sequence::describe(RecordBuilder<Sequence>& r) {
+    r.field("duration", &Sequence::duration);
+    r.field("activations", &Sequence::activations);
+    r.field("transforms", &Sequence::transforms);
+    r.field("signals", &Sequence::signals);
 }
 
-double Timeline::length() const {
+double Sequence::length() const {
     if (duration > 0) return duration;
     float end = 0;
     for (const auto& a : activations)
@@ -208,16 +208,16 @@ void CutscenePlayer::setTime(double t) {
 
 void CutscenePlayer::fireSignals(double from, double to) {
     signalMark_ = to;
-    // By index and on a copy: an event may change this player's timeline.
-    for (std::size_t i = 0; i < timeline.signals.size(); ++i) {
-        double t = timeline.signals[i].time;
-        if (t > from && t <= to + kEpsilon) Event(timeline.signals[i].event).invoke();
+    // By index and on a copy: an event may change this player's sequence.
+    for (std::size_t i = 0; i < sequence.signals.size(); ++i) {
+        double t = sequence.signals[i].time;
+        if (t > from && t <= to + kEpsilon) Event(sequence.signals[i].event).invoke();
     }
 }
 
 void CutscenePlayer::evaluate() {
     double t = time_;
-    for (const ActivationTrack& track : timeline.activations) {
+    for (const ActivationTrack& track : sequence.activations) {
         SceneObject* target = track.target.get();
         if (!target) continue;
         bool inside = false;
@@ -225,7 +225,7 @@ void CutscenePlayer::evaluate() {
             if (t + kEpsilon >= i.x && t <= i.y + kEpsilon) inside = true;
         target->setActive(inside);
     }
-    for (const TransformTrack& track : timeline.transforms) {
+    for (const TransformTrack& track : sequence.transforms) {
         SceneObject* target = track.target.get();
         if (!target || track.keys.empty()) continue;
         const auto& keys = track.keys;
@@ -253,7 +253,7 @@ void CutscenePlayer::evaluate() {
 }
 
 void CutscenePlayer::onCreate() {
-    for (TransformTrack& track : timeline.transforms) {
+    for (TransformTrack& track : sequence.transforms) {
         if (!std::is_sorted(track.keys.begin(), track.keys.end(),
                             [](const TransformKey& a, const TransformKey& b) { return a.time < b.time; })) {
             Log::warning("CutscenePlayer on \"" + object().path() + "\": transform keys out of time order; sorted");
@@ -294,7 +294,7 @@ void CutscenePlayer::update() {
 }
 
 void CutscenePlayer::describe(TypeBuilder<CutscenePlayer>& t) {
-    t.field("timeline", &CutscenePlayer::timeline);
+    t.field("sequence", &CutscenePlayer::sequence);
     t.field("playOnCreate", &CutscenePlayer::playOnCreate);
     t.field("wrapMode", &CutscenePlayer::wrapMode);
     t.field("onStopped", &CutscenePlayer::onStopped);

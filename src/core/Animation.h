@@ -1,5 +1,5 @@
 #pragma once
-// Animation: animators that run animation sets, and cutscene players that run timelines.
+// Animation: animators that run animation sets, and cutscene players that run sequences.
 //
 // Animator
 //   Runs one animation set (core/Assets.h): a current state, the time spent in it, and a bag of
@@ -10,7 +10,7 @@
 //   it had. Time advances in scaled time × `speed`.
 //
 // CutscenePlayer
-//   Plays a `Timeline` authored in the scene: activation tracks (the target is active exactly
+//   Plays a `Sequence` authored in the scene: activation tracks (the target is active exactly
 //   while the time lies inside one of its [start, end] intervals) and transform tracks (the
 //   target's local position, and rotation if asked for, interpolated linearly between keys and
 //   held before the first and after the last). States: Stopped, Playing, Paused.
@@ -109,7 +109,7 @@ private:
     std::int64_t stateFrame_ = -1;
 };
 
-// ------------------------------------------------------------------------------------ timelines
+// ------------------------------------------------------------------------------------ sequences
 
 struct ActivationTrack {
     Weak<SceneObject> target;
@@ -134,22 +134,22 @@ struct TransformTrack {
     static void describe(RecordBuilder<TransformTrack>& r);
 };
 
-struct TimelineSignal {
+struct SequenceSignal {
     float time = 0;
     Event event;
 
-    static void describe(RecordBuilder<TimelineSignal>& r);
+    static void describe(RecordBuilder<SequenceSignal>& r);
 };
 
-struct Timeline {
+struct Sequence {
     // Seconds; 0 or less: the end of the last interval, key or signal.
     float duration = 0;
     std::vector<ActivationTrack> activations;
     std::vector<TransformTrack> transforms;
-    std::vector<TimelineSignal> signals;
+    std::vector<SequenceSignal> signals;
 
     double length() const;
-    static void describe(RecordBuilder<Timeline>& r);
+    static void describe(RecordBuilder<Sequence>& r);
 };
 
 enum class WrapMode { None, Hold, Loop };
@@ -162,7 +162,7 @@ enum class PlayState { Stopped, Playing, Paused };
 
 class CutscenePlayer : public Component {
 public:
-    Timeline timeline;
+    Sequence sequence;
     bool playOnCreate = true;
     WrapMode wrapMode = WrapMode::None;
     Event onStopped;
@@ -178,7 +178,7 @@ public:
     // Moves the playhead (clamped to 0..duration). Unless stopped, the tracks follow at once;
     // signals between the old and the new time do not fire.
     void setTime(double t);
-    double duration() const { return timeline.length(); }
+    double duration() const { return sequence.length(); }
     // Applies every track at the current time.
     void evaluate();
 

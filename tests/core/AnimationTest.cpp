@@ -116,12 +116,12 @@ struct CutsceneRig {
         player = director->addComponent<CutscenePlayer>();
         player->playOnCreate = false;
         player->wrapMode = wrap;
-        player->timeline.duration = 1.0f;
-        player->timeline.activations.push_back({door, {glm::vec2(0.2f, 0.4f)}});
+        player->sequence.duration = 1.0f;
+        player->sequence.activations.push_back({door, {glm::vec2(0.2f, 0.4f)}});
         TransformTrack move;
         move.target = cart;
         move.keys = {{0.0f, {0, 0, 0}, {1, 0, 0, 0}}, {1.0f, {10, 0, 0}, {1, 0, 0, 0}}};
-        player->timeline.transforms.push_back(move);
+        player->sequence.transforms.push_back(move);
         player->onStopped.addListener([this] { ++stops; });
         director->setActive(true);
     }
@@ -181,7 +181,7 @@ TEST(CutscenePlayer, StopRewindsAndReportsOnce) {
     EXPECT_NEAR(rig.cartX(), 0.0f, 1e-4);
 }
 
-TEST(CutscenePlayer, EndOfTimelineByWrapMode) {
+TEST(CutscenePlayer, EndOfSequenceByWrapMode) {
     struct Case {
         WrapMode wrap;
         PlayState state;
@@ -192,10 +192,10 @@ TEST(CutscenePlayer, EndOfTimelineByWrapMode) {
                    Case{WrapMode::Loop, PlayState::Playing, 0.3, 0}}) {
         CutsceneRig rig(c.wrap);
         int signals = 0;
-        TimelineSignal signal;
+        SequenceSignal signal;
         signal.time = 0.5f;
         signal.event.addListener([&] { ++signals; });
-        rig.player->timeline.signals.push_back(signal);
+        rig.player->sequence.signals.push_back(signal);
         rig.player->play();
         rig.frames(13);
         EXPECT_EQ(rig.player->state(), c.state) << static_cast<int>(c.wrap);
@@ -226,7 +226,7 @@ private:
     World& world_;
 };
 
-TEST(CutscenePlayer, TimelineReadsFromSceneData) {
+TEST(CutscenePlayer, SequenceReadsFromSceneData) {
     registerCoreTypes();
     World world;
     SceneObject* door = world.createObject("Door");
@@ -234,7 +234,7 @@ TEST(CutscenePlayer, TimelineReadsFromSceneData) {
     json data = json::parse(R"({
         "playOnCreate": false,
         "wrapMode": "Hold",
-        "timeline": {
+        "sequence": {
             "duration": 2,
             "activations": [{"target": "Door", "intervals": [[0, 0.5], [1, 1.5]]}],
             "transforms": [{"target": "Door", "animateRotation": true,
@@ -246,11 +246,11 @@ TEST(CutscenePlayer, TimelineReadsFromSceneData) {
     const TypeInfo& type = *TypeRegistry::global().find("CutscenePlayer");
     ASSERT_TRUE(readFields(player, type.fields(), data, reader, type.name())) << reader.errors.front();
     EXPECT_EQ(player->wrapMode, WrapMode::Hold);
-    ASSERT_EQ(player->timeline.activations.size(), 1u);
-    EXPECT_EQ(player->timeline.activations[0].target.get(), door);
-    EXPECT_EQ(player->timeline.activations[0].intervals[1], glm::vec2(1, 1.5));
-    ASSERT_EQ(player->timeline.transforms[0].keys.size(), 2u);
-    glm::vec3 facing = player->timeline.transforms[0].keys[1].rotation * glm::vec3(0, 0, 1);
+    ASSERT_EQ(player->sequence.activations.size(), 1u);
+    EXPECT_EQ(player->sequence.activations[0].target.get(), door);
+    EXPECT_EQ(player->sequence.activations[0].intervals[1], glm::vec2(1, 1.5));
+    ASSERT_EQ(player->sequence.transforms[0].keys.size(), 2u);
+    glm::vec3 facing = player->sequence.transforms[0].keys[1].rotation * glm::vec3(0, 0, 1);
     EXPECT_NEAR(facing.x, 1.0f, 1e-5);
 
     json bad = json::parse(R"({"wrapMode": "Bounce"})");
