@@ -4,10 +4,22 @@
 
 namespace bg {
 
+// Under AddressSanitizer every block goes to the heap, so that a use after an object has ended
+// is still caught rather than landing in a reused block.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kPooled = false;
+#else
+constexpr bool kPooled = true;
+#endif
+
+BlockPool::~BlockPool() {
+    for (void* chunk : chunks_) ::operator delete(chunk, std::align_val_t{64});
+}
+
 void* BlockPool::allocate(std::size_t size) {
     if (size == 0) size = 1;
     const std::size_t c = classOf(size);
-    if (c >= kClasses) return ::operator new(size);
+    if (!kPooled || c >= kClasses) return ::operator new(size);
     if (!heads_[c]) refill(c);
     FreeBlock* block = heads_[c];
     heads_[c] = block->next;
@@ -19,7 +31,7 @@ void BlockPool::release(void* block, std::size_t size) noexcept {
     if (!block) return;
     if (size == 0) size = 1;
     const std::size_t c = classOf(size);
-    if (c >= kClasses) {
+    if (!kPooled || c >= kClasses) {
         ::operator delete(block);
         return;
     }

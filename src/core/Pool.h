@@ -2,8 +2,9 @@
 // Size-class block pool for objects that are made and ended often, or walked every frame:
 // coroutine frames and components. Blocks of one class are carved side by side from large
 // chunks, so objects made one after another sit next to each other in memory, and an ended
-// object's block is reused without touching the heap. Chunks are kept for the life of the
-// program. Not thread-safe: each pool belongs to the thread that runs the worlds.
+// object's block is reused without touching the heap. Chunks are kept for the life of the pool;
+// the game's pools are never destroyed, so objects still held during static teardown stay valid.
+// Not thread-safe: each pool belongs to the thread that runs the worlds.
 #include <array>
 #include <cstddef>
 #include <vector>
@@ -15,6 +16,11 @@ public:
     static constexpr std::size_t kGranule = 16;
     static constexpr std::size_t kClasses = 128;  // blocks up to 2 KiB; larger ones use the heap
     static constexpr std::size_t kChunkBytes = 16 * 1024;
+
+    BlockPool() = default;
+    BlockPool(const BlockPool&) = delete;
+    BlockPool& operator=(const BlockPool&) = delete;
+    ~BlockPool();
 
     void* allocate(std::size_t size);
     void release(void* block, std::size_t size) noexcept;
