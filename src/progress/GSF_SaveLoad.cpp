@@ -100,8 +100,12 @@ bool readMembers(const ordered_json& root, SaveData& record) {
               readInt(root, "CurrentCarSideWheel", record.CurrentCarSideWheel) &&
               readInt(root, "CurrentCarTyre", record.CurrentCarTyre);
     if (!ok) return false;
+    // Unlike the other members, a hash the file lacks is not kept from memory: a missing hash
+    // counts as different, whatever the record held before.
     auto hash = root.find("hashOfSaveData");
-    if (hash != root.end()) {
+    if (hash == root.end()) {
+        record.hashOfSaveData.reset();
+    } else {
         if (!hash->is_string()) return false;
         record.hashOfSaveData = hash->get<std::string>();
     }

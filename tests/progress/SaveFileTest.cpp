@@ -261,6 +261,21 @@ TEST_F(SaveFileTest, UntrustworthyFileResetsProgressAndRewritesVerifiedDefault) 
     }
 }
 
+// The record in memory may already hold the hash that the file lost: the load must not borrow it.
+TEST_F(SaveFileTest, FileWithoutHashResetsEvenWhenTheRecordInMemoryHoldsTheRightOne) {
+    *SaveData::Instance = knownRecord();
+    ASSERT_TRUE(GSF_SaveLoad::SaveProgress());
+    ASSERT_TRUE(SaveData::Instance->hashOfSaveData);
+    const std::string text = fileText();
+    writeFileText(replaceOnce(text, ",\n    \"hashOfSaveData\": \"" + storedHash(text) + "\"", ""));
+    log->clear();
+
+    GSF_SaveLoad::LoadProgress();
+    EXPECT_TRUE(log->contains(LogLevel::Warning, kTamperWarning));
+    EXPECT_TRUE(sameValuesIgnoringHash(SaveData(), *SaveData::Instance));
+    expectFileVerifies();
+}
+
 TEST_F(SaveFileTest, FileWithMatchingHashIsAcceptedAsWritten) {
     struct Case {
         const char* name;
