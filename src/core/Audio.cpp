@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "core/Log.h"
+#include "core/Numbers.h"
 #include "core/SceneObject.h"
 #include "core/World.h"
 
@@ -17,7 +18,7 @@ AudioDevice* Audio::device() { return installedDevice; }
 void Audio::install(AudioDevice* device) { installedDevice = device; }
 float Audio::masterVolume() { return master; }
 void Audio::setMasterVolume(float volume) {
-    master = std::clamp(volume, 0.0f, 1.0f);
+    master = clampUnit(volume);
     if (installedDevice) installedDevice->setMasterVolume(master);
 }
 
@@ -40,7 +41,7 @@ void AudioSource::stop() {
 }
 
 void AudioSource::setVolume(float v) {
-    volume = std::clamp(v, 0.0f, 1.0f);
+    volume = clampUnit(v);
     if (playing_ && installedDevice) installedDevice->changed(*this);
 }
 
@@ -50,7 +51,7 @@ void AudioSource::setLoop(bool l) {
 }
 
 void AudioSource::onCreate() {
-    volume = std::clamp(volume, 0.0f, 1.0f);
+    volume = clampUnit(volume);
     if (playOnCreate) play();
 }
 

@@ -4,12 +4,10 @@
 #include <cmath>
 
 #include "core/CoreTypes.h"
+#include "core/Numbers.h"
 #include "core/SceneObject.h"
 
 namespace bg {
-namespace {
-float clampUnit(float v) { return std::isnan(v) ? 0.0f : std::clamp(v, 0.0f, 1.0f); }
-}  // namespace
 
 void TextLabel::describe(TypeBuilder<TextLabel>& t) {
     t.field("text", &TextLabel::text);

@@ -160,9 +160,9 @@ TEST(RoutineWait, OneFrameWaitStartedAnywhereInAFrameEndsInTheNext) {
         {"late update", &JournalProbe::atLate},
     };
     for (const auto& [where, hook] : cases) {
+        int ticks = 0;
         World world;
         auto* probe = world.createObject("O")->addComponent<RoutineProbe>();
-        int ticks = 0;
         probe->startRoutine(probe->tick(&ticks, FrameGuard(nullptr)), "older");
         std::int64_t resumedAt = -1;
         probe->*hook = [&](JournalProbe&) {
@@ -318,12 +318,12 @@ TEST(RoutineEnd, EndsWithItsOwnerButNotOnDisable) {
          [](World& w, SceneObject&, RoutineProbe&, RoutineId) { w.find("Other")->setActive(false); }, false},
     };
     for (const Case& c : cases) {
+        int ticks = 0;  // before the world: routines still running write them as it ends
+        bool destroyed = false;
         World world;
         SceneObject* parent = world.createObject("Parent");
         auto* probe = world.createObject("Child", parent)->addComponent<RoutineProbe>();
         world.createObject("Other")->addComponent<RoutineProbe>();
-        int ticks = 0;
-        bool destroyed = false;
         RoutineId id = probe->startRoutine(probe->tick(&ticks, FrameGuard(&destroyed)), "tick");
         world.frame(kFrame);
         ASSERT_EQ(ticks, 2) << c.what;
@@ -343,9 +343,9 @@ TEST(RoutineEnd, EndsWithItsOwnerButNotOnDisable) {
 
 TEST(RoutineEnd, EndingItselfDestroysItsFrameAtOnce) {
     ScopedJournal j;
+    bool destroyed = false;
     World world;
     auto* probe = world.createObject("O")->addComponent<RoutineProbe>();
-    bool destroyed = false;
     probe->startRoutine(probe->endsItself(true, FrameGuard(&destroyed)), "endsItself");
     EXPECT_EQ(probe->runningRoutines(), 1u);
     j.take();
@@ -383,10 +383,10 @@ TEST(RoutineEnd, EndingItselfFromInsideRunsToTheNextWait) {
 TEST(RoutineEnd, FaultIsLoggedAndOnlyThatRoutineEnds) {
     test::ScopedLogCapture log;
     ScopedJournal j;
+    bool faultyDestroyed = false, otherDestroyed = false;  // before the world, which outlives the frames
+    int ticks = 0;
     World world;
     auto* probe = world.createObject("Root")->addComponent<RoutineProbe>();
-    bool faultyDestroyed = false, otherDestroyed = false;
-    int ticks = 0;
     probe->startRoutine(probe->faults(FrameGuard(&faultyDestroyed)), "CountSlots");
     probe->startRoutine(probe->tick(&ticks, FrameGuard(&otherDestroyed)), "tick");
     world.frame(kFrame);
@@ -419,11 +419,11 @@ TEST(RoutineEnd, NotStartedOnAnInactiveObject) {
 }
 
 TEST(RoutineEnd, StaleIdsAreIgnored) {
+    int ticks = 0, otherTicks = 0;
+    bool destroyed = false, otherDestroyed = false;
     World world;
     auto* probe = world.createObject("O")->addComponent<RoutineProbe>();
     auto* other = world.createObject("P")->addComponent<RoutineProbe>();
-    int ticks = 0, otherTicks = 0;
-    bool destroyed = false, otherDestroyed = false;
     RoutineId first = probe->startRoutine(probe->tick(&ticks, FrameGuard(&destroyed)));
     probe->stopRoutine(first);
     RoutineId second = probe->startRoutine(probe->tick(&ticks, FrameGuard(&destroyed)));
