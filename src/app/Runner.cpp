@@ -76,13 +76,13 @@ public:
                 at += to_.size();
             }
         }
-        out_ << formatLogLine(e) << '\n';
+        out_ << formatLogLine(e) << '\n' << std::flush;  // what a crash leaves shows how far the run got
         entries_.push_back(std::move(e));
     }
 
     void line(const std::string& text) {
         std::lock_guard lock(mutex_);
-        if (!muted_) out_ << text << '\n';
+        if (!muted_) out_ << text << '\n' << std::flush;
     }
 
     std::vector<LogEntry> entries() const {

@@ -1,12 +1,37 @@
 #include "core/Event.h"
 
+#include <string>
+#include <vector>
+
 #include "core/Log.h"
 #include "core/SceneObject.h"
 
 namespace bg {
 
+namespace {
+// Events that call operations that invoke events again (a button clicking itself, a cutscene
+// signal restarting its player) would otherwise recurse until the stack runs out.
+constexpr int kMaxEventDepth = 32;
+thread_local int eventDepth = 0;
+
+struct EventDepth {
+    EventDepth() { ++eventDepth; }
+    ~EventDepth() { --eventDepth; }
+    EventDepth(const EventDepth&) = delete;
+    EventDepth& operator=(const EventDepth&) = delete;
+};
+}  // namespace
+
 void Event::invoke() const {
-    for (const EventCall& call : calls) {
+    if (eventDepth >= kMaxEventDepth) {
+        logFault("event", "events nested " + std::to_string(kMaxEventDepth) +
+                              " deep: an event that triggers itself? The innermost call is skipped");
+        return;
+    }
+    EventDepth depth;
+    // A copy: a call may change this event's list.
+    const std::vector<EventCall> snapshot = calls;
+    for (const EventCall& call : snapshot) {
         // The boundary is written out (not faultBoundary) so that the "where" text is only built
         // when a call faults.
         SceneObject* target = call.target.get();
