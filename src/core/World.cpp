@@ -526,8 +526,10 @@ void World::teardownComponent(Component& c, bool runDestroy) {
     c.handle_ = {};
 }
 
+// Searched from the back: clearing a world ends its roots last first, so each is found at once.
 void World::removeRoot(SceneObject* object) {
-    roots_.erase(std::remove(roots_.begin(), roots_.end(), object), roots_.end());
+    auto at = std::find(roots_.rbegin(), roots_.rend(), object);
+    if (at != roots_.rend()) roots_.erase(std::next(at).base());
 }
 
 void World::destroyNow(SceneObject& object) {
@@ -579,7 +581,8 @@ void World::flushDestroyed() {
 
 void World::clear() {
     pendingLoad_.reset();
-    for (SceneObject* root : std::vector<SceneObject*>(roots_)) destroy(root);
+    // Last first, so that removing each from the roots costs nothing (removeRoot).
+    for (SceneObject* root : std::vector<SceneObject*>(roots_.rbegin(), roots_.rend())) destroy(root);
     flushDestroyed();
     compactLists();
     compactRoutines();
@@ -674,7 +677,7 @@ void World::applySceneChange() {
         if (load->async) load->async->failed_ = true;
         return;
     }
-    for (SceneObject* root : std::vector<SceneObject*>(roots_))
+    for (SceneObject* root : std::vector<SceneObject*>(roots_.rbegin(), roots_.rend()))  // last first, as in clear()
         if (!root->keepAcrossLoads_) destroy(root);
     flushDestroyed();
     if (listsDirty_) compactLists();
