@@ -1,6 +1,8 @@
 #include "app/Program.h"
 
 #include <algorithm>
+#include <charconv>
+#include <cstdint>
 #include <filesystem>
 #include <iostream>
 
@@ -16,13 +18,24 @@
 namespace bg {
 namespace {
 
+// CLI11's own conversion wraps "-1" and saturates an overlong number without a word.
+const CLI::Validator kSeedNumber(
+    [](std::string& text) -> std::string {
+        std::uint64_t value = 0;
+        const char* end = text.data() + text.size();
+        auto [stop, ec] = std::from_chars(text.data(), end, value);
+        if (text.empty() || ec != std::errc() || stop != end) return "the seed must be a whole number from 0 to 2^64-1";
+        return {};
+    },
+    "SEED");
+
 void addCommonOptions(CLI::App& cmd, RunOptions& options) {
     cmd.add_option("--data-dir", options.dataDir,
                    "Folder for the preference database, save file and analytics log (default: a temporary "
                    "folder and in-memory preferences, both gone after the run)");
     cmd.add_option("--frame-time", options.frameTime, "Seconds per frame (default 1/60)")
         ->check(CLI::Range(1e-6, 1.0));
-    cmd.add_option("--seed", options.seed, "Seed of the game's random source (default 1)");
+    cmd.add_option("--seed", options.seed, "Seed of the game's random source (default 1)")->check(kSeedNumber);
 }
 
 }  // namespace

@@ -7,9 +7,11 @@
 #include <deque>
 #include <filesystem>
 #include <functional>
+#include <iomanip>
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <sstream>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -360,6 +362,27 @@ std::string checkCall(const Command& c) {
     return {};
 }
 
+// The frames whose end reaches `seconds`; the epsilon keeps 1.0 at 1/60 to 60 frames. A double:
+// a tiny frame time makes it too large for an integer (checkAgainstFrameTime rejects those).
+double framesFor(double seconds, double frameTime) { return std::ceil(seconds / frameTime - 1e-9); }
+
+// `seconds` lines that would run more frames than one command may, at this run's frame time.
+std::vector<script::ScriptError> checkAgainstFrameTime(const std::vector<Command>& commands, double frameTime) {
+    std::vector<script::ScriptError> errors;
+    for (const Command& c : commands) {
+        if (c.op != Op::Seconds || framesFor(c.seconds, frameTime) <= static_cast<double>(script::kMaxFramesPerCommand))
+            continue;
+        auto number = [](double v) {
+            std::ostringstream text;
+            text << std::setprecision(10) << v;
+            return text.str();
+        };
+        errors.push_back({c.line, "seconds: " + number(c.seconds) + " at a frame time of " + number(frameTime) +
+                                      " is more than " + std::to_string(script::kMaxFramesPerCommand) + " frames"});
+    }
+    return errors;
+}
+
 std::vector<script::ScriptError> checkAgainstContent(const std::vector<Command>& commands, const Content& content) {
     std::vector<script::ScriptError> errors;
     const int sceneCount = static_cast<int>(content.scenes().size());
@@ -474,8 +497,7 @@ private:
         switch (c.op) {
             case Op::Frames: runFrames(c.count); break;
             case Op::Seconds: {
-                // The frames whose end reaches S seconds; the epsilon keeps 1.0 at 1/60 to 60 frames.
-                runFrames(static_cast<long long>(std::ceil(c.seconds / driver_.frameTime() - 1e-9)));
+                runFrames(static_cast<long long>(framesFor(c.seconds, driver_.frameTime())));
                 break;
             }
             case Op::Press: {
@@ -705,6 +727,7 @@ int runScript(const RunOptions& options, std::ostream& out, std::ostream& err) {
     }
     std::vector<script::ScriptError> errors = parsed.errors;
     for (auto& e : checkAgainstContent(parsed.commands, *content)) errors.push_back(std::move(e));
+    for (auto& e : checkAgainstFrameTime(parsed.commands, options.frameTime)) errors.push_back(std::move(e));
     std::stable_sort(errors.begin(), errors.end(), [](const auto& a, const auto& b) { return a.line < b.line; });
     const int sceneCount = static_cast<int>(content->scenes().size());
     if (options.scene < 0 || options.scene >= sceneCount) {
