@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <optional>
 
 namespace bg::script {
@@ -103,6 +104,9 @@ std::optional<double> toNumber(const Word& w) {
     return v;
 }
 
+// A float holds it without overflowing to infinity.
+bool fitsFloat(double v) { return std::fabs(v) <= static_cast<double>(std::numeric_limits<float>::max()); }
+
 bool looksLikeFloat(const std::string& s) { return s.find_first_of(".eE") != std::string::npos; }
 
 // Parses one line's words into `cmd`; returns an error message, empty when the line is good.
@@ -188,6 +192,7 @@ private:
                 if (*i < INT32_MIN || *i > INT32_MAX) return "call: " + a.text + " does not fit an int";
                 cmd_.arg = static_cast<int>(*i);
             } else if (auto f = toNumber(a)) {
+                if (!fitsFloat(*f)) return "call: " + a.text + " does not fit a float";
                 cmd_.arg = static_cast<float>(*f);
             } else {
                 return "call: ARG is an int, a float, true, false or a \"quoted string\" (got " + quote(a.text) + ")";
@@ -239,6 +244,7 @@ private:
         } else if (type == "float") {
             auto f = toNumber(v);
             if (!f) return "pref: " + quote(v.text) + " is not a float";
+            if (!fitsFloat(*f)) return "pref: " + v.text + " does not fit a float";
             cmd_.value = static_cast<float>(*f);
         } else if (type == "string") {
             cmd_.value = v.text;

@@ -108,7 +108,12 @@ bool FieldCodec<Event>::read(const json& v, Event& out, FieldReader& r) {
                     if (FieldCodec<int>::read(a, value, r)) call.arg = value;
                     else callOk = false;
                 }
-                else if (a.is_number_float()) call.arg = a.get<float>(), kind = ArgKind::Float;
+                else if (a.is_number_float()) {
+                    kind = ArgKind::Float;
+                    float value = 0;
+                    if (FieldCodec<float>::read(a, value, r)) call.arg = value;
+                    else callOk = false;
+                }
                 else if (a.is_string()) call.arg = a.get<std::string>(), kind = ArgKind::String;
                 else if (a.is_object() && a.size() == 1 && a.contains("object")) {
                     if (SceneObject* o = r.resolveObject(a["object"])) call.arg = Weak<SceneObject>(o);

@@ -1,12 +1,12 @@
 #include "core/Reflect.h"
 
-#include "core/Log.h"
-#include "core/SceneObject.h"
-
 #include <cmath>
 #include <limits>
 
 #include <glm/gtc/quaternion.hpp>
+
+#include "core/Log.h"
+#include "core/SceneObject.h"
 
 namespace bg {
 
@@ -143,7 +143,27 @@ bool readFloats(const json& value, float* out, int n, FieldReader& reader, std::
                      describe(value));
         return false;
     }
+    for (const auto& v : value) {
+        if (!fitsFloat(v)) {
+            reader.error(std::string(wanted) + ": " + v.dump() + " is too large for a float");
+            return false;
+        }
+    }
     for (int i = 0; i < n; ++i) out[i] = value[static_cast<std::size_t>(i)].get<float>();
+    return true;
+}
+
+bool fitsFloat(const json& number) {
+    return std::fabs(number.get<double>()) <= static_cast<double>(std::numeric_limits<float>::max());
+}
+
+bool readFloat(const json& value, float& out, FieldReader& reader) {
+    if (!expect(value.is_number(), reader, "float", value)) return false;
+    if (!fitsFloat(value)) {
+        reader.error(value.dump() + " is too large for a float");
+        return false;
+    }
+    out = value.get<float>();
     return true;
 }
 

@@ -350,6 +350,9 @@ namespace codec_detail {
 bool expect(bool ok, FieldReader& reader, std::string_view wanted, const json& got);
 std::string describe(const json& value);
 bool readFloats(const json& value, float* out, int n, FieldReader& reader, std::string_view wanted);
+// A JSON number that a float holds without overflowing to infinity.
+bool fitsFloat(const json& number);
+bool readFloat(const json& value, float& out, FieldReader& reader);
 }  // namespace codec_detail
 
 template <>
@@ -373,11 +376,7 @@ struct FieldCodec<int> {
 template <>
 struct FieldCodec<float> {
     static std::string kindName() { return "float"; }
-    static bool read(const json& v, float& out, FieldReader& r) {
-        if (!codec_detail::expect(v.is_number(), r, "float", v)) return false;
-        out = v.get<float>();
-        return true;
-    }
+    static bool read(const json& v, float& out, FieldReader& r) { return codec_detail::readFloat(v, out, r); }
     static json write(float v, FieldWriter&) { return v; }
 };
 

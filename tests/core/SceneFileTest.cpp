@@ -280,6 +280,8 @@ TEST_F(SceneFileTest, BrokenSceneReportsEveryProblemAndBuildsNothing) {
         {"Root", "position", "expected vec3"},
         {"Root", "EveryField.target", "no object \"Root/Nope\""},
         {"Root", "EveryField.count", "expected int, got a string"},
+        {"Root", "EveryField.speed", "1e+39 is too large for a float"},
+        {"Root", "EveryField.v3", "vec3: -1e+39 is too large for a float"},
         {"Root", "EveryField.mood", "unknown value \"Grumpy\" (expected one of: Calm, Sleepy, Hungry)"},
         {"Root", "EveryField.onDone[0]", "Counter has no operation \"explode\""},
         {"Root", "EveryField.onDone[1]", "Counter.add does not take string"},
