@@ -123,10 +123,12 @@ bool FieldCodec<Event>::read(const json& v, Event& out, FieldReader& r) {
                     fail("unsupported event argument " + a.dump());
                 }
             }
-            if (type && callOk) {
+            // Checked even when the target or the argument failed, so that every problem of the call
+            // is reported at once.
+            if (type) {
                 if (!type->findOperation(call.operation, kind) && kind == ArgKind::Int &&
                     type->findOperation(call.operation, ArgKind::Float)) {
-                    call.arg = static_cast<float>(std::get<int>(call.arg));
+                    if (std::holds_alternative<int>(call.arg)) call.arg = static_cast<float>(std::get<int>(call.arg));
                     kind = ArgKind::Float;
                 }
                 if (!type->findOperation(call.operation, kind)) {

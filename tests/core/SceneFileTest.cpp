@@ -286,6 +286,8 @@ TEST_F(SceneFileTest, BrokenSceneReportsEveryProblemAndBuildsNothing) {
         {"Root", "EveryField.onDone[0]", "Counter has no operation \"explode\""},
         {"Root", "EveryField.onDone[1]", "Counter.add does not take string"},
         {"Root", "EveryField.onDone[2]", "target \"Root/Plain\" has no Counter"},
+        {"Root", "EveryField.onDone[3]", "no object \"Root/Gone\""},
+        {"Root", "EveryField.onDone[3]", "Counter has no operation \"explode\""},
         {"Root", "EveryField.clip", "no clip named \"boom\" in the asset library"},
         {"Root", "EveryField.sprite", "no sprite named \"coin\" in the asset library (there is a texture of that name)"},
         {"Root", "EveryField.counter", "\"Root/Plain\" has no Counter"},
