@@ -90,6 +90,15 @@ public:
     std::vector<std::shared_ptr<AudioClip>> clips;
     std::vector<Step> steps;
     Event onDone;
+    std::vector<float> speeds;
+    std::vector<double> fractions;
+    std::vector<Mood> moods;
+    std::vector<glm::vec3> points;
+    std::vector<glm::quat> turns;
+    std::vector<Color> tints;
+    std::vector<Weak<Counter>> counters;
+    std::vector<std::shared_ptr<Sprite>> sprites;
+    std::vector<Event> reactions;
 
     static void describe(TypeBuilder<EveryField>& t) {
         t.field("flag", &EveryField::flag);
@@ -118,6 +127,15 @@ public:
         t.field("clips", &EveryField::clips);
         t.field("steps", &EveryField::steps);
         t.field("onDone", &EveryField::onDone);
+        t.field("speeds", &EveryField::speeds);
+        t.field("fractions", &EveryField::fractions);
+        t.field("moods", &EveryField::moods);
+        t.field("points", &EveryField::points);
+        t.field("turns", &EveryField::turns);
+        t.field("tints", &EveryField::tints);
+        t.field("counters", &EveryField::counters);
+        t.field("sprites", &EveryField::sprites);
+        t.field("reactions", &EveryField::reactions);
     }
 };
 
@@ -143,6 +161,10 @@ constexpr const char* kEveryKind = R"({"format": 1, "objects": [
      "numbers": [1, 2, 3], "switches": [true, false, true], "words": ["a", "b"],
      "targets": ["Root", null, "Root/Panel"], "clips": ["click", null],
      "steps": [{"label": "first", "target": "Root/Panel"}, {"label": "second", "target": null}],
+     "speeds": [0.5, -2], "fractions": [0.25], "moods": ["Hungry", "Calm"], "points": [[1, 2, 3], [0, 0, -1]],
+     "turns": [[0, 1, 0, 0]], "tints": [[1, 0, 0, 1], [0, 0, 1, 0.5]],
+     "counters": [{"object": "Root/Panel/Button", "component": "Counter"}, null], "sprites": ["coinIcon"],
+     "reactions": [[], [{"target": "Root/Panel/Button", "component": "Counter", "operation": "reset"}]],
      "onDone": [
        {"target": "Root/Panel/Button", "component": "Counter", "operation": "add", "arg": 2},
        {"target": {"id": "id1"}, "component": "Counter", "operation": "reset"},
@@ -206,6 +228,12 @@ TEST_F(SceneFileTest, EveryFieldKindSurvivesARoundTrip) {
     EXPECT_FALSE(world.find("Root/Panel")->activeSelf());
     EXPECT_FALSE(world.find("Root/Panel/Button")->getComponent<Counter>()->enabled());
     EXPECT_FALSE(roots[1]->activeSelf());
+    EXPECT_EQ(every->moods, (std::vector<Mood>{Mood::Hungry, Mood::Calm}));
+    ASSERT_EQ(every->counters.size(), 2u);
+    EXPECT_EQ(every->counters[0].get(), world.find("Root/Panel/Button")->getComponent<Counter>());
+    EXPECT_FALSE(every->counters[1]);
+    EXPECT_EQ(every->sprites.at(0), assets.find<Sprite>("coinIcon"));
+    EXPECT_EQ(every->reactions.at(1).calls.size(), 1u);
 
     // The wiring calls what it names.
     every->onDone.invoke();
@@ -230,6 +258,27 @@ TEST_F(SceneFileTest, EveryFieldKindSurvivesARoundTrip) {
     std::vector<SceneObject*> againRoots;
     ASSERT_TRUE(load(again, saved.dump(), &againRoots)) << problemText();
     EXPECT_EQ(saveScene(againRoots), saved);
+}
+
+// The hand-written forms load to the same values as the saved ones.
+TEST_F(SceneFileTest, ColoursByHexAndRotationsByEulerAngles) {
+    World world;
+    ASSERT_TRUE(load(world, R"({"format": 1, "objects": [{"name": "R", "rotation": {"euler": [0, 90, 0]},
+        "components": [{"type": "EveryField", "fields": {"tint": "#FF800040", "tints": ["#0000FF"],
+                                                         "turns": [{"euler": [90, 0, 0]}]}}]}]})"))
+        << problemText();
+    SceneObject* r = world.find("R");
+    const glm::vec3 forward = r->transform().localRotation * glm::vec3(0, 0, 1);
+    EXPECT_NEAR(forward.x, 1.0f, 1e-6f);
+    EXPECT_NEAR(forward.z, 0.0f, 1e-6f);
+    auto* every = r->getComponent<EveryField>();
+    EXPECT_NEAR(every->tint.r, 1.0f, 1e-6f);
+    EXPECT_NEAR(every->tint.g, 128.0f / 255.0f, 1e-6f);
+    EXPECT_NEAR(every->tint.a, 64.0f / 255.0f, 1e-6f);
+    EXPECT_EQ(every->tints.at(0).b, 1.0f);
+    EXPECT_EQ(every->tints.at(0).a, 1.0f);
+    const glm::vec3 up = every->turns.at(0) * glm::vec3(0, 0, 1);
+    EXPECT_NEAR(up.y, -1.0f, 1e-6f);
 }
 
 TEST_F(SceneFileTest, FieldsAreSetBeforeAnyLifecycleAndActiveFlagsApplyLast) {
