@@ -45,6 +45,12 @@ std::size_t cachedBlocks();
 std::exception_ptr& lastFault();
 }  // namespace routine_pool
 
+namespace wait {
+struct FrameAwaiter;
+struct TimedAwaiter;
+struct ConditionAwaiter;
+}  // namespace wait
+
 class [[nodiscard]] Routine {
 public:
     // What the routine waits for, written by the awaiter as it suspends. Deciding whether to
@@ -65,6 +71,14 @@ public:
             routine_pool::lastFault() = std::current_exception();
             kind = WaitKind::Ended;
         }
+
+        // Each wait is recorded here, in the promise itself, rather than by the awaiter through the
+        // coroutine handle: the scheduler reads it right after the step, and a store through a
+        // pointer loaded from the frame would hold that read up. Only the waits in `wait::` can be
+        // awaited.
+        std::suspend_always await_transform(wait::FrameAwaiter) noexcept;
+        std::suspend_always await_transform(wait::TimedAwaiter) noexcept;
+        wait::ConditionAwaiter await_transform(wait::ConditionAwaiter awaiter) noexcept;
 
         static void* operator new(std::size_t size) { return routine_pool::allocate(size); }
         static void operator delete(void* p, std::size_t size) noexcept { routine_pool::release(p, size); }
@@ -103,21 +117,11 @@ struct RoutineId {
 
 namespace wait {
 
-struct FrameAwaiter {
-    bool await_ready() const noexcept { return false; }
-    void await_suspend(Routine::Handle h) const noexcept { h.promise().kind = WaitKind::Frame; }
-    void await_resume() const noexcept {}
-};
+struct FrameAwaiter {};
 
 struct TimedAwaiter {
     WaitKind kind;
     double duration;
-    bool await_ready() const noexcept { return false; }
-    void await_suspend(Routine::Handle h) const noexcept {
-        h.promise().kind = kind;
-        h.promise().wake.seconds = duration;
-    }
-    void await_resume() const noexcept {}
 };
 
 // The condition lives in the awaiter, which the frame keeps until the routine resumes; the
@@ -125,10 +129,7 @@ struct TimedAwaiter {
 struct ConditionAwaiter {
     std::function<bool()> condition;
     bool await_ready() const noexcept { return false; }
-    void await_suspend(Routine::Handle h) const noexcept {
-        h.promise().kind = WaitKind::Condition;
-        h.promise().wake.condition = &condition;
-    }
+    void await_suspend(Routine::Handle h) const noexcept { h.promise().wake.condition = &condition; }
     void await_resume() const noexcept {}
 };
 
@@ -138,5 +139,21 @@ inline FrameAwaiter nextFrame() { return {}; }
 inline ConditionAwaiter until(std::function<bool()> condition) { return {std::move(condition)}; }
 
 }  // namespace wait
+
+inline std::suspend_always Routine::promise_type::await_transform(wait::FrameAwaiter) noexcept {
+    kind = WaitKind::Frame;
+    return {};
+}
+
+inline std::suspend_always Routine::promise_type::await_transform(wait::TimedAwaiter w) noexcept {
+    kind = w.kind;
+    wake.seconds = w.duration;
+    return {};
+}
+
+inline wait::ConditionAwaiter Routine::promise_type::await_transform(wait::ConditionAwaiter w) noexcept {
+    kind = WaitKind::Condition;
+    return w;
+}
 
 }  // namespace bg

@@ -383,7 +383,7 @@ void World::settleWait(std::size_t index) {
                 p.kind = WaitKind::Frame;
             }
             break;
-        case WaitKind::None: p.kind = WaitKind::Frame; break;  // co_await of something that is not a wait
+        case WaitKind::None: p.kind = WaitKind::Frame; break;  // not reached: only waits can be awaited
         case WaitKind::Ended: endAfterStep(index); break;
     }
 }
