@@ -527,6 +527,11 @@ private:
                     failure = Failure{checkCall(c)};
                     break;
                 }
+                if (!c.argPath.empty()) {
+                    SceneObject* given = object(c.argPath, failure);
+                    if (!given) break;
+                    arg = Weak<SceneObject>(given);
+                }
                 // A fault inside is the game's: logged like any other, and the script goes on.
                 faultBoundary(c.path + " (" + c.typeName + ")." + c.operation, [&] { op->call(*component, arg); });
                 quit_ = Services::application().quitRequested();

@@ -186,6 +186,10 @@ private:
             const Word& a = w_[3];
             if (a.quoted) {
                 cmd_.arg = a.text;
+            } else if (a.text.starts_with('@')) {
+                if (a.text.size() == 1) return "call: @ must be followed by an object path, e.g. @Canvas/Panel";
+                cmd_.arg = Weak<SceneObject>();
+                cmd_.argPath = a.text.substr(1);
             } else if (a.text == "true" || a.text == "false") {
                 cmd_.arg = a.text == "true";
             } else if (auto i = toInteger(a); i && !looksLikeFloat(a.text)) {
@@ -195,7 +199,7 @@ private:
                 if (!fitsFloat(*f)) return "call: " + a.text + " does not fit a float";
                 cmd_.arg = static_cast<float>(*f);
             } else {
-                return "call: ARG is an int, a float, true, false or a \"quoted string\" (got " + quote(a.text) + ")";
+                return "call: ARG is an int, a float, true, false, a \"quoted string\" or @PATH (got " + quote(a.text) + ")";
             }
         }
         return {};

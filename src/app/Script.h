@@ -2,8 +2,8 @@
 // Play scripts for the headless runner: one command per line, parsed in full before anything runs.
 //
 // Syntax (docs/scripting.md is the user's reference):
-//  - One command per line; blank lines are ignored; `#` outside a quoted string starts a comment
-//    that runs to the end of the line.
+//  - One command per line; blank lines are ignored; a `#` where a word would begin starts a
+//    comment that runs to the end of the line.
 //  - Words are separated by spaces or tabs. A word in double quotes may hold spaces and `#`;
 //    inside quotes `\"` is a quote, `\\` a backslash, `\n` a new line and `\t` a tab.
 //  - Paths and preference keys are one word, or quoted if they hold spaces.
@@ -59,7 +59,8 @@ struct Command {
     std::string path;            // press, call, expect active/inactive/text/fill
     std::string typeName;        // call: TYPE
     std::string operation;       // call: OP
-    Arg arg;                     // call: ARG (monostate when absent)
+    Arg arg;                     // call: ARG (monostate when absent; an empty object for @PATH)
+    std::string argPath;         // call: the PATH of an @PATH argument, found when the line runs
     std::string text;            // expect text/log/event/sound: the quoted text; pref: KEY; scene: NAME
     int sceneIndex = -1;         // scene: INDEX, or -1 when given by name
     PrefValue value;             // pref set/expect

@@ -44,6 +44,7 @@ public:
         t.op("quit", [](RunnerProbe&) { Services::application().quit(); });
         t.op("roll", [](RunnerProbe&) { Log::info("probe: rolled " + std::to_string(Random::range(0, 1000000))); });
         t.op("fault", [](RunnerProbe&) { raiseFault("probe fault"); });
+        t.op("point", [](RunnerProbe&, Weak<SceneObject> at) { Log::info("probe: pointed at " + at->path()); });
         t.op("slide", [](RunnerProbe& p) {
             Tweens::moveLocalX(p.object(), 10.0f, 1.0).onComplete([&p] {
                 Log::info("probe: slid to x " + std::to_string(static_cast<int>(p.object().transform().localPosition.x)));
@@ -144,6 +145,18 @@ TEST(Runner, TweensRunOnTheRunnersWorld) {
     EXPECT_EQ(r.code, kPassed) << r.out << r.err;
 }
 
+// An @PATH argument reaches the operation as the object; a missing one fails the line.
+TEST(Runner, CallPassesAnObjectGivenByPath) {
+    Result r = runText("call Probe RunnerProbe.point @Canvas/Title\nexpect log \"probe: pointed at Canvas/Title\"\n");
+    EXPECT_EQ(r.code, kPassed) << r.out << r.err;
+    r = runText("call Probe RunnerProbe.point @Canvas/Nope\n");
+    EXPECT_EQ(r.code, kFailed) << r.out << r.err;
+    EXPECT_NE(r.out.find("no object at Canvas/Nope"), std::string::npos) << r.out;
+    r = runText("call Probe RunnerProbe.say @Canvas/Title\n");
+    EXPECT_EQ(r.code, kBadInput);
+    EXPECT_NE(r.err.find("RunnerProbe.say takes a string, not an object"), std::string::npos) << r.err;
+}
+
 TEST(Runner, StopsAtTheFirstFailedExpectationWithFileLineAndWhatWasSeen) {
     struct Case {
         std::string script;
@@ -202,7 +215,7 @@ TEST(Runner, ReportsEveryBadLineBeforeRunningAnything) {
         "t.script:2: error: unknown command \"jump\" (commands: frames, seconds, press, call, key, scene, pref, "
         "device, screen, safe-area, network, ping, expect, print)",
         "t.script:3: error: call: no component type is registered as \"Nope\"",
-        "t.script:4: error: call: RunnerProbe has no operation \"shout\" (operations: say, quit, roll, fault, slide, ping, folder, report)",
+        "t.script:4: error: call: RunnerProbe has no operation \"shout\" (operations: say, quit, roll, fault, point, slide, ping, folder, report)",
         "t.script:5: error: call: RunnerProbe.say takes a string, not an int",
         "t.script:6: error: scene: there is no scene 7 (the build list has 2)",
         "t.script:7: error: scene: no scene in the build list is named \"Missing\"",

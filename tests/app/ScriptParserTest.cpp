@@ -120,6 +120,7 @@ TEST(ScriptParser, ReportsEveryBadLineWithItsNumber) {
         {"call A T.op yes", "ARG is an int, a float"},
         {"call A T.op 3000000000", "does not fit an int"},
         {"call A T.op 1e39", "does not fit a float"},
+        {"call A T.op @", "@ must be followed by an object path"},
         {"key home", "expected: key back"},
         {"scene -1", "0 or more"},
         {"pref set bool K 1", "the type is int, float or string"},
