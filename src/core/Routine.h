@@ -17,8 +17,9 @@
 //    wait. A condition is tested once per frame from the next frame on; an empty condition is
 //    logged as a warning and treated as already true (a one-frame wait).
 //  - Waiting routines resume after the frame's updates, in the order they were started. A routine
-//    started during that pass runs to its first wait at once and is resumed again from the next
-//    frame on.
+//    started at any point of a frame (in a physics step, an update, that pass, a late update) ran
+//    to its first wait at once and is first resumed in the next frame's pass.
+//  - Only the waits below can be awaited; anything else does not compile.
 //  - A routine ends by returning, by faulting (logged, see core/Fault.h), by `stopRoutine`, or when
 //    its owner's object is deactivated or destroyed or the owner component is removed. Disabling
 //    the component alone does not end it. Ending destroys the coroutine frame, running destructors.
