@@ -1,12 +1,21 @@
 # Warnings for every target of ours; errors in CI.
 add_library(babygame_options INTERFACE)
-target_compile_options(babygame_options INTERFACE -Wall -Wextra -Wpedantic -Wshadow=local -Wnon-virtual-dtor)
+target_compile_options(babygame_options INTERFACE -Wall -Wextra -Wpedantic -Wnon-virtual-dtor
+                                                   $<$<CXX_COMPILER_ID:GNU>:-Wshadow=local>)
 if(BABYGAME_WERROR)
   target_compile_options(babygame_options INTERFACE -Werror)
 endif()
 target_include_directories(babygame_options INTERFACE ${PROJECT_SOURCE_DIR}/src)
 if(BABYGAME_SANITIZE)
   target_compile_options(babygame_options INTERFACE -fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
+  target_link_options(babygame_options INTERFACE -fsanitize=address,undefined)
+endif()
+if(BABYGAME_FUZZ)
+  if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    message(FATAL_ERROR "BABYGAME_FUZZ needs clang: configure with CC=clang CXX=clang++")
+  endif()
+  # Every library is instrumented for coverage; only the fuzz targets link libFuzzer's main.
+  target_compile_options(babygame_options INTERFACE -fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer)
   target_link_options(babygame_options INTERFACE -fsanitize=address,undefined)
 endif()
 if(BABYGAME_TSAN)

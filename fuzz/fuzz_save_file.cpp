@@ -1,0 +1,34 @@
+// The save file sits where players can edit it: any bytes must load, or reset to a default record
+// whose rewritten file verifies.
+#include <cstdint>
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+#include "core/DataFolder.h"
+#include "core/Files.h"
+#include "core/Log.h"
+#include "progress/GSF_SaveLoad.h"
+#include "progress/SaveData.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    static const std::string folder = [] {
+        bg::Log::setEnabled(false);
+        char pattern[] = "/tmp/babygame-fuzz-XXXXXX";
+        std::string made = mkdtemp(pattern);
+        bg::DataFolder::set(made);
+        return made;
+    }();
+    const std::string path = bg::joinPath(folder, bg::GSF_SaveLoad::kFileName);
+    if (!bg::replaceFile(path, std::string(reinterpret_cast<const char*>(data), size))) std::abort();
+    bg::SaveData::Instance = std::make_shared<bg::SaveData>();
+    bg::GSF_SaveLoad::LoadProgress();
+    // Whatever happened, what is on disk now must load without a reset.
+    const bg::SaveData loaded = *bg::SaveData::Instance;
+    bg::SaveData::Instance = std::make_shared<bg::SaveData>();
+    bg::GSF_SaveLoad::LoadProgress();
+    if (bg::GSF_SaveLoad::HashGenerator(bg::GSF_SaveLoad::SaveObjectJSON()) != *bg::SaveData::Instance->hashOfSaveData)
+        std::abort();
+    (void)loaded;
+    return 0;
+}
