@@ -8,6 +8,11 @@ namespace bg {
 namespace {
 
 TEST(BlockPool, BlocksOfASizeAreAdjacentAndReusedLastInFirstOut) {
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+    GTEST_SKIP() << "the pool hands every block to the heap under AddressSanitizer";
+#endif
+#endif
 #if defined(__SANITIZE_ADDRESS__)
     GTEST_SKIP() << "the pool hands every block to the heap under AddressSanitizer";
 #endif
