@@ -115,7 +115,8 @@ TEST_F(SqlitePreferenceStoreTest, ValuesSurviveReopeningBitForBit) {
         auto store = open();
         ASSERT_TRUE(store->isPersistent());
         ASSERT_TRUE(store->setInt("retyped", 5));
-        for (const auto& [key, value] : cases) {
+        for (const auto& c : cases) {
+            const auto& key = c.first;  // a named reference: clang 14 cannot capture a structured binding
             bool ok = std::visit(
                 [&](const auto& v) {
                     using T = std::decay_t<decltype(v)>;
@@ -126,7 +127,7 @@ TEST_F(SqlitePreferenceStoreTest, ValuesSurviveReopeningBitForBit) {
                     else
                         return store->setString(key, v);
                 },
-                value);
+                c.second);
             ASSERT_TRUE(ok) << key;
         }
     }
