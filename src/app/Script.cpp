@@ -3,8 +3,9 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
-#include <limits>
 #include <optional>
+
+#include "core/Numbers.h"
 
 namespace bg::script {
 namespace {
@@ -103,9 +104,6 @@ std::optional<double> toNumber(const Word& w) {
     if (ec != std::errc() || ptr != last || !std::isfinite(v)) return std::nullopt;
     return v;
 }
-
-// A float holds it without overflowing to infinity.
-bool fitsFloat(double v) { return std::fabs(v) <= static_cast<double>(std::numeric_limits<float>::max()); }
 
 bool looksLikeFloat(const std::string& s) { return s.find_first_of(".eE") != std::string::npos; }
 

@@ -1,11 +1,9 @@
 #include "core/Reflect.h"
 
-#include <cmath>
-#include <limits>
-
 #include <glm/gtc/quaternion.hpp>
 
 #include "core/Log.h"
+#include "core/Numbers.h"
 #include "core/SceneObject.h"
 
 namespace bg {
@@ -153,9 +151,7 @@ bool readFloats(const json& value, float* out, int n, FieldReader& reader, std::
     return true;
 }
 
-bool fitsFloat(const json& number) {
-    return std::fabs(number.get<double>()) <= static_cast<double>(std::numeric_limits<float>::max());
-}
+bool fitsFloat(const json& number) { return bg::fitsFloat(number.get<double>()); }
 
 bool readFloat(const json& value, float& out, FieldReader& reader) {
     if (!expect(value.is_number(), reader, "float", value)) return false;
