@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "AllocCounter.h"
-#include "core/Log.h"
+#include "core/base/Log.h"
 #include "core/World.h"
 
 namespace bg {

@@ -7,10 +7,10 @@
 #include <filesystem>
 #include <string>
 
-#include "core/DataFolder.h"
-#include "core/Files.h"
-#include "core/Log.h"
-#include "core/Sha256.h"
+#include "core/base/DataFolder.h"
+#include "core/base/Files.h"
+#include "core/base/Log.h"
+#include "core/base/Sha256.h"
 #include "progress/GSF_SaveLoad.h"
 #include "progress/SaveData.h"
 

@@ -5,10 +5,10 @@
 
 #include <string>
 
-#include "core/Audio.h"
+#include "core/models/Audio.h"
 #include "core/Event.h"
-#include "core/Log.h"
-#include "core/SceneFile.h"
+#include "core/base/Log.h"
+#include "core/content/SceneFile.h"
 #include "core/World.h"
 
 namespace bg {

@@ -25,8 +25,14 @@ endif()
 
 # One library per folder of src/, built from every .cpp in it (and, for the platform, its
 # subfolders given explicitly). Dropping a new source file in the folder is enough.
+# Extra folders whose sources join the same library follow ALSO.
 function(babygame_folder_library name dir)
+  cmake_parse_arguments(PARSE_ARGV 2 arg "" "" "ALSO;LINKS")
   file(GLOB srcs CONFIGURE_DEPENDS ${dir}/*.cpp)
+  foreach(extra IN LISTS arg_ALSO)
+    file(GLOB more CONFIGURE_DEPENDS ${extra}/*.cpp)
+    list(APPEND srcs ${more})
+  endforeach()
   if(srcs)
     add_library(${name} STATIC ${srcs})
   else()
@@ -34,15 +40,15 @@ function(babygame_folder_library name dir)
   endif()
   get_target_property(kind ${name} TYPE)
   if(kind STREQUAL "INTERFACE_LIBRARY")
-    target_link_libraries(${name} INTERFACE babygame_options ${ARGN})
+    target_link_libraries(${name} INTERFACE babygame_options ${arg_LINKS} ${arg_UNPARSED_ARGUMENTS})
   else()
-    target_link_libraries(${name} PUBLIC babygame_options ${ARGN})
+    target_link_libraries(${name} PUBLIC babygame_options ${arg_LINKS} ${arg_UNPARSED_ARGUMENTS})
   endif()
 endfunction()
 
-# One test executable per folder of tests/.
+# One test executable per folder of tests/, its subfolders included.
 function(babygame_folder_tests name dir)
-  file(GLOB srcs CONFIGURE_DEPENDS ${dir}/*.cpp)
+  file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${dir}/*.cpp)
   if(NOT srcs)
     return()
   endif()

@@ -5,9 +5,9 @@
 #include <memory>
 #include <string>
 
-#include "core/DataFolder.h"
-#include "core/Files.h"
-#include "core/Log.h"
+#include "core/base/DataFolder.h"
+#include "core/base/Files.h"
+#include "core/base/Log.h"
 #include "progress/GSF_SaveLoad.h"
 #include "progress/SaveData.h"
 

@@ -7,10 +7,10 @@
 
 #include "analytics/AnalyticsTypes.h"
 #include "audio/AudioTypes.h"
-#include "core/AssetLibrary.h"
-#include "core/CoreTypes.h"
-#include "core/Log.h"
-#include "core/SceneFile.h"
+#include "core/content/AssetLibrary.h"
+#include "core/models/CoreTypes.h"
+#include "core/base/Log.h"
+#include "core/content/SceneFile.h"
 #include "core/World.h"
 #include "progress/ProgressTypes.h"
 

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "analytics/AnalyticsSdk.h"
-#include "core/Log.h"
+#include "core/base/Log.h"
 
 namespace bg {
 

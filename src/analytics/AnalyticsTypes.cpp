@@ -2,7 +2,7 @@
 
 #include "analytics/AnalyticsGameFunctions.h"
 #include "analytics/AnalyticsInit.h"
-#include "core/Reflect.h"
+#include "core/content/Reflect.h"
 
 namespace bg {
 

@@ -9,7 +9,7 @@
 #include <typeinfo>
 
 #include "analytics/AnalyticsSdk.h"
-#include "core/Log.h"
+#include "core/base/Log.h"
 
 namespace bg {
 namespace {

@@ -6,10 +6,10 @@
 #include <exception>
 #include <stdexcept>
 
-#include "core/DataFolder.h"
-#include "core/Files.h"
-#include "core/Json.h"
-#include "core/Log.h"
+#include "core/base/DataFolder.h"
+#include "core/base/Files.h"
+#include "core/base/Json.h"
+#include "core/base/Log.h"
 
 namespace bg {
 namespace {

@@ -9,7 +9,7 @@
 #include <CLI/CLI.hpp>
 
 #include "app/Runner.h"
-#include "core/Files.h"
+#include "core/base/Files.h"
 
 #ifndef BABYGAME_SOURCE_DIR
 #define BABYGAME_SOURCE_DIR "."

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "core/Numbers.h"
+#include "core/base/Numbers.h"
 
 namespace bg::script {
 namespace {

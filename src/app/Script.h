@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "core/Prefs.h"
-#include "core/Reflect.h"
+#include "core/content/Reflect.h"
 
 namespace bg::script {
 

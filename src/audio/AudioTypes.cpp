@@ -2,8 +2,8 @@
 
 #include "audio/GamePlaySoundManager.h"
 #include "audio/SoundManager.h"
-#include "core/CoreTypes.h"
-#include "core/Reflect.h"
+#include "core/models/CoreTypes.h"
+#include "core/content/Reflect.h"
 
 namespace bg {
 

@@ -14,11 +14,11 @@
 // which the calling event or lifecycle call logs.
 #include <memory>
 
-#include "core/Assets.h"
-#include "core/Audio.h"
+#include "core/content/Assets.h"
+#include "core/models/Audio.h"
 #include "core/Component.h"
 #include "core/Handle.h"
-#include "core/Reflect.h"
+#include "core/content/Reflect.h"
 
 namespace bg {
 

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "core/Log.h"
+#include "core/base/Log.h"
 #include "core/SceneObject.h"
 
 namespace bg {

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "core/Reflect.h"
+#include "core/content/Reflect.h"
 
 namespace bg {
 

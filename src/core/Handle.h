@@ -10,7 +10,7 @@
 #include <type_traits>
 #include <typeinfo>
 
-#include "core/Fault.h"
+#include "core/base/Fault.h"
 
 namespace bg {
 

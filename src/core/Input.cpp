@@ -1,6 +1,6 @@
 #include "core/Input.h"
 
-#include "core/Log.h"
+#include "core/base/Log.h"
 
 namespace bg {
 namespace {

@@ -1,6 +1,6 @@
 #include "core/Routine.h"
 
-#include "core/Pool.h"
+#include "core/base/Pool.h"
 
 namespace bg::routine_pool {
 namespace {

@@ -5,9 +5,9 @@
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtx/quaternion.hpp>
 
-#include "core/Fault.h"
-#include "core/Log.h"
-#include "core/Pool.h"
+#include "core/base/Fault.h"
+#include "core/base/Log.h"
+#include "core/base/Pool.h"
 #include "core/World.h"
 
 namespace bg {

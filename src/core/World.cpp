@@ -5,8 +5,8 @@
 #include <cstring>
 #include <typeinfo>
 
-#include "core/Fault.h"
-#include "core/Log.h"
+#include "core/base/Fault.h"
+#include "core/base/Log.h"
 
 namespace bg {
 namespace {

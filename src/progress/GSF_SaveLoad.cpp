@@ -3,11 +3,11 @@
 #include <climits>
 #include <optional>
 
-#include "core/DataFolder.h"
-#include "core/Files.h"
-#include "core/Json.h"
-#include "core/Log.h"
-#include "core/Sha256.h"
+#include "core/base/DataFolder.h"
+#include "core/base/Files.h"
+#include "core/base/Json.h"
+#include "core/base/Log.h"
+#include "core/base/Sha256.h"
 
 namespace bg {
 namespace {

@@ -7,7 +7,7 @@
 #include <memory>
 #include <vector>
 
-#include "core/Assets.h"
+#include "core/content/Assets.h"
 
 namespace bg {
 

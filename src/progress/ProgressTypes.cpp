@@ -1,6 +1,6 @@
 #include "progress/ProgressTypes.h"
 
-#include "core/Reflect.h"
+#include "core/content/Reflect.h"
 #include "progress/PlayerData.h"
 #include "progress/StoreScriptHandler.h"
 

@@ -1,7 +1,7 @@
 #include "progress/StoreScriptHandler.h"
 
-#include "core/Fault.h"
-#include "core/Log.h"
+#include "core/base/Fault.h"
+#include "core/base/Log.h"
 #include "core/Prefs.h"
 #include "core/SceneObject.h"
 #include "core/World.h"

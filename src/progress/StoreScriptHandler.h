@@ -18,7 +18,7 @@
 
 #include "core/Component.h"
 #include "core/Handle.h"
-#include "core/Reflect.h"
+#include "core/content/Reflect.h"
 
 namespace bg {
 

@@ -13,10 +13,10 @@
 #include "analytics/CustomAnalytics.h"
 #include "analytics/LocalAnalyticsSdk.h"
 #include "analytics/ScriptedAnalyticsSdk.h"
-#include "core/DataFolder.h"
-#include "core/Files.h"
-#include "core/Json.h"
-#include "core/Log.h"
+#include "core/base/DataFolder.h"
+#include "core/base/Files.h"
+#include "core/base/Json.h"
+#include "core/base/Log.h"
 #include "support/TestLog.h"
 
 namespace bg {

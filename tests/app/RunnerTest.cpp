@@ -10,14 +10,14 @@
 
 #include "app/Program.h"
 #include "app/Runner.h"
-#include "core/DataFolder.h"
-#include "core/Files.h"
+#include "core/base/DataFolder.h"
+#include "core/base/Files.h"
 #include "core/Input.h"
-#include "core/Log.h"
-#include "core/Random.h"
-#include "core/Reflect.h"
+#include "core/base/Log.h"
+#include "core/base/Random.h"
+#include "core/content/Reflect.h"
 #include "core/Services.h"
-#include "core/Tween.h"
+#include "core/models/Tween.h"
 #include "core/World.h"
 
 namespace bg {

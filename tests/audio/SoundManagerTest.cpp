@@ -7,7 +7,7 @@
 #include "audio/AudioTypes.h"
 #include "audio/GamePlaySoundManager.h"
 #include "audio/SoundManager.h"
-#include "core/Audio.h"
+#include "core/models/Audio.h"
 #include "core/Prefs.h"
 #include "core/World.h"
 #include "progress/PrefKeys.h"

@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
-#include "core/CoreTypes.h"
-#include "core/Reflect.h"
+#include "core/models/CoreTypes.h"
+#include "core/content/Reflect.h"
 #include "core/Event.h"
 #include "core/SceneObject.h"
-#include "core/Widgets.h"
+#include "core/models/Widgets.h"
 #include "core/World.h"
 #include "support/TestLog.h"
 

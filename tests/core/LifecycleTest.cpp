@@ -3,7 +3,7 @@
 #include <functional>
 
 #include "LifecycleJournal.h"
-#include "core/Fault.h"
+#include "core/base/Fault.h"
 #include "support/TestLog.h"
 
 namespace bg {

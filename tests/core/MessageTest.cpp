@@ -3,7 +3,7 @@
 #include <functional>
 #include <string>
 
-#include "core/Fault.h"
+#include "core/base/Fault.h"
 #include "core/World.h"
 #include "support/TestLog.h"
 

@@ -4,7 +4,7 @@
 #include <utility>
 
 #include "LifecycleJournal.h"
-#include "core/Fault.h"
+#include "core/base/Fault.h"
 #include "support/TestLog.h"
 
 namespace bg {

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "LifecycleJournal.h"
-#include "core/Fault.h"
+#include "core/base/Fault.h"
 #include "support/TestLog.h"
 
 namespace bg {

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "core/Audio.h"
+#include "core/models/Audio.h"
 #include "core/Services.h"
 #include "core/World.h"
 #include "platform/headless/HeadlessDriver.h"

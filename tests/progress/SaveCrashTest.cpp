@@ -11,7 +11,7 @@
 
 #include <gtest/gtest.h>
 
-#include "core/DataFolder.h"
+#include "core/base/DataFolder.h"
 #include "progress/GSF_SaveLoad.h"
 #include "progress/SaveData.h"
 #include "support/TestLog.h"

@@ -8,10 +8,10 @@
 
 #include <gtest/gtest.h>
 
-#include "core/DataFolder.h"
-#include "core/Files.h"
-#include "core/Json.h"
-#include "core/Sha256.h"
+#include "core/base/DataFolder.h"
+#include "core/base/Files.h"
+#include "core/base/Json.h"
+#include "core/base/Sha256.h"
 #include "progress/GSF_SaveLoad.h"
 #include "progress/SaveData.h"
 #include "support/TestLog.h"

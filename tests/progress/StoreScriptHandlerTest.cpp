@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "core/Fault.h"
+#include "core/base/Fault.h"
 #include "core/Prefs.h"
 #include "core/World.h"
 #include "progress/GameData.h"

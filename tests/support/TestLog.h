@@ -2,7 +2,7 @@
 // Captures the log for the length of a test.
 #include <memory>
 
-#include "core/Log.h"
+#include "core/base/Log.h"
 
 namespace bg::test {
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "core/Log.h"
+#include "core/base/Log.h"
 #include "core/SceneObject.h"
 
 namespace bg {

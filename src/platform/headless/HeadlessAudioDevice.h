@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "core/Audio.h"
+#include "core/models/Audio.h"
 
 namespace bg {
 

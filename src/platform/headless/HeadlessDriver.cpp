@@ -3,7 +3,7 @@
 #include <cmath>
 #include <string>
 
-#include "core/Log.h"
+#include "core/base/Log.h"
 #include "core/Services.h"
 #include "core/World.h"
 

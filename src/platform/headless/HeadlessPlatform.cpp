@@ -1,6 +1,6 @@
 #include "platform/headless/HeadlessPlatform.h"
 
-#include "core/Audio.h"
+#include "core/models/Audio.h"
 
 namespace bg {
 

@@ -11,7 +11,7 @@
 #include <tuple>
 #include <vector>
 
-#include "core/Log.h"
+#include "core/base/Log.h"
 
 namespace bg {
 

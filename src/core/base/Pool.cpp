@@ -1,0 +1,66 @@
+#include "core/base/Pool.h"
+
+#include <new>
+
+namespace bg {
+
+// Under AddressSanitizer every block goes to the heap, so that a use after an object has ended
+// is still caught rather than landing in a reused block.
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define BABYGAME_ASAN 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__) || defined(BABYGAME_ASAN)
+constexpr bool kPooled = false;
+#else
+constexpr bool kPooled = true;
+#endif
+
+BlockPool::~BlockPool() {
+    for (void* chunk : chunks_) ::operator delete(chunk, std::align_val_t{64});
+}
+
+void* BlockPool::allocate(std::size_t size) {
+    if (size == 0) size = 1;
+    const std::size_t c = classOf(size);
+    if (!kPooled || c >= kClasses) return ::operator new(size);
+    if (!heads_[c]) refill(c);
+    FreeBlock* block = heads_[c];
+    heads_[c] = block->next;
+    --cached_;
+    return block;
+}
+
+void BlockPool::release(void* block, std::size_t size) noexcept {
+    if (!block) return;
+    if (size == 0) size = 1;
+    const std::size_t c = classOf(size);
+    if (!kPooled || c >= kClasses) {
+        ::operator delete(block);
+        return;
+    }
+    auto* free = static_cast<FreeBlock*>(block);
+    free->next = heads_[c];
+    heads_[c] = free;
+    ++cached_;
+}
+
+// Carves a new chunk into blocks, linked in address order so that the next allocations are
+// adjacent.
+void BlockPool::refill(std::size_t sizeClass) {
+    const std::size_t blockBytes = (sizeClass + 1) * kGranule;
+    const std::size_t count = kChunkBytes / blockBytes > 4 ? kChunkBytes / blockBytes : 4;
+    auto* chunk = static_cast<unsigned char*>(::operator new(count * blockBytes, std::align_val_t{64}));
+    chunks_.push_back(chunk);
+    FreeBlock* next = heads_[sizeClass];
+    for (std::size_t i = count; i-- > 0;) {
+        auto* block = reinterpret_cast<FreeBlock*>(chunk + i * blockBytes);
+        block->next = next;
+        next = block;
+    }
+    heads_[sizeClass] = next;
+    cached_ += count;
+}
+
+}  // namespace bg

@@ -1,0 +1,725 @@
+#include "core/content/SceneFile.h"
+
+#include <set>
+#include <unordered_map>
+#include <unordered_set>
+
+#include "core/models/Animation.h"
+#include "core/base/Files.h"
+#include "core/base/Log.h"
+#include "core/content/Reflect.h"
+#include "core/SceneObject.h"
+
+namespace bg {
+namespace {
+
+// ------------------------------------------------------------------------------------ loading
+
+struct ComponentSpec {
+    const TypeInfo* type = nullptr;
+    const json* fields = nullptr;  // null when the entry gives none
+    bool enabled = true;
+    std::string label;             // "AudioSource", or "AudioSource[1]" for a second one on the object
+    Component* built = nullptr;    // in the world being built
+};
+
+struct Node {
+    std::string name;
+    std::string path;  // within the file, for messages and references
+    std::string id;
+    const std::string* tag = nullptr;
+    bool active = true;
+    glm::vec3 position{0.0f};
+    glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
+    glm::vec3 scale{1.0f};
+    int parent = -1;
+    std::vector<ComponentSpec> components;
+    SceneObject* built = nullptr;
+};
+
+std::string joinList(std::initializer_list<std::string_view> items) {
+    std::string out;
+    for (std::string_view s : items) out += (out.empty() ? "" : ", ") + std::string(s);
+    return out;
+}
+
+// Reads one scene document: `parse` checks its structure into a flat list of nodes (parents
+// before children), `build` makes the objects in a world and reads every field, resolving
+// references against the objects it made. Every problem goes to `problems`.
+class SceneLoader final : public FieldReader {
+public:
+    SceneLoader(const std::string& file, AssetLibrary& assets, std::vector<ContentProblem>& problems)
+        : file_(file), assets_(assets), problems_(problems) {}
+
+    bool parse(const json& doc) {
+        if (!doc.is_object()) {
+            report("", "", "expected a scene object {\"format\": 1, \"objects\": [...]}, got " +
+                               codec_detail::describe(doc));
+            return false;
+        }
+        for (auto it = doc.begin(); it != doc.end(); ++it) {
+            if (it.key() != "format" && it.key() != "objects")
+                report("", it.key(), "unknown member (expected format, objects)");
+        }
+        if (auto f = doc.find("format"); f != doc.end() && *f != kSceneFormat)
+            report("", "format", "unsupported format " + f->dump() + " (this loader reads " +
+                                     std::to_string(kSceneFormat) + ")");
+        auto objects = doc.find("objects");
+        if (objects == doc.end()) {
+            report("", "objects", "missing: a scene lists its root objects in \"objects\"");
+        } else if (!objects->is_array()) {
+            report("", "objects", "expected an array of objects, got " + codec_detail::describe(*objects));
+        } else {
+            for (std::size_t i = 0; i < objects->size(); ++i) parseObject((*objects)[i], -1, "objects", i);
+        }
+        // Paths are known only now: a sibling of the same name may come later.
+        for (std::size_t i = 0; i < nodes_.size(); ++i) {
+            auto [it, fresh] = paths_.try_emplace(nodes_[i].path, static_cast<int>(i));
+            if (!fresh) it->second = kAmbiguous;
+        }
+        return count_ == 0;
+    }
+
+    // Makes the objects (roots inactive, so no lifecycle runs) and reads every field.
+    bool build(World& world) {
+        const int before = count_;
+        for (Node& n : nodes_) {
+            SceneObject* parent = n.parent >= 0 ? nodes_[static_cast<std::size_t>(n.parent)].built : nullptr;
+            SceneObject* o = world.createObject(n.name, parent);
+            if (!parent || !n.active) o->setActive(false);
+            if (n.tag) o->setTag(*n.tag);
+            Transform& t = o->transform();
+            t.localPosition = n.position;
+            t.localRotation = n.rotation;
+            t.localScale = n.scale;
+            for (ComponentSpec& spec : n.components) {
+                spec.built = o->addComponent(spec.type->create(), *spec.type);
+                if (!spec.enabled) spec.built->setEnabled(false);
+            }
+            n.built = o;
+        }
+        for (std::size_t i = 0; i < nodes_.size(); ++i) {
+            node_ = static_cast<int>(i);
+            for (ComponentSpec& spec : nodes_[i].components) {
+                if (!spec.fields) continue;
+                field_ = spec.label;
+                readFields(static_cast<void*>(spec.built), spec.type->fields(), *spec.fields, *this, spec.type->name());
+            }
+        }
+        node_ = -1;
+        field_.clear();
+        return count_ == before;
+    }
+
+    std::vector<SceneObject*> roots() const {
+        std::vector<SceneObject*> out;
+        for (const Node& n : nodes_)
+            if (n.parent < 0) out.push_back(n.built);
+        return out;
+    }
+
+    // The roots' authored active flags, in file order: onCreate and onEnable run from here.
+    void activate() {
+        std::vector<std::pair<Weak<SceneObject>, bool>> roots;
+        for (const Node& n : nodes_)
+            if (n.parent < 0) roots.emplace_back(Weak<SceneObject>(n.built), n.active);
+        for (auto& [root, active] : roots)
+            if (active && root) root->setActive(true);
+    }
+
+    // ---- FieldReader
+    void error(std::string message) override {
+        report(node_ >= 0 ? nodes_[static_cast<std::size_t>(node_)].path : std::string(), field_, std::move(message));
+    }
+
+    SceneObject* resolveObject(const json& ref) override {
+        int n = resolveNode(ref);
+        return n < 0 ? nullptr : nodes_[static_cast<std::size_t>(n)].built;
+    }
+
+    Component* resolveComponent(const json& ref, const TypeInfo& wanted) override {
+        const json* objectRef = &ref;
+        const TypeInfo* type = &wanted;
+        std::size_t index = 0;
+        if (ref.is_object() && ref.contains("object")) {
+            objectRef = &ref["object"];
+            bool ok = true;
+            for (auto it = ref.begin(); it != ref.end(); ++it) {
+                if (it.key() != "object" && it.key() != "component" && it.key() != "index") {
+                    error("unknown member \"" + it.key() + "\" in a component reference (expected " +
+                          joinList({"object", "component", "index"}) + ")");
+                    ok = false;
+                }
+            }
+            if (auto c = ref.find("component"); c != ref.end()) {
+                if (!c->is_string()) {
+                    error("expected a component type name in \"component\", got " + codec_detail::describe(*c));
+                    ok = false;
+                } else if (!(type = TypeRegistry::global().find(c->get<std::string>()))) {
+                    error("unknown component type \"" + c->get<std::string>() + "\"");
+                    ok = false;
+                }
+            }
+            if (auto i = ref.find("index"); i != ref.end()) {
+                if (!i->is_number_unsigned()) {
+                    error("expected a component index of 0 or more, got " + i->dump());
+                    ok = false;
+                } else {
+                    index = i->get<std::size_t>();
+                }
+            }
+            if (!ok) return nullptr;
+        } else if (!(ref.is_string() || isIdRef(ref))) {
+            error("expected a component reference ({\"object\": <object>, \"component\": \"Type\"} or an object "
+                  "reference), got " + codec_detail::describe(ref));
+            return nullptr;
+        }
+        int n = resolveNode(*objectRef);
+        if (n < 0) return nullptr;
+        const Node& node = nodes_[static_cast<std::size_t>(n)];
+        Component* found = nullptr;
+        std::size_t seen = 0;
+        for (const ComponentSpec& spec : node.components) {
+            if (!type->matches(*spec.built)) continue;
+            if (seen++ == index) {
+                found = spec.built;
+                break;
+            }
+        }
+        if (!found) {
+            error("\"" + node.path + "\" has no " + type->name() +
+                  (index ? " number " + std::to_string(index) + " (counting from 0)" : std::string()));
+            return nullptr;
+        }
+        if (!wanted.matches(*found)) {
+            error(type->name() + " on \"" + node.path + "\" is not a " + wanted.name());
+            return nullptr;
+        }
+        return found;
+    }
+
+    std::shared_ptr<Asset> resolveAsset(const json& ref, std::type_index kind, std::string_view kindName) override {
+        std::string word = AssetLibrary::kindWord(kind);
+        if (word == "asset" && kind != typeid(Asset)) word = std::string(kindName);
+        if (!ref.is_string()) {
+            error("expected the name of a " + word + ", got " + codec_detail::describe(ref));
+            return nullptr;
+        }
+        const std::string& name = ref.get_ref<const std::string&>();
+        if (std::shared_ptr<Asset> a = assets_.find(kind, name)) return a;
+        std::string message = "no " + word + " named \"" + name + "\" in the asset library";
+        std::vector<std::string> others = assets_.kindsNamed(name);
+        if (!others.empty()) {
+            message += " (there is a";
+            for (std::size_t i = 0; i < others.size(); ++i) message += (i ? " and a " : " ") + others[i];
+            message += " of that name)";
+        }
+        error(message);
+        return nullptr;
+    }
+
+    void pushPath(std::string part) override {
+        marks_.push_back(field_.size());
+        if (!field_.empty() && part.front() != '[') field_ += '.';
+        field_ += part;
+    }
+    void popPath() override {
+        if (marks_.empty()) return;
+        field_.resize(marks_.back());
+        marks_.pop_back();
+    }
+
+private:
+    static constexpr int kAmbiguous = -1;
+
+    void report(std::string object, std::string field, std::string message) {
+        problems_.push_back({file_, std::move(object), std::move(field), std::move(message)});
+        ++count_;
+    }
+
+    static bool isIdRef(const json& ref) { return ref.is_object() && ref.size() == 1 && ref.contains("id"); }
+
+    int resolveNode(const json& ref) {
+        if (ref.is_string()) {
+            const std::string& path = ref.get_ref<const std::string&>();
+            auto it = paths_.find(path);
+            if (it == paths_.end()) {
+                error("no object \"" + path + "\" in this file (paths start at one of the file's root objects)");
+                return -1;
+            }
+            if (it->second == kAmbiguous) {
+                error("\"" + path + "\" names more than one object; give the one meant an \"id\" and refer to it "
+                      "as {\"id\": ...}");
+                return -1;
+            }
+            return it->second;
+        }
+        if (isIdRef(ref)) {
+            const json& id = ref["id"];
+            if (!id.is_string()) {
+                error("expected an id string, got " + codec_detail::describe(id));
+                return -1;
+            }
+            auto it = ids_.find(id.get_ref<const std::string&>());
+            if (it == ids_.end()) {
+                error("no object with id \"" + id.get<std::string>() + "\" in this file");
+                return -1;
+            }
+            return it->second;
+        }
+        error("expected an object reference (a path such as \"Canvas/Panel\", or {\"id\": \"...\"}), got " +
+              (ref.is_object() ? ref.dump() : codec_detail::describe(ref)));
+        return -1;
+    }
+
+    void parseObject(const json& v, int parent, std::string_view listName, std::size_t index) {
+        const std::string parentPath = parent >= 0 ? nodes_[static_cast<std::size_t>(parent)].path : std::string();
+        std::string label = std::string(listName) + "[" + std::to_string(index) + "]";
+        std::string fallbackPath = parentPath.empty() ? label : parentPath + "/" + label;
+        if (!v.is_object()) {
+            report(fallbackPath, "", "expected an object, got " + codec_detail::describe(v));
+            return;
+        }
+        const int self = static_cast<int>(nodes_.size());
+        nodes_.emplace_back();
+        // `nodes_` grows while the children are read: index it, never hold a reference across that.
+        auto node = [this, self]() -> Node& { return nodes_[static_cast<std::size_t>(self)]; };
+        node().parent = parent;
+
+        auto name = v.find("name");
+        if (name != v.end() && name->is_string() && !name->get_ref<const std::string&>().empty() &&
+            name->get_ref<const std::string&>().find('/') == std::string::npos) {
+            node().name = name->get<std::string>();
+            node().path = parentPath.empty() ? node().name : parentPath + "/" + node().name;
+        } else {
+            node().path = fallbackPath;
+            report(fallbackPath, "name",
+                   name == v.end() ? "missing: every object needs a name"
+                                   : "expected a non-empty name without '/', got " +
+                                         (name->is_string() ? name->dump() : codec_detail::describe(*name)));
+        }
+        node_ = self;
+        for (auto it = v.begin(); it != v.end(); ++it) {
+            const std::string& key = it.key();
+            const json& value = it.value();
+            field_ = key;
+            if (key == "name" || key == "children") {
+                // read above / below
+            } else if (key == "id") {
+                if (!value.is_string() || value.get_ref<const std::string&>().empty()) {
+                    error("expected a non-empty id string, got " + codec_detail::describe(value));
+                } else if (!ids_.try_emplace(value.get<std::string>(), self).second) {
+                    error("id \"" + value.get<std::string>() + "\" is used by another object of this file");
+                } else {
+                    node().id = value.get<std::string>();
+                }
+            } else if (key == "tag") {
+                if (value.is_string()) node().tag = &value.get_ref<const std::string&>();
+                else error("expected a tag string, got " + codec_detail::describe(value));
+            } else if (key == "active") {
+                if (value.is_boolean()) node().active = value.get<bool>();
+                else error("expected a bool, got " + codec_detail::describe(value));
+            } else if (key == "position") {
+                FieldCodec<glm::vec3>::read(value, node().position, *this);
+            } else if (key == "rotation") {
+                FieldCodec<glm::quat>::read(value, node().rotation, *this);
+            } else if (key == "scale") {
+                FieldCodec<glm::vec3>::read(value, node().scale, *this);
+            } else if (key == "components") {
+                parseComponents(value, node());
+            } else {
+                error("unknown member (expected " +
+                      joinList({"name", "id", "tag", "active", "position", "rotation", "scale", "components",
+                                "children"}) +
+                      ")");
+            }
+        }
+        field_.clear();
+        node_ = -1;
+        if (auto children = v.find("children"); children != v.end()) {
+            if (!children->is_array()) {
+                report(node().path, "children", "expected an array of objects, got " + codec_detail::describe(*children));
+                return;
+            }
+            for (std::size_t i = 0; i < children->size(); ++i) parseObject((*children)[i], self, "children", i);
+        }
+    }
+
+    void parseComponents(const json& list, Node& node) {
+        if (!list.is_array()) {
+            error("expected an array of components, got " + codec_detail::describe(list));
+            return;
+        }
+        for (std::size_t i = 0; i < list.size(); ++i) {
+            const json& c = list[i];
+            field_ = "components[" + std::to_string(i) + "]";
+            if (!c.is_object()) {
+                error("expected a component {\"type\": \"Type\", \"fields\": {...}}, got " + codec_detail::describe(c));
+                continue;
+            }
+            ComponentSpec spec;
+            bool ok = true;
+            for (auto it = c.begin(); it != c.end(); ++it) {
+                if (it.key() != "type" && it.key() != "enabled" && it.key() != "fields") {
+                    error("unknown member \"" + it.key() + "\" (expected " + joinList({"type", "enabled", "fields"}) + ")");
+                    ok = false;
+                }
+            }
+            auto type = c.find("type");
+            if (type == c.end() || !type->is_string()) {
+                error("a component needs its registered type name in \"type\"");
+                continue;
+            }
+            const std::string& typeName = type->get_ref<const std::string&>();
+            spec.type = TypeRegistry::global().find(typeName);
+            if (!spec.type) {
+                error("unknown component type \"" + typeName + "\"");
+                continue;
+            }
+            if (!spec.type->creatable()) {
+                error(typeName + " cannot be created from a scene (it is abstract or has no default constructor)");
+                ok = false;
+            }
+            if (auto e = c.find("enabled"); e != c.end()) {
+                if (e->is_boolean()) {
+                    spec.enabled = e->get<bool>();
+                } else {
+                    error("expected \"enabled\" to be a bool, got " + codec_detail::describe(*e));
+                    ok = false;
+                }
+            }
+            if (auto f = c.find("fields"); f != c.end()) {
+                if (f->is_object()) {
+                    spec.fields = &*f;
+                } else {
+                    error("expected \"fields\" to be an object, got " + codec_detail::describe(*f));
+                    ok = false;
+                }
+            }
+            std::size_t same = 0;
+            for (const ComponentSpec& other : node.components) same += other.type == spec.type;
+            spec.label = same ? typeName + "[" + std::to_string(same) + "]" : typeName;
+            if (ok) node.components.push_back(std::move(spec));
+        }
+    }
+
+    const std::string& file_;
+    AssetLibrary& assets_;
+    std::vector<ContentProblem>& problems_;
+    std::vector<Node> nodes_;
+    std::unordered_map<std::string, int> paths_;
+    std::unordered_map<std::string, int> ids_;
+    int node_ = -1;           // the node whose problems are being reported
+    std::string field_;       // the field path being read
+    std::vector<std::size_t> marks_;
+    int count_ = 0;
+};
+
+std::optional<json> parseScene(std::string_view text, const std::string& fileName,
+                               std::vector<ContentProblem>& problems) {
+    JsonError error;
+    std::optional<json> doc = parseJson(text, {kMaxSceneBytes, kMaxSceneDepth}, error);
+    if (!doc) problems.push_back({fileName, "", "", "cannot be loaded: " + error.message});
+    return doc;
+}
+
+// Parses and checks; on success `loader` is ready to build into a real world. The scratch build
+// runs even after structural problems (the objects that did parse are built), so that one pass
+// reports the field and reference problems too.
+bool check(SceneLoader& loader, const json& doc) {
+    const bool parsed = loader.parse(doc);
+    World scratch;  // nothing of it runs: every root stays inactive, and it is dropped here
+    const bool built = loader.build(scratch);
+    return parsed && built;
+}
+
+std::optional<std::string> readScene(const std::string& path, const std::string& fileName,
+                                     std::vector<ContentProblem>& problems) {
+    bool tooLarge = false;
+    std::optional<std::string> text = readFile(path, kMaxSceneBytes, &tooLarge);
+    if (!text) {
+        problems.push_back({fileName, "", "",
+                            tooLarge ? "cannot be loaded: larger than " + std::to_string(kMaxSceneBytes) + " bytes"
+                                     : "cannot be read (" + path + ")"});
+    }
+    return text;
+}
+
+}  // namespace
+
+bool checkSceneText(std::string_view text, const std::string& fileName, AssetLibrary& assets,
+                    std::vector<ContentProblem>& problems) {
+    std::optional<json> doc = parseScene(text, fileName, problems);
+    if (!doc) return false;
+    SceneLoader loader(fileName, assets, problems);
+    return check(loader, *doc);
+}
+
+bool loadSceneText(World& world, std::string_view text, const std::string& fileName, AssetLibrary& assets,
+                   std::vector<ContentProblem>& problems, std::vector<SceneObject*>* roots) {
+    std::optional<json> doc = parseScene(text, fileName, problems);
+    if (!doc) return false;
+    SceneLoader loader(fileName, assets, problems);
+    if (!check(loader, *doc)) return false;
+    if (!loader.build(world)) {
+        // Cannot happen after a clean check (same document, same steps); if it does, take the
+        // half-made objects away before anything of them runs.
+        for (SceneObject* root : loader.roots()) world.destroy(root);
+        Log::error("Scene " + fileName + " failed to build after passing its check; nothing of it is kept");
+        return false;
+    }
+    std::vector<SceneObject*> made = loader.roots();
+    loader.activate();
+    if (roots) *roots = std::move(made);
+    return true;
+}
+
+bool loadSceneFile(World& world, const std::string& path, AssetLibrary& assets, std::vector<ContentProblem>& problems,
+                   std::vector<SceneObject*>* roots) {
+    std::optional<std::string> text = readScene(path, path, problems);
+    return text && loadSceneText(world, *text, path, assets, problems, roots);
+}
+
+void logProblems(const std::vector<ContentProblem>& problems) {
+    for (const ContentProblem& p : problems) Log::error(p.text());
+}
+
+// ------------------------------------------------------------------------------------ saving
+
+namespace {
+
+class SceneWriter final : public FieldWriter {
+public:
+    explicit SceneWriter(const std::vector<SceneObject*>& roots) {
+        std::unordered_map<std::string, int> uses;
+        for (SceneObject* root : roots)
+            if (root) index(*root, std::string(), uses);
+        for (auto& [object, path] : paths_)
+            if (uses[path] > 1) ambiguous_.insert(object);
+    }
+
+    json object(const SceneObject& o) {
+        json out = json::object();
+        out["name"] = o.name();
+        if (o.tag() != "Untagged") out["tag"] = o.tag();
+        if (!o.activeSelf()) out["active"] = false;
+        const Transform& t = o.transform();
+        if (t.localPosition != glm::vec3(0.0f)) out["position"] = FieldCodec<glm::vec3>::write(t.localPosition, *this);
+        if (t.localRotation != glm::quat(1.0f, 0.0f, 0.0f, 0.0f))
+            out["rotation"] = FieldCodec<glm::quat>::write(t.localRotation, *this);
+        if (t.localScale != glm::vec3(1.0f)) out["scale"] = FieldCodec<glm::vec3>::write(t.localScale, *this);
+        if (!o.components().empty()) {
+            json list = json::array();
+            for (const auto& c : o.components()) {
+                json entry = {{"type", c->type().name()}};
+                if (!c->enabled()) entry["enabled"] = false;
+                if (!c->type().fields().empty())
+                    entry["fields"] = writeFields(static_cast<const void*>(c.get()), c->type().fields(), *this);
+                list.push_back(std::move(entry));
+            }
+            out["components"] = std::move(list);
+        }
+        if (!o.children().empty()) {
+            json list = json::array();
+            for (const SceneObject* child : o.children()) list.push_back(object(*child));
+            out["children"] = std::move(list);
+        }
+        return out;
+    }
+
+    // Ids are handed out while fields are written, so they go in afterwards, walking the objects
+    // and their JSON side by side.
+    void addIds(const SceneObject& o, json& out) {
+        if (auto it = ids_.find(&o); it != ids_.end()) out["id"] = it->second;
+        if (!o.children().empty()) {
+            json& list = out["children"];
+            for (std::size_t i = 0; i < o.children().size(); ++i) addIds(*o.children()[i], list[i]);
+        }
+    }
+
+    json objectRef(const SceneObject* o) override {
+        if (!o) return nullptr;
+        auto it = paths_.find(o);
+        if (it == paths_.end()) {
+            Log::warning("Saving a reference to \"" + o->path() + "\", which is outside the saved objects");
+            return o->path();
+        }
+        if (!ambiguous_.contains(o)) return it->second;
+        auto [id, fresh] = ids_.try_emplace(o, std::string());
+        if (fresh) id->second = "id" + std::to_string(ids_.size());
+        return json{{"id", id->second}};
+    }
+
+    json componentRef(const Component* c) override {
+        if (!c) return nullptr;
+        json ref = {{"object", objectRef(&c->object())}, {"component", c->type().name()}};
+        std::size_t index = 0;
+        for (const auto& other : c->object().components()) {
+            if (other.get() == c) break;
+            if (c->type().matches(*other)) ++index;
+        }
+        if (index) ref["index"] = index;
+        return ref;
+    }
+
+    json assetRef(const Asset* a) override { return a ? json(a->name()) : json(nullptr); }
+
+private:
+    void index(const SceneObject& o, const std::string& parentPath, std::unordered_map<std::string, int>& uses) {
+        std::string path = parentPath.empty() ? o.name() : parentPath + "/" + o.name();
+        ++uses[path];
+        for (const SceneObject* child : o.children()) index(*child, path, uses);
+        paths_.emplace(&o, std::move(path));
+    }
+
+    std::unordered_map<const SceneObject*, std::string> paths_;
+    std::unordered_set<const SceneObject*> ambiguous_;
+    std::unordered_map<const SceneObject*, std::string> ids_;
+};
+
+}  // namespace
+
+json saveScene(const std::vector<SceneObject*>& roots) {
+    SceneWriter writer(roots);
+    json objects = json::array();
+    for (SceneObject* root : roots)
+        if (root) objects.push_back(writer.object(*root));
+    std::size_t i = 0;
+    for (SceneObject* root : roots)
+        if (root) writer.addIds(*root, objects[i++]);
+    return json{{"format", kSceneFormat}, {"objects", std::move(objects)}};
+}
+
+// ------------------------------------------------------------------------------------ content
+
+struct Content::State {
+    std::string dir;
+    std::vector<Scene> scenes;
+    AssetLibrary assets;
+
+    bool validate(int index, std::vector<ContentProblem>& problems) {
+        std::optional<std::string> text = read(index, problems);
+        return text && checkSceneText(*text, scenes[static_cast<std::size_t>(index)].file, assets, problems);
+    }
+
+    bool load(World& world, int index, std::vector<ContentProblem>& problems) {
+        std::optional<std::string> text = read(index, problems);
+        return text && loadSceneText(world, *text, scenes[static_cast<std::size_t>(index)].file, assets, problems);
+    }
+
+    std::optional<std::string> read(int index, std::vector<ContentProblem>& problems) {
+        if (index < 0 || static_cast<std::size_t>(index) >= scenes.size()) {
+            problems.push_back({"build.json", "", "", "no scene " + std::to_string(index) + " in the build list (" +
+                                                          std::to_string(scenes.size()) + " scenes)"});
+            return std::nullopt;
+        }
+        const Scene& scene = scenes[static_cast<std::size_t>(index)];
+        return readScene(joinPath(dir, scene.file), scene.file, problems);
+    }
+};
+
+std::unique_ptr<Content> Content::open(const std::string& dir, std::vector<ContentProblem>& problems) {
+    const std::size_t before = problems.size();
+    auto state = std::make_shared<State>();
+    state->dir = dir;
+    const std::string buildFile = "build.json";
+    bool tooLarge = false;
+    std::optional<std::string> text = readFile(joinPath(dir, buildFile), 1 << 20, &tooLarge);
+    if (!text) {
+        problems.push_back({buildFile, "", "",
+                            tooLarge ? "larger than 1048576 bytes"
+                                     : "missing or unreadable in the content folder \"" + dir + "\""});
+        return nullptr;
+    }
+    JsonError error;
+    std::optional<json> doc = parseJson(*text, {1 << 20, 16}, error);
+    if (!doc) {
+        problems.push_back({buildFile, "", "", error.message});
+        return nullptr;
+    }
+    auto problem = [&](std::string field, std::string message) {
+        problems.push_back({buildFile, "", std::move(field), std::move(message)});
+    };
+    const json* list = nullptr;
+    if (!doc->is_object() || !doc->contains("scenes") || !(*doc)["scenes"].is_array()) {
+        problem("", "expected {\"scenes\": [{\"name\": ..., \"file\": ...}, ...]}");
+    } else {
+        list = &(*doc)["scenes"];
+        for (auto it = doc->begin(); it != doc->end(); ++it)
+            if (it.key() != "scenes") problem(it.key(), "unknown member (expected scenes)");
+        if (list->empty()) problem("scenes", "the build list is empty");
+    }
+    std::set<std::string, std::less<>> names;
+    for (std::size_t i = 0; list && i < list->size(); ++i) {
+        const json& e = (*list)[i];
+        std::string field = "scenes[" + std::to_string(i) + "]";
+        if (!e.is_object() || !e.contains("name") || !e.contains("file") || !e["name"].is_string() ||
+            !e["file"].is_string() || e.size() != 2) {
+            problem(field, "expected {\"name\": \"...\", \"file\": \"...\"}, got " + e.dump());
+            continue;
+        }
+        Scene scene{e["name"].get<std::string>(), e["file"].get<std::string>()};
+        std::string nameProblem, fileProblem;
+        if (scene.name.empty()) nameProblem = "a scene needs a non-empty name";
+        else if (!names.insert(scene.name).second) nameProblem = "scene \"" + scene.name + "\" is listed twice";
+        if (!isContentPath(scene.file)) fileProblem = "\"" + scene.file + "\" is not a path inside the content folder";
+        else if (!fileExists(joinPath(dir, scene.file))) fileProblem = "\"" + scene.file + "\" does not exist";
+        if (!nameProblem.empty()) problem(field + ".name", nameProblem);
+        if (!fileProblem.empty()) problem(field + ".file", fileProblem);
+        if (nameProblem.empty() && fileProblem.empty()) state->scenes.push_back(std::move(scene));
+    }
+    state->assets.loadFile(joinPath(dir, "assets.json"), "assets.json", problems);
+    if (problems.size() != before) return nullptr;
+    return std::unique_ptr<Content>(new Content(std::move(state)));
+}
+
+std::vector<SceneEntry> Content::buildList() {
+    std::vector<SceneEntry> out;
+    for (std::size_t i = 0; i < state_->scenes.size(); ++i) {
+        const int index = static_cast<int>(i);
+        SceneEntry entry;
+        entry.name = state_->scenes[i].name;
+        entry.check = [state = state_, index] {
+            std::vector<ContentProblem> problems;
+            bool ok = state->validate(index, problems);
+            logProblems(problems);
+            return ok;
+        };
+        entry.build = [state = state_, index](World& world) {
+            std::vector<ContentProblem> problems;
+            bool ok = state->load(world, index, problems);
+            logProblems(problems);
+            return ok;
+        };
+        out.push_back(std::move(entry));
+    }
+    return out;
+}
+
+bool Content::validateScene(int index, std::vector<ContentProblem>& problems) {
+    return state_->validate(index, problems);
+}
+
+bool Content::validateAll(std::vector<ContentProblem>& problems) {
+    bool ok = true;
+    for (std::size_t i = 0; i < state_->scenes.size(); ++i) ok = state_->validate(static_cast<int>(i), problems) && ok;
+    return ok;
+}
+
+void Content::installAnimationSource() {
+    AnimationSets::setSource([state = state_](std::string_view name) -> std::shared_ptr<const AnimationSet> {
+        return state->assets.find<AnimationSet>(name);
+    });
+}
+
+AssetLibrary& Content::assets() { return state_->assets; }
+const std::string& Content::dir() const { return state_->dir; }
+const std::vector<Content::Scene>& Content::scenes() const { return state_->scenes; }
+
+int Content::sceneIndex(std::string_view name) const {
+    for (std::size_t i = 0; i < state_->scenes.size(); ++i)
+        if (state_->scenes[i].name == name) return static_cast<int>(i);
+    return -1;
+}
+
+}  // namespace bg

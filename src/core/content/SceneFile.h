@@ -1,0 +1,99 @@
+#pragma once
+// Scene files and content folders.
+//
+// A content folder holds "build.json" (the ordered build list: {"scenes": [{"name", "file"}]}),
+// the scene files it names and "assets.json" (core/AssetLibrary.h). A scene file is JSON:
+//
+//     {"format": 1, "objects": [
+//       {"name": "Canvas", "tag": "UI", "children": [
+//         {"name": "PlayButton", "id": "play", "position": [0, -40, 0],
+//          "components": [{"type": "AudioSource", "fields": {"clip": "click", "volume": 0.5}}]}]}]}
+//
+// docs/scene-format.md describes every member, the reference forms (object paths, ids, component
+// and asset references) and event wiring, with a complete example.
+//
+// Loading rules:
+//  - The text is capped at kMaxSceneBytes before parsing and kMaxSceneDepth levels while parsing.
+//  - Two phases: everything is checked first (structure, names, transforms, component types,
+//    field names and value kinds, enum values, every object / component / asset reference, every
+//    event target and operation) by building the scene into a scratch world that runs no
+//    lifecycle at all and is then thrown away. Only a scene without a single problem is then built
+//    into the real world. A scene with problems builds nothing, and every problem is reported at
+//    once, each with file, object path and field.
+//  - Building creates every object inactive, adds the components and sets their fields, and only
+//    then applies the roots' authored active flags, so onCreate and onEnable run with every field
+//    (and every referenced object) in place.
+//  - Component constructors therefore run twice per load (the scratch world and the real one) and
+//    must not touch anything outside the component; a component's work starts in onCreate.
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/content/AssetLibrary.h"
+#include "core/base/Json.h"
+#include "core/World.h"
+
+namespace bg {
+
+constexpr std::size_t kMaxSceneBytes = 4u << 20;
+// Each level of the object hierarchy takes two JSON levels ("children" array and object).
+constexpr int kMaxSceneDepth = 128;
+constexpr int kSceneFormat = 1;
+
+// One content folder: build.json + scene files + assets.json.
+class Content {
+public:
+    struct Scene {
+        std::string name;
+        std::string file;  // relative to the folder
+    };
+
+    // Reads build.json and assets.json. Checks that every listed scene file exists; scene files
+    // themselves are checked when loaded (or by validateScene/validateAll). nullptr, with every
+    // problem in `problems`, if either file is missing (assets.json may be) or has problems.
+    static std::unique_ptr<Content> open(const std::string& dir, std::vector<ContentProblem>& problems);
+
+    // For World::setBuildList. Each entry's check() parses and checks its scene file (problems
+    // logged at error level, one line each, ContentProblem::text()); build(World&) loads it. The
+    // entries share the folder's state, so they stay valid after this Content is gone.
+    std::vector<SceneEntry> buildList();
+    // The full check of a scene file; builds nothing into any world the caller can see.
+    bool validateScene(int index, std::vector<ContentProblem>& problems);
+    bool validateAll(std::vector<ContentProblem>& problems);
+
+    // Makes this folder's animation sets the ones animators load by name (AnimationSets). The
+    // source holds the folder's state, so it stays valid after this Content is gone.
+    void installAnimationSource();
+
+    AssetLibrary& assets();
+    const std::string& dir() const;
+    const std::vector<Scene>& scenes() const;
+    int sceneIndex(std::string_view name) const;  // -1 if not listed
+
+private:
+    struct State;
+    explicit Content(std::shared_ptr<State> state) : state_(std::move(state)) {}
+    std::shared_ptr<State> state_;
+};
+
+// Loads one scene file into the world: its objects become roots of the current scene. `roots`,
+// when given, receives the new root objects in file order. False (nothing built) on any problem.
+bool loadSceneFile(World& world, const std::string& path, AssetLibrary& assets,
+                   std::vector<ContentProblem>& problems, std::vector<SceneObject*>* roots = nullptr);
+bool loadSceneText(World& world, std::string_view text, const std::string& fileName, AssetLibrary& assets,
+                   std::vector<ContentProblem>& problems, std::vector<SceneObject*>* roots = nullptr);
+// Only the check of loadSceneText: true if the text would load.
+bool checkSceneText(std::string_view text, const std::string& fileName, AssetLibrary& assets,
+                    std::vector<ContentProblem>& problems);
+
+// Writes the given roots (and everything below) in the scene format. References are written as
+// paths from these roots; an object whose path is not unique gets a generated "id" when something
+// refers to it. A reference to an object outside these trees is written as its world path (and
+// logged as a warning), which will not resolve when the scene is loaded again.
+json saveScene(const std::vector<SceneObject*>& roots);
+
+// Logs each problem at error level, one line each.
+void logProblems(const std::vector<ContentProblem>& problems);
+
+}  // namespace bg

@@ -1,0 +1,78 @@
+#include "core/models/Audio.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "core/base/Log.h"
+#include "core/base/Numbers.h"
+#include "core/SceneObject.h"
+#include "core/World.h"
+
+namespace bg {
+namespace {
+AudioDevice* installedDevice = nullptr;
+float master = 1.0f;
+}  // namespace
+
+AudioDevice* Audio::device() { return installedDevice; }
+void Audio::install(AudioDevice* device) { installedDevice = device; }
+float Audio::masterVolume() { return master; }
+void Audio::setMasterVolume(float volume) {
+    master = clampUnit(volume);
+    if (installedDevice) installedDevice->setMasterVolume(master);
+}
+
+void AudioSource::play() {
+    if (!clip) {
+        Log::warning("AudioSource on \"" + object().path() + "\" has no clip to play");
+        playing_ = false;
+        return;
+    }
+    playing_ = true;
+    position_ = 0;
+    if (installedDevice) installedDevice->play(*this);
+}
+
+void AudioSource::stop() {
+    bool was = playing_;
+    playing_ = false;
+    position_ = 0;
+    if (was && installedDevice) installedDevice->stop(*this);
+}
+
+void AudioSource::setVolume(float v) {
+    volume = clampUnit(v);
+    if (playing_ && installedDevice) installedDevice->changed(*this);
+}
+
+void AudioSource::setLoop(bool l) {
+    loop = l;
+    if (playing_ && installedDevice) installedDevice->changed(*this);
+}
+
+void AudioSource::onCreate() {
+    volume = clampUnit(volume);
+    if (playOnCreate) play();
+}
+
+void AudioSource::update() {
+    if (!playing_ || !clip) return;
+    position_ += world().time().deltaTime;
+    if (position_ >= clip->length) {
+        if (loop && clip->length > 0) position_ = std::fmod(position_, clip->length);
+        else stop();
+    }
+}
+
+void AudioSource::onDisable() { stop(); }
+
+void AudioSource::describe(TypeBuilder<AudioSource>& t) {
+    t.field("clip", &AudioSource::clip);
+    t.field("loop", &AudioSource::loop);
+    t.field("playOnCreate", &AudioSource::playOnCreate);
+    t.field("volume", &AudioSource::volume);
+    t.op("play", &AudioSource::play);
+    t.op("stop", &AudioSource::stop);
+}
+
+}  // namespace bg

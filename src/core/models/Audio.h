@@ -1,0 +1,67 @@
+#pragma once
+// Audio sources and the one global output volume, behind an audio device.
+//
+// An AudioSource keeps its own state (clip, playing, position, loop, volume) so that headless runs
+// and tests can observe it; the installed AudioDevice (desktop: a real mixer; headless: a recorder)
+// is told of every play, stop and volume change and makes the sound.
+#include <memory>
+#include <string>
+
+#include "core/content/Assets.h"
+#include "core/Component.h"
+#include "core/content/Reflect.h"
+
+namespace bg {
+
+class AudioSource;
+
+class AudioDevice {
+public:
+    virtual ~AudioDevice() = default;
+    virtual void play(const AudioSource& source) = 0;  // from the start of its clip
+    virtual void stop(const AudioSource& source) = 0;
+    virtual void changed(const AudioSource& /*source*/) {}  // volume or loop changed while playing
+    virtual void setMasterVolume(float /*volume*/) {}
+};
+
+class Audio {
+public:
+    static AudioDevice* device();
+    static void install(AudioDevice* device);  // not owned; nullptr: silent
+    // The global output volume, clamped to 0..1.
+    static float masterVolume();
+    static void setMasterVolume(float volume);
+};
+
+class AudioSource : public Component {
+public:
+    std::shared_ptr<AudioClip> clip;
+    bool loop = false;
+    bool playOnCreate = false;
+    float volume = 1.0f;  // 0..1
+
+    // Restarts from the start if already playing. Without a clip: logged, nothing plays.
+    void play();
+    void stop();
+    // Sets the clip, then plays it from the start.
+    void playClip(const std::shared_ptr<AudioClip>& newClip) {
+        clip = newClip;
+        play();
+    }
+    bool isPlaying() const { return playing_; }
+    double position() const { return position_; }
+    void setVolume(float v);
+    void setLoop(bool l);
+
+    void onCreate() override;
+    void update() override;
+    void onDisable() override;
+
+    static void describe(TypeBuilder<AudioSource>& t);
+
+private:
+    bool playing_ = false;
+    double position_ = 0;
+};
+
+}  // namespace bg

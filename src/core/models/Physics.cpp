@@ -1,0 +1,528 @@
+#include "core/models/Physics.h"
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <tuple>
+
+#include <glm/geometric.hpp>
+#include <glm/gtc/matrix_access.hpp>
+
+#include "core/models/CoreTypes.h"
+#include "core/base/Fault.h"
+#include "core/base/Log.h"
+#include "core/SceneObject.h"
+
+namespace bg {
+namespace {
+
+constexpr float kEpsilon = 1e-6f;
+// Left between a character and what it was pushed out of, so resting is not touching.
+constexpr float kSkin = 1e-4f;
+constexpr int kMaxMoveSteps = 256;
+constexpr int kResolvePasses = 4;
+
+float lengthSq(const glm::vec3& v) { return glm::dot(v, v); }
+
+glm::vec3 closestOnSegment(const glm::vec3& a, const glm::vec3& b, const glm::vec3& p) {
+    glm::vec3 ab = b - a;
+    float len = lengthSq(ab);
+    if (len <= kEpsilon * kEpsilon) return a;
+    float t = std::clamp(glm::dot(p - a, ab) / len, 0.0f, 1.0f);
+    return a + ab * t;
+}
+
+// Closest points of segments p1-q1 and p2-q2 (Ericson, Real-Time Collision Detection, 5.1.9).
+void closestSegmentSegment(const glm::vec3& p1, const glm::vec3& q1, const glm::vec3& p2, const glm::vec3& q2,
+                           glm::vec3& c1, glm::vec3& c2) {
+    glm::vec3 d1 = q1 - p1, d2 = q2 - p2, r = p1 - p2;
+    float a = lengthSq(d1), e = lengthSq(d2), f = glm::dot(d2, r);
+    float s = 0, t = 0;
+    const float eps = kEpsilon * kEpsilon;
+    if (a <= eps && e <= eps) {
+        s = t = 0;
+    } else if (a <= eps) {
+        t = std::clamp(f / e, 0.0f, 1.0f);
+    } else {
+        float c = glm::dot(d1, r);
+        if (e <= eps) {
+            s = std::clamp(-c / a, 0.0f, 1.0f);
+        } else {
+            float b = glm::dot(d1, d2);
+            float denom = a * e - b * b;
+            s = denom > eps ? std::clamp((b * f - c * e) / denom, 0.0f, 1.0f) : 0.0f;
+            t = (b * s + f) / e;
+            if (t < 0) {
+                t = 0;
+                s = std::clamp(-c / a, 0.0f, 1.0f);
+            } else if (t > 1) {
+                t = 1;
+                s = std::clamp((b - c) / a, 0.0f, 1.0f);
+            }
+        }
+    }
+    c1 = p1 + d1 * s;
+    c2 = p2 + d2 * t;
+}
+
+void capsuleEnds(const PhysicsShape& c, glm::vec3& a, glm::vec3& b) {
+    a = c.center - glm::vec3(0.0f, c.halfSegment, 0.0f);
+    b = c.center + glm::vec3(0.0f, c.halfSegment, 0.0f);
+}
+
+glm::vec3 toBoxLocal(const PhysicsShape& box, const glm::vec3& p) {
+    return glm::conjugate(box.rotation) * (p - box.center);
+}
+
+float distSqLocalBox(const glm::vec3& local, const glm::vec3& h) {
+    glm::vec3 d = local - glm::clamp(local, -h, h);
+    return lengthSq(d);
+}
+
+// The point of segment a-b (box-local) nearest the box. The squared distance is convex along the
+// segment, so a ternary search converges on a nearest point.
+glm::vec3 segmentPointNearestBox(const glm::vec3& a, const glm::vec3& b, const glm::vec3& h) {
+    float lo = 0, hi = 1;
+    glm::vec3 ab = b - a;
+    for (int i = 0; i < 40; ++i) {
+        float m1 = lo + (hi - lo) / 3, m2 = hi - (hi - lo) / 3;
+        if (distSqLocalBox(a + ab * m1, h) < distSqLocalBox(a + ab * m2, h)) hi = m2;
+        else lo = m1;
+    }
+    return a + ab * ((lo + hi) * 0.5f);
+}
+
+bool boxesOverlap(const PhysicsShape& A, const PhysicsShape& B) {
+    // Separating axes of two oriented boxes (Ericson 4.4.1).
+    glm::vec3 au[3], bu[3];
+    for (int i = 0; i < 3; ++i) {
+        glm::vec3 e(0.0f);
+        e[i] = 1.0f;
+        au[i] = A.rotation * e;
+        bu[i] = B.rotation * e;
+    }
+    const glm::vec3& a = A.halfExtents;
+    const glm::vec3& b = B.halfExtents;
+    float R[3][3], AbsR[3][3];
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j) {
+            R[i][j] = glm::dot(au[i], bu[j]);
+            AbsR[i][j] = std::fabs(R[i][j]) + kEpsilon;
+        }
+    glm::vec3 d = B.center - A.center;
+    float t[3] = {glm::dot(d, au[0]), glm::dot(d, au[1]), glm::dot(d, au[2])};
+    for (int i = 0; i < 3; ++i) {
+        float rb = b[0] * AbsR[i][0] + b[1] * AbsR[i][1] + b[2] * AbsR[i][2];
+        if (std::fabs(t[i]) >= a[i] + rb) return false;
+    }
+    for (int j = 0; j < 3; ++j) {
+        float ra = a[0] * AbsR[0][j] + a[1] * AbsR[1][j] + a[2] * AbsR[2][j];
+        if (std::fabs(t[0] * R[0][j] + t[1] * R[1][j] + t[2] * R[2][j]) >= ra + b[j]) return false;
+    }
+    for (int i = 0; i < 3; ++i) {
+        int i1 = (i + 1) % 3, i2 = (i + 2) % 3;
+        for (int j = 0; j < 3; ++j) {
+            int j1 = (j + 1) % 3, j2 = (j + 2) % 3;
+            float ra = a[i1] * AbsR[i2][j] + a[i2] * AbsR[i1][j];
+            float rb = b[j1] * AbsR[i][j2] + b[j2] * AbsR[i][j1];
+            float dist = std::fabs(t[i2] * R[i1][j] - t[i1] * R[i2][j]);
+            if (dist >= ra + rb) return false;
+        }
+    }
+    return true;
+}
+
+// Distance from a core (a point or a segment) to the other shape's core, in the pieces every
+// rounded-shape test shares.
+bool roundOverlap(const glm::vec3& p, const glm::vec3& q, float radii) {
+    return lengthSq(p - q) < radii * radii;
+}
+
+bool overlapOrdered(const PhysicsShape& a, const PhysicsShape& b) {
+    using K = PhysicsShape::Kind;
+    // Callers put the kinds in the order Box < Sphere < Capsule.
+    if (a.kind == K::Box && b.kind == K::Box) return boxesOverlap(a, b);
+    if (a.kind == K::Box && b.kind == K::Sphere)
+        return distSqLocalBox(toBoxLocal(a, b.center), a.halfExtents) < b.radius * b.radius;
+    if (a.kind == K::Box && b.kind == K::Capsule) {
+        glm::vec3 e0, e1;
+        capsuleEnds(b, e0, e1);
+        glm::vec3 la = toBoxLocal(a, e0), lb = toBoxLocal(a, e1);
+        glm::vec3 p = segmentPointNearestBox(la, lb, a.halfExtents);
+        return distSqLocalBox(p, a.halfExtents) < b.radius * b.radius;
+    }
+    if (a.kind == K::Sphere && b.kind == K::Sphere) return roundOverlap(a.center, b.center, a.radius + b.radius);
+    if (a.kind == K::Sphere && b.kind == K::Capsule) {
+        glm::vec3 e0, e1;
+        capsuleEnds(b, e0, e1);
+        return roundOverlap(a.center, closestOnSegment(e0, e1, a.center), a.radius + b.radius);
+    }
+    glm::vec3 a0, a1, b0, b1, c1, c2;
+    capsuleEnds(a, a0, a1);
+    capsuleEnds(b, b0, b1);
+    closestSegmentSegment(a0, a1, b0, b1, c1, c2);
+    return roundOverlap(c1, c2, a.radius + b.radius);
+}
+
+bool roundContact(const glm::vec3& mine, const glm::vec3& theirs, float radii, PhysicsContact& out) {
+    glm::vec3 d = mine - theirs;
+    float len = glm::length(d);
+    if (len >= radii) return false;
+    out.normal = len > kEpsilon ? d / len : glm::vec3(0.0f, 1.0f, 0.0f);
+    out.depth = radii - len;
+    return true;
+}
+
+bool inSubtree(const SceneObject& object, const SceneObject& root) {
+    for (const SceneObject* o = &object; o; o = o->parent())
+        if (o == &root) return true;
+    return false;
+}
+
+float boundingRadius(const PhysicsShape& s) {
+    switch (s.kind) {
+        case PhysicsShape::Kind::Box: return glm::length(s.halfExtents);
+        case PhysicsShape::Kind::Sphere: return s.radius;
+        case PhysicsShape::Kind::Capsule: return s.halfSegment + s.radius;
+    }
+    return 0;
+}
+
+// Never destroyed, so a World torn down during static destruction still finds it. Each system is
+// deleted with its world's last collider.
+std::vector<std::unique_ptr<PhysicsSystem>>& registry() {
+    static auto* systems = new std::vector<std::unique_ptr<PhysicsSystem>>();
+    return *systems;
+}
+
+auto key(const PhysicsSystem::Pair& p) {
+    return std::make_tuple(p.a.index, p.b.index, p.a.generation, p.b.generation);
+}
+
+Collider* colliderAt(Handle h) {
+    return static_cast<Collider*>(static_cast<Component*>(HandleTable::find(h)));
+}
+
+}  // namespace
+
+// ------------------------------------------------------------------------------------ shapes
+
+bool shapesOverlap(const PhysicsShape& a, const PhysicsShape& b) {
+    return a.kind <= b.kind ? overlapOrdered(a, b) : overlapOrdered(b, a);
+}
+
+bool capsuleContact(const PhysicsShape& capsule, const PhysicsShape& solid, PhysicsContact& out) {
+    glm::vec3 a, b;
+    capsuleEnds(capsule, a, b);
+    switch (solid.kind) {
+        case PhysicsShape::Kind::Sphere:
+            return roundContact(closestOnSegment(a, b, solid.center), solid.center, capsule.radius + solid.radius, out);
+        case PhysicsShape::Kind::Capsule: {
+            glm::vec3 s0, s1, mine, theirs;
+            capsuleEnds(solid, s0, s1);
+            closestSegmentSegment(a, b, s0, s1, mine, theirs);
+            return roundContact(mine, theirs, capsule.radius + solid.radius, out);
+        }
+        case PhysicsShape::Kind::Box: {
+            const glm::vec3& h = solid.halfExtents;
+            glm::vec3 p = segmentPointNearestBox(toBoxLocal(solid, a), toBoxLocal(solid, b), h);
+            glm::vec3 outside = p - glm::clamp(p, -h, h);
+            float len = glm::length(outside);
+            if (len > kEpsilon) {
+                if (len >= capsule.radius) return false;
+                out.normal = solid.rotation * (outside / len);
+                out.depth = capsule.radius - len;
+                return true;
+            }
+            // The core is inside the box: leave through the nearest face.
+            int axis = 0;
+            float gap = h[0] - std::fabs(p[0]);
+            for (int i = 1; i < 3; ++i) {
+                float g = h[i] - std::fabs(p[i]);
+                if (g < gap) {
+                    gap = g;
+                    axis = i;
+                }
+            }
+            glm::vec3 n(0.0f);
+            n[axis] = p[axis] < 0 ? -1.0f : 1.0f;
+            out.normal = solid.rotation * n;
+            out.depth = capsule.radius + gap;
+            return true;
+        }
+    }
+    return false;
+}
+
+// ------------------------------------------------------------------------------------ colliders
+
+void Collider::placement(glm::vec3& worldCenter, glm::quat& worldRotation, glm::vec3& worldScale) const {
+    const Transform& t = object().transform();
+    glm::mat4 m = t.worldMatrix();
+    worldCenter = glm::vec3(m * glm::vec4(center, 1.0f));
+    worldScale = glm::vec3(glm::length(glm::vec3(m[0])), glm::length(glm::vec3(m[1])), glm::length(glm::vec3(m[2])));
+    worldRotation = t.rotation();
+}
+
+bool Collider::overlaps(const Collider& other) const {
+    if (&other == this || !activeAndEnabled() || !other.activeAndEnabled()) return false;
+    if (&other.object() == &object()) return false;
+    return shapesOverlap(shape(), other.shape());
+}
+
+void Collider::onCreate() { PhysicsSystem::of(world()).add(*this); }
+
+void Collider::onDestroy() {
+    if (PhysicsSystem* system = PhysicsSystem::find(world())) system->remove(*this);
+}
+
+PhysicsShape BoxCollider::shape() const {
+    PhysicsShape s;
+    s.kind = PhysicsShape::Kind::Box;
+    glm::vec3 scale;
+    placement(s.center, s.rotation, scale);
+    s.halfExtents = glm::abs(size) * scale * 0.5f;
+    return s;
+}
+
+void BoxCollider::describe(TypeBuilder<BoxCollider>& t) {
+    describeCollider(t);
+    t.field("size", &BoxCollider::size);
+}
+
+PhysicsShape SphereCollider::shape() const {
+    PhysicsShape s;
+    s.kind = PhysicsShape::Kind::Sphere;
+    glm::vec3 scale;
+    placement(s.center, s.rotation, scale);
+    s.rotation = glm::quat(1.0f, 0.0f, 0.0f, 0.0f);
+    s.radius = std::fabs(radius) * std::max({scale.x, scale.y, scale.z});
+    return s;
+}
+
+void SphereCollider::describe(TypeBuilder<SphereCollider>& t) {
+    describeCollider(t);
+    t.field("radius", &SphereCollider::radius);
+}
+
+// ------------------------------------------------------------------------------------ character body
+
+PhysicsShape CharacterBody::shape() const {
+    PhysicsShape s;
+    s.kind = PhysicsShape::Kind::Capsule;
+    glm::vec3 scale;
+    placement(s.center, s.rotation, scale);
+    s.rotation = glm::quat(1.0f, 0.0f, 0.0f, 0.0f);
+    s.radius = std::fabs(radius) * std::max(scale.x, scale.z);
+    float h = std::fabs(height) * scale.y;
+    s.halfSegment = std::max(0.0f, h * 0.5f - s.radius);
+    return s;
+}
+
+glm::vec3 CharacterBody::move(const glm::vec3& delta) {
+    if (!activeAndEnabled()) {
+        Log::warning("CharacterBody on \"" + object().path() + "\" cannot move: it is not active and enabled");
+        return glm::vec3(0.0f);
+    }
+    grounded_ = false;
+    Transform& transform = object().transform();
+    const glm::vec3 start = transform.position();
+    PhysicsShape capsule = shape();
+    const glm::vec3 offset = capsule.center - start;
+    const float distance = glm::length(delta);
+    if (!std::isfinite(distance)) {
+        Log::warning("CharacterBody on \"" + object().path() + "\" was asked to move by a non-finite amount");
+        return glm::vec3(0.0f);
+    }
+
+    // The solids that the whole move could reach, gathered once.
+    thread_local std::vector<PhysicsShape> solids;
+    solids.clear();
+    if (PhysicsSystem* system = PhysicsSystem::find(world())) {
+        glm::vec3 sweepCenter = capsule.center + delta * 0.5f;
+        float sweepRadius = distance * 0.5f + boundingRadius(capsule);
+        for (Collider* c : system->colliders()) {
+            if (c == this || c->isTrigger || !c->activeAndEnabled() || inSubtree(c->object(), object())) continue;
+            PhysicsShape s = c->shape();
+            float reach = sweepRadius + boundingRadius(s);
+            if (lengthSq(s.center - sweepCenter) >= reach * reach) continue;
+            solids.push_back(s);
+        }
+    }
+
+    const float maxStep = std::max(capsule.radius * 0.5f, 1e-3f);
+    const int steps = std::clamp(static_cast<int>(std::ceil(distance / maxStep)), 1, kMaxMoveSteps);
+    const glm::vec3 stepDelta = delta / static_cast<float>(steps);
+    const float groundNormalY = std::cos(glm::radians(std::clamp(slopeLimit, 0.0f, 90.0f)));
+    glm::vec3 pos = start;
+    for (int step = 0; step < steps; ++step) {
+        pos += stepDelta;
+        for (int pass = 0; pass < kResolvePasses; ++pass) {
+            bool pushed = false;
+            for (const PhysicsShape& solid : solids) {
+                capsule.center = pos + offset;
+                PhysicsContact contact;
+                if (!capsuleContact(capsule, solid, contact)) continue;
+                pushed = true;
+                if (contact.normal.y >= groundNormalY && contact.normal.y > kEpsilon) {
+                    // Ground: lift straight up, so standing on a walkable slope does not slide.
+                    grounded_ = true;
+                    pos.y += contact.depth / contact.normal.y + kSkin;
+                } else {
+                    pos += contact.normal * (contact.depth + kSkin);
+                }
+            }
+            if (!pushed) break;
+        }
+    }
+    transform.setPosition(pos);
+    return pos - start;
+}
+
+void CharacterBody::describe(TypeBuilder<CharacterBody>& t) {
+    describeCollider(t);
+    t.field("radius", &CharacterBody::radius);
+    t.field("height", &CharacterBody::height);
+    t.field("slopeLimit", &CharacterBody::slopeLimit);
+}
+
+// ------------------------------------------------------------------------------------ the system
+
+PhysicsSystem* PhysicsSystem::find(const World& world) {
+    for (const auto& s : registry())
+        if (s->world_ == &world) return s.get();
+    return nullptr;
+}
+
+PhysicsSystem& PhysicsSystem::of(World& world) {
+    PhysicsSystem* system = find(world);
+    if (!system) {
+        registry().push_back(std::unique_ptr<PhysicsSystem>(new PhysicsSystem(world)));
+        system = registry().back().get();
+    }
+    // Idempotent; also re-attaches a system left over at this address by a world that ended while
+    // trigger calls were being delivered.
+    world.addSystem(system);
+    return *system;
+}
+
+void PhysicsSystem::add(Collider& collider) {
+    if (std::find(colliders_.begin(), colliders_.end(), &collider) == colliders_.end())
+        colliders_.push_back(&collider);
+}
+
+void PhysicsSystem::remove(Collider& collider) {
+    const Handle h = collider.handle();
+    if (!dispatching_) {
+        dispatching_ = true;
+        for (std::size_t i = 0; i < last_.size();) {
+            if (last_[i].a == h || last_[i].b == h) {
+                Pair p = last_[i];
+                last_.erase(last_.begin() + static_cast<std::ptrdiff_t>(i));
+                deliver(p, Contact::Exit);
+            } else {
+                ++i;
+            }
+        }
+        dispatching_ = false;
+    }
+    auto it = std::find(colliders_.begin(), colliders_.end(), &collider);
+    if (it != colliders_.end()) {
+        *it = colliders_.back();
+        colliders_.pop_back();
+    }
+    if (colliders_.empty() && !dispatching_) {
+        world_->removeSystem(this);
+        auto& all = registry();
+        auto self = std::find_if(all.begin(), all.end(), [this](const auto& s) { return s.get() == this; });
+        if (self != all.end()) all.erase(self);  // deletes this: nothing may follow
+    }
+}
+
+void PhysicsSystem::afterPhysicsStep() {
+    if (dispatching_) return;
+    dispatching_ = true;
+
+    live_.clear();
+    for (Collider* c : colliders_)
+        if (c->activeAndEnabled()) live_.push_back({c, c->shape()});
+    std::sort(live_.begin(), live_.end(),
+              [](const Live& x, const Live& y) { return x.collider->handle().index < y.collider->handle().index; });
+
+    // Built in index order, so already sorted.
+    current_.clear();
+    for (std::size_t i = 0; i < live_.size(); ++i) {
+        for (std::size_t j = i + 1; j < live_.size(); ++j) {
+            const Collider& a = *live_[i].collider;
+            const Collider& b = *live_[j].collider;
+            if (!a.isTrigger && !b.isTrigger) continue;
+            if (&a.object() == &b.object()) continue;
+            if (shapesOverlap(live_[i].shape, live_[j].shape)) current_.push_back({a.handle(), b.handle()});
+        }
+    }
+
+    std::size_t i = 0, j = 0;
+    while (i < last_.size() || j < current_.size()) {
+        if (j == current_.size() || (i < last_.size() && key(last_[i]) < key(current_[j]))) {
+            deliver(last_[i++], Contact::Exit);
+        } else if (i == last_.size() || key(current_[j]) < key(last_[i])) {
+            deliver(current_[j++], Contact::Enter);
+        } else {
+            deliver(current_[j], Contact::Stay);
+            ++i;
+            ++j;
+        }
+    }
+    last_.swap(current_);
+    dispatching_ = false;
+}
+
+void PhysicsSystem::deliver(const Pair& pair, Contact kind) {
+    Collider* a = colliderAt(pair.a);
+    Collider* b = colliderAt(pair.b);
+    if (!a || !b) return;
+    deliverTo(*a, *b, kind);
+    a = colliderAt(pair.a);
+    b = colliderAt(pair.b);
+    if (!a || !b) return;
+    deliverTo(*b, *a, kind);
+}
+
+void PhysicsSystem::deliverTo(Collider& receiver, Collider& other, Contact kind) {
+    const Handle objectHandle = receiver.object().handle();
+    const Handle otherHandle = other.handle();
+    const std::size_t count = receiver.object().components().size();  // later additions wait a step
+    for (std::size_t i = 0; i < count; ++i) {
+        auto* object = static_cast<SceneObject*>(HandleTable::find(objectHandle));
+        if (!object || object->destroyRequested() || !object->activeInHierarchy()) return;
+        if (!HandleTable::find(otherHandle)) return;
+        if (i >= object->components().size()) return;
+        Component* c = object->components()[i].get();
+        if (!c->activeAndEnabled()) continue;
+        const char* operation = "onTriggerStay";
+        try {
+            switch (kind) {
+                case Contact::Enter:
+                    operation = "onTriggerEnter";
+                    c->onTriggerEnter(other);
+                    break;
+                case Contact::Stay: c->onTriggerStay(other); break;
+                case Contact::Exit:
+                    operation = "onTriggerExit";
+                    c->onTriggerExit(other);
+                    break;
+            }
+        } catch (const std::exception& e) {
+            logFault(object->path() + " (" + std::string(c->typeName()) + "." + operation + ")", e.what());
+        }
+    }
+}
+
+void registerPhysicsTypes() {
+    registerType<Collider>("Collider");
+    registerType<BoxCollider>("BoxCollider");
+    registerType<SphereCollider>("SphereCollider");
+    registerType<CharacterBody>("CharacterBody");
+}
+
+}  // namespace bg

@@ -1,0 +1,130 @@
+#pragma once
+// User-interface widgets as components: text labels, images with a fill amount, buttons, sliders,
+// canvases and layout rectangles. They keep their own state so that headless runs and tests can
+// observe what the screen shows; the desktop backend draws them.
+//
+// Rules the game relies on:
+//  - An image's fill amount is always within 0..1: every set clamps (NaN reads as 0), and an
+//    authored value outside the range reads clamped.
+//  - A button's `click()` invokes `onClick` only while the button can be pressed: its object is
+//    active in the hierarchy, the component is enabled and `interactable` is set. It returns
+//    whether it did, so input code and scripted runs can tell a dead tap from a live one.
+//  - A slider's value is always within [minValue, maxValue] (bounds given the wrong way round are
+//    taken in order). Changing it through `setValue` invokes `onValueChanged` after the new value
+//    is stored, and only on a real change; listeners read `value()`.
+#include <string>
+
+#include <glm/vec2.hpp>
+
+#include "core/content/Assets.h"
+#include "core/Component.h"
+#include "core/Event.h"
+#include "core/Handle.h"
+#include "core/content/Reflect.h"
+#include "core/models/Render.h"
+
+namespace bg {
+
+class TextLabel : public Component {
+public:
+    std::string text;
+    Color color{0.0f, 0.0f, 0.0f, 1.0f};
+    int fontSize = 24;
+
+    void setText(std::string value) { text = std::move(value); }
+
+    static void describe(TypeBuilder<TextLabel>& t);
+};
+
+class Image : public Component {
+public:
+    std::shared_ptr<Sprite> sprite;
+    Color color;
+
+    float fillAmount() const;
+    void setFillAmount(float amount);
+
+    static void describe(TypeBuilder<Image>& t);
+
+private:
+    float fillAmount_ = 1.0f;
+};
+
+class Button : public Component {
+public:
+    bool interactable = true;
+    Event onClick;
+
+    // Invokes onClick if the button can be pressed now (see the rules above).
+    bool click();
+    bool canClick() const;
+    void setInteractable(bool on) { interactable = on; }
+
+    static void describe(TypeBuilder<Button>& t);
+};
+
+class Slider : public Component {
+public:
+    float minValue = 0.0f;
+    float maxValue = 1.0f;
+    bool interactable = true;
+    Event onValueChanged;
+
+    float value() const;
+    // Clamps, stores, and invokes onValueChanged if the value changed.
+    void setValue(float v);
+    // Clamps and stores without telling anyone (restoring a saved setting).
+    void setValueWithoutNotify(float v);
+
+    static void describe(TypeBuilder<Slider>& t);
+
+private:
+    float clamped(float v) const;
+    float value_ = 0.0f;
+};
+
+enum class RenderMode { ScreenSpaceOverlay, ScreenSpaceCamera, WorldSpace };
+template <>
+struct EnumNames<RenderMode> {
+    static constexpr std::array<const char*, 3> names{"ScreenSpaceOverlay", "ScreenSpaceCamera", "WorldSpace"};
+};
+
+// The root of a widget tree: how it is composed with the 3D view.
+class Canvas : public Component {
+public:
+    RenderMode renderMode = RenderMode::ScreenSpaceOverlay;
+    Weak<Camera> camera;  // used by ScreenSpaceCamera and WorldSpace
+    int sortOrder = 0;
+
+    void setRenderMode(RenderMode mode) { renderMode = mode; }
+    void setCamera(Camera* c) { camera = c; }
+
+    static void describe(TypeBuilder<Canvas>& t);
+};
+
+// A rectangle in pixels with its origin at the lower-left corner.
+struct LayoutRect {
+    float x = 0, y = 0, width = 0, height = 0;
+    friend bool operator==(const LayoutRect&, const LayoutRect&) = default;
+};
+
+// A widget's rectangle relative to its parent's: the anchors are fractions (0..1) of the parent
+// rectangle, the offsets pixels added to the anchored corners. With zero offsets the rectangle
+// spans exactly the anchored part of its parent.
+class RectLayout : public Component {
+public:
+    glm::vec2 anchorMin{0.0f, 0.0f};
+    glm::vec2 anchorMax{1.0f, 1.0f};
+    glm::vec2 offsetMin{0.0f, 0.0f};
+    glm::vec2 offsetMax{0.0f, 0.0f};
+
+    LayoutRect rectIn(const LayoutRect& parent) const;
+    LayoutRect rectIn(glm::vec2 parentSize) const { return rectIn(LayoutRect{0, 0, parentSize.x, parentSize.y}); }
+    // Through the layouts of the parent objects up to the first one without a layout, whose
+    // rectangle is the whole screen.
+    LayoutRect screenRect(glm::vec2 screenSize) const;
+
+    static void describe(TypeBuilder<RectLayout>& t);
+};
+
+}  // namespace bg
