@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "ads/AdsTypes.h"
 #include "analytics/AnalyticsSdk.h"
 #include "analytics/AnalyticsTypes.h"
 #include "analytics/LocalAnalyticsSdk.h"
@@ -204,6 +205,7 @@ void registerGameTypes() {
     registerProgressTypes();
     registerAudioGameTypes();
     registerAnalyticsTypes();
+    registerAdsTypes();
 }
 
 // A fresh temporary data folder for a run without --data-dir; removed with everything in it.
