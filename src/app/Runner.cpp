@@ -17,6 +17,10 @@
 #include <vector>
 
 #include "ads/AdsTypes.h"
+#include "device/DeviceTypes.h"
+#include "gameplay/GameplayTypes.h"
+#include "menus/MenusTypes.h"
+#include "rewards/RewardsTypes.h"
 #include "analytics/AnalyticsSdk.h"
 #include "analytics/AnalyticsTypes.h"
 #include "analytics/LocalAnalyticsSdk.h"
@@ -206,6 +210,10 @@ void registerGameTypes() {
     registerAudioGameTypes();
     registerAnalyticsTypes();
     registerAdsTypes();
+    registerRewardsTypes();
+    registerDeviceTypes();
+    registerGameplayTypes();
+    registerMenusTypes();
 }
 
 // A fresh temporary data folder for a run without --data-dir; removed with everything in it.

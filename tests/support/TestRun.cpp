@@ -5,6 +5,10 @@
 #include <filesystem>
 
 #include "ads/AdsTypes.h"
+#include "device/DeviceTypes.h"
+#include "gameplay/GameplayTypes.h"
+#include "menus/MenusTypes.h"
+#include "rewards/RewardsTypes.h"
 #include "analytics/AnalyticsTypes.h"
 #include "audio/AudioTypes.h"
 #include "core/Input.h"
@@ -24,6 +28,10 @@ TestRun::TestRun(void (*registerTypes)()) {
     registerAudioGameTypes();
     registerAnalyticsTypes();
     registerAdsTypes();
+    registerRewardsTypes();
+    registerDeviceTypes();
+    registerGameplayTypes();
+    registerMenusTypes();
     if (registerTypes) registerTypes();
     Prefs::install(&prefs);
     AnalyticsSdk::install(&analytics);

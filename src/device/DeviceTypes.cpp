@@ -1,0 +1,10 @@
+#include "device/DeviceTypes.h"
+
+#include "core/content/Reflect.h"
+
+namespace bg {
+
+void registerDeviceTypes() {
+}
+
+}  // namespace bg

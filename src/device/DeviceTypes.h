@@ -1,0 +1,8 @@
+#pragma once
+
+namespace bg {
+
+// Registers the components of device adaptation for scene files.
+void registerDeviceTypes();
+
+}  // namespace bg

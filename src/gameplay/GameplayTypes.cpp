@@ -1,0 +1,10 @@
+#include "gameplay/GameplayTypes.h"
+
+#include "core/content/Reflect.h"
+
+namespace bg {
+
+void registerGameplayTypes() {
+}
+
+}  // namespace bg

@@ -1,0 +1,8 @@
+#pragma once
+
+namespace bg {
+
+// Registers the components of the gameplay scene for scene files.
+void registerGameplayTypes();
+
+}  // namespace bg

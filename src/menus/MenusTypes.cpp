@@ -1,0 +1,10 @@
+#include "menus/MenusTypes.h"
+
+#include "core/content/Reflect.h"
+
+namespace bg {
+
+void registerMenusTypes() {
+}
+
+}  // namespace bg

@@ -1,0 +1,10 @@
+#include "rewards/RewardsTypes.h"
+
+#include "core/content/Reflect.h"
+
+namespace bg {
+
+void registerRewardsTypes() {
+}
+
+}  // namespace bg

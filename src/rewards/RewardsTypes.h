@@ -1,0 +1,8 @@
+#pragma once
+
+namespace bg {
+
+// Registers the components of the reward box and rewarded-video requests for scene files.
+void registerRewardsTypes();
+
+}  // namespace bg
