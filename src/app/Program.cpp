@@ -8,6 +8,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include "app/Report.h"
 #include "app/Runner.h"
 #include "core/base/Files.h"
 
@@ -65,6 +66,12 @@ int runProgram(const std::vector<std::string>& args, std::ostream& out, std::ost
     CLI::App* demo = app.add_subcommand("demo", "Play the demonstration (content/demo/demo.script), headless");
     addCommonOptions(*demo, demoOptions);
 
+    std::string reportDir;
+    std::string reportFormat = "table";
+    CLI::App* report = app.add_subcommand("report", "Print the level funnel and the ad events of a data folder's analytics log");
+    report->add_option("--data-dir", reportDir, "The data folder (holds analytics.jsonl)")->required();
+    report->add_option("--format", reportFormat, "table (default) or json")->check(CLI::IsMember({"table", "json"}));
+
     try {
         std::vector<std::string> reversed(args.rbegin(), args.rend());
         app.parse(std::move(reversed));
@@ -78,6 +85,7 @@ int runProgram(const std::vector<std::string>& args, std::ostream& out, std::ost
     }
 
     if (*run) return runScript(runOptions, out, err);
+    if (*report) return runReport(reportDir, reportFormat == "json" ? ReportFormat::Json : ReportFormat::Table, out, err);
     demoOptions.contentDir = demoContentDir();
     demoOptions.scriptPath = joinPath(demoOptions.contentDir, "demo.script");
     demoOptions.scriptName = "demo.script";
