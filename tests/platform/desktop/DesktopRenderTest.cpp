@@ -278,3 +278,39 @@ TEST(DesktopPlay, MissingDisplayIsOneLineAndANonZeroExit) {
 
 }  // namespace
 }  // namespace bg
+
+namespace bg {
+namespace {
+
+// The session example of docs/desktop.md, played offscreen.
+TEST(DesktopPlay, DocumentedSessionRuns) {
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+    std::ifstream doc(std::string(BABYGAME_SOURCE_DIR) + "/docs/desktop.md");
+    std::stringstream text;
+    text << doc.rdbuf();
+    const std::string all = text.str();
+    auto marker = all.find("<!-- session example -->");
+    ASSERT_NE(marker, std::string::npos);
+    auto begin = all.find("```\n", marker) + 4;
+    std::string session = all.substr(begin, all.find("```", begin) - begin);
+    const std::string dir = kOutput + "/documented-session";
+    std::filesystem::create_directories(dir);
+    std::string shot = dir + "/end.png";
+    std::filesystem::remove(shot);
+    for (auto at = session.find("end.png"); at != std::string::npos; at = session.find("end.png", at + shot.size()))
+        session.replace(at, 7, shot);
+    std::ofstream(dir + "/session.events") << session;
+    std::ostringstream out, err;
+    int code = runProgram({"play", "--content", kContent, "--scene", "1", "--window", "640x360", "--data-dir",
+                           dir + "/data", "--events", dir + "/session.events", "--frame-time", "0.016"},
+                          out, err);
+    EXPECT_EQ(code, kPassed) << err.str();
+    std::string error;
+    auto image = loadPng(shot, error);
+    ASSERT_TRUE(image) << error;
+    EXPECT_EQ(image->width, 640);
+}
+
+}  // namespace
+}  // namespace bg
