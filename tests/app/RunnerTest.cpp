@@ -256,8 +256,13 @@ TEST(Runner, ContentProblemsAndBadOptionsExitWithTwo) {
         {{"run", "--content", fixture("content"), "--script", script, "--seed", "-1"}, "whole number"},
         {{"run", "--content", fixture("content"), "--script", script, "--seed", "18446744073709551616"}, "whole number"},
         {{"run", "--script", script}, "--content is required"},
+#ifdef BABYGAME_HAS_DESKTOP
+        // No arguments play in a window (tests/platform/desktop); an unknown job is still refused.
+        {{"fly"}, "The following argument was not expected: fly"},
+#else
         {{}, "A subcommand is required"},
         {{"fly"}, "A subcommand is required"},
+#endif
     };
     for (const Case& c : cases) {
         Result r = run(c.args);
