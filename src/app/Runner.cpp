@@ -25,6 +25,7 @@
 #include "analytics/AnalyticsTypes.h"
 #include "analytics/LocalAnalyticsSdk.h"
 #include "app/RunSetup.h"
+#include "app/RunnerInspect.h"
 #include "app/Script.h"
 #include "audio/AudioTypes.h"
 #include "core/models/Audio.h"
@@ -338,6 +339,8 @@ std::vector<script::ScriptError> checkAgainstContent(const std::vector<Command>&
                           std::to_string(sceneCount) + ")";
             else if (c.sceneIndex < 0 && content.sceneIndex(c.text) < 0)
                 problem = "scene: no scene in the build list is named " + script::quote(c.text);
+        } else if (inspect::isInspectCommand(c.op)) {
+            problem = inspect::check(c);
         }
         if (!problem.empty()) errors.push_back({c.line, std::move(problem)});
     }
@@ -562,6 +565,16 @@ private:
                 break;
             }
             case Op::Print: print(c.print); break;
+            case Op::ExpectField:
+            case Op::PrintField:
+            case Op::ExpectEnabled:
+            case Op::ExpectDisabled:
+            case Op::ExpectSetting:
+            case Op::PrintSettings:
+            case Op::Move:
+                if (auto seen = inspect::run(c, world_, [this](const std::string& line) { detail(line); }))
+                    failure = Failure{*seen};
+                break;
         }
         return failure;
     }
