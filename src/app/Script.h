@@ -43,6 +43,15 @@ enum class Op {
     ExpectEvent,    // expect event "NAME"
     ExpectSound,    // expect sound "CLIP"
     Print,          // print prefs|log|scene|events
+    // The simulated ad network (app/RunnerAds.cpp).
+    AdFinish,        // ad finish
+    AdLeave,         // ad leave
+    AdFill,          // ad fill P
+    AdLatency,       // ad latency S
+    AdFailShow,      // ad fail-show on|off
+    ExpectAdShowing, // expect ad showing interstitial|rewarded|none
+    ExpectBanner,    // expect banner SIZE top|bottom|hidden, expect banner none
+    PrintAds,        // print ads
 };
 
 enum class NetworkKind { None, Carrier, Local };
@@ -67,6 +76,11 @@ struct Command {
     double numbers[4] = {0, 0, 0, 0};  // screen: W H; safe-area: X Y W H; expect fill: VALUE
     NetworkKind network = NetworkKind::None;
     PrintWhat print = PrintWhat::Prefs;
+    // ad fail-show: on; expect ad showing: interstitial|rewarded|none; expect banner: SIZE ("320x50",
+    // empty for none) and top|bottom|hidden|none.
+    bool adOn = false;
+    std::string adWhat;
+    std::string adSize;
 };
 
 struct ScriptError {
