@@ -149,11 +149,19 @@ bool AdSdk::hasHandler(AdEvent event) const {
     return slot.handler && !slot.removed;
 }
 
+const AdHandler* AdSdk::handler(AdEvent event) const {
+    const Slot& slot = handlers_[static_cast<std::size_t>(event)];
+    return slot.handler && !slot.removed ? &slot.handler : nullptr;
+}
+
 void AdSdk::raise(const AdEventRecord& record) {
-    std::lock_guard lock(queueMutex_);
-    if (queued_ < queue_.size()) queue_[queued_] = record;  // reuses the slot's string buffers
-    else queue_.push_back(record);
-    ++queued_;
+    // Only the payload the event carries is copied, into the slot's reused string buffers.
+    switch (payloadOf(record.event)) {
+        case AdPayload::None: raise(record.event); break;
+        case AdPayload::Availability: raiseAvailability(record.available); break;
+        case AdPayload::Placement: raise(record.event, record.placement); break;
+        case AdPayload::Error: raise(record.event, record.error); break;
+    }
 }
 
 void AdSdk::raise(AdEvent event) {

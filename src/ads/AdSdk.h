@@ -29,6 +29,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <atomic>
 #include <mutex>
 #include <string>
 #include <string_view>
@@ -138,6 +139,9 @@ public:
     void setHandler(AdEvent event, AdHandler handler, const void* owner);
     void removeHandlers(const void* owner);
     bool hasHandler(AdEvent event) const;
+    // The handler registered for `event`, or nullptr (for calling it directly, as the benchmark's
+    // baseline does).
+    const AdHandler* handler(AdEvent event) const;
     // Every setHandler call since creation, in order.
     const std::vector<AdEvent>& registrations() const { return registrations_; }
 
@@ -181,7 +185,22 @@ private:
     std::vector<Deferred> deferred_;
     std::vector<AdEvent> registrations_;
 
-    mutable std::mutex queueMutex_;
+    // Raising is rare and brief, and usually on the main thread: a spin lock costs one atomic
+    // exchange when nobody else holds it, where a mutex would double the cost of an event.
+    class SpinLock {
+    public:
+        void lock() noexcept {
+            while (flag_.test_and_set(std::memory_order_acquire)) flag_.wait(true, std::memory_order_relaxed);
+        }
+        void unlock() noexcept {
+            flag_.clear(std::memory_order_release);
+            flag_.notify_one();
+        }
+
+    private:
+        std::atomic_flag flag_;
+    };
+    mutable SpinLock queueMutex_;
     std::vector<AdEventRecord> queue_;       // slots [0, queued_) hold events; the rest are spare
     std::size_t queued_ = 0;
     std::vector<AdEventRecord> delivering_;  // swapped with queue_ while handlers run
