@@ -42,6 +42,9 @@ struct AdsWorld {
         o->addComponent<AdsManager_ZL>();
         o->addComponent<InitializeAdNetwork>();
         world.frame(1.0 / 60);
+        // The pump hands the network the frame's time; none passes here, so the network raises
+        // nothing of its own (a load completing) between the benchmark's events.
+        world.time().realDeltaTime = 0;
     }
     ~AdsWorld() {
         world.clear();
