@@ -1,34 +1,76 @@
 #include "ads/AdsManager_ZL.h"
 
+#include <exception>
+#include <string>
+
+#include "ads/InitializeAdNetwork.h"
 #include "core/Services.h"
 #include "core/SingleInstance.h"
 #include "core/base/Log.h"
 
 namespace bg {
-
-// Until the ad network bootstrap is wired in, requests are only logged, so that callers can be
-// built and tested against the facade.
 namespace {
-void pending(const char* operation) { Log::info(std::string("AdsManager_ZL: ") + operation); }
+
+InitializeAdNetwork* bootstrap(const char* operation) {
+    InitializeAdNetwork* b = InitializeAdNetwork::instance.get();
+    if (!b) Log::error(std::string("AdsManager_ZL.") + operation + ": there is no InitializeAdNetwork; nothing done");
+    return b;
+}
+
 }  // namespace
 
 void AdsManager_ZL::ShowMyBanner() { ShowBanner(); }
-void AdsManager_ZL::ShowBanner() { pending("ShowBanner"); }
-void AdsManager_ZL::HideBanner() { pending("HideBanner"); }
-void AdsManager_ZL::DestoryBanner() { pending("DestoryBanner"); }
-void AdsManager_ZL::CallInterstitialAd() { pending("CallInterstitialAd"); }
-void AdsManager_ZL::ShowRewardedInterstitial() { pending("ShowRewardedInterstitial"); }
+
+void AdsManager_ZL::ShowBanner() {
+    InitializeAdNetwork* b = bootstrap("ShowBanner");
+    if (!b) return;
+    if (!InitializeAdNetwork::BannerIsLoaded) b->RequestBanner();
+    else if (showBanner == ShowBannerEnum::showBanner) b->ShowBanner();
+    else b->HideBanner();
+}
+
+void AdsManager_ZL::HideBanner() {
+    if (!InitializeAdNetwork::BannerIsLoaded) return;
+    InitializeAdNetwork* b = bootstrap("HideBanner");
+    if (!b) return;
+    if (showBanner == ShowBannerEnum::showBanner) b->HideBanner();
+    else b->DestroyBanner();
+}
+
+void AdsManager_ZL::DestoryBanner() {
+    if (!InitializeAdNetwork::BannerIsLoaded) return;
+    if (InitializeAdNetwork* b = bootstrap("DestoryBanner")) b->DestroyBanner();
+}
+
+void AdsManager_ZL::CallInterstitialAd() {
+    InitializeAdNetwork* b = bootstrap("CallInterstitialAd");
+    if (!b) return;
+    if (b->HasNetworkInter()) b->ShowNetworkInter();
+    else b->LoadNetworkInter();
+}
+
+void AdsManager_ZL::ShowRewardedInterstitial() {
+    InitializeAdNetwork* b = bootstrap("ShowRewardedInterstitial");
+    if (b && b->HasNetworkInter()) b->ShowNetworkInter();
+}
 
 void AdsManager_ZL::onCreate() {
     claimSingleInstance(instance, *this, {InstanceRule::LastWins, /*keepAcrossLoads=*/false});
-    Services::screen().setSleepTimeout(ScreenService::kNeverSleep);
-    object().keepAcrossLoads();
+    try {
+        Services::screen().setSleepTimeout(ScreenService::kNeverSleep);
+        object().keepAcrossLoads();
+    } catch (const std::exception& e) {
+        Log::error(std::string("AdsManager_ZL: ") + e.what());
+    }
 }
 
 void AdsManager_ZL::describe(TypeBuilder<AdsManager_ZL>& t) {
     t.field("IsForFamily", &AdsManager_ZL::IsForFamily);
     t.field("networkAppID", &AdsManager_ZL::networkAppID);
     t.field("mediationID", &AdsManager_ZL::mediationID);
+    t.field("adsPosition", &AdsManager_ZL::adsPosition);
+    t.field("bannerType", &AdsManager_ZL::bannerType);
+    t.field("showBanner", &AdsManager_ZL::showBanner);
     t.field("wantToSkipFirstAd", &AdsManager_ZL::wantToSkipFirstAd);
     t.op("ShowMyBanner", &AdsManager_ZL::ShowMyBanner);
     t.op("ShowBanner", &AdsManager_ZL::ShowBanner);

@@ -1,10 +1,22 @@
 #include "ads/AdsTypes.h"
 
+#include "ads/AdsInitilizer.h"
 #include "ads/AdsManager_ZL.h"
+#include "ads/CheckInternetConnectivity.h"
+#include "ads/InitializeAdNetwork.h"
+#include "ads/InternetChecker.h"
+#include "ads/TestAdCalls.h"
 #include "core/content/Reflect.h"
 
 namespace bg {
 
-void registerAdsTypes() { registerType<AdsManager_ZL>("AdsManager_ZL"); }
+void registerAdsTypes() {
+    registerType<AdsManager_ZL>("AdsManager_ZL");
+    registerType<AdsInitilizer>("AdsInitilizer");
+    registerType<InitializeAdNetwork>("InitializeAdNetwork");
+    registerType<CheckInternetConnectivity>("CheckInternetConnectivity");
+    registerType<InternetChecker>("InternetChecker");
+    registerType<TestAdCalls>("TestAdCalls");
+}
 
 }  // namespace bg

@@ -16,7 +16,9 @@
 #include <string>
 #include <vector>
 
+#include "ads/AdSdk.h"
 #include "ads/AdsTypes.h"
+#include "ads/SimulatedAdNetwork.h"
 #include "device/DeviceTypes.h"
 #include "gameplay/GameplayTypes.h"
 #include "menus/MenusTypes.h"
@@ -26,6 +28,7 @@
 #include "analytics/LocalAnalyticsSdk.h"
 #include "app/RunSetup.h"
 #include "app/RunnerInspect.h"
+#include "app/RunnerAds.h"
 #include "app/Script.h"
 #include "audio/AudioTypes.h"
 #include "core/models/Audio.h"
@@ -213,6 +216,9 @@ public:
         DataFolder::set(folder_);
         analytics_ = std::make_unique<MainThreadAnalytics>(folder_);
         AnalyticsSdk::install(analytics_.get());
+        // Seeded from the run's seed, set above.
+        ads_ = std::make_unique<SimulatedAdNetwork>();
+        AdSdk::install(ads_.get());
         platform_ = std::make_unique<HeadlessPlatform>();
         audio_ = std::make_unique<TranscriptAudio>(platform_->audio(), *sink_);
         Audio::install(audio_.get());
@@ -224,6 +230,7 @@ public:
         audio_.reset();
         platform_.reset();
         Services::resetDefaults();
+        ads_.reset();
         analytics_.reset();
         Prefs::install(nullptr);
         sqliteStore_.reset();
@@ -240,6 +247,7 @@ public:
 
     TranscriptSink& transcript() { return *sink_; }
     MainThreadAnalytics& analytics() { return *analytics_; }
+    SimulatedAdNetwork& ads() { return *ads_; }
     HeadlessPlatform& platform() { return *platform_; }
 
 private:
@@ -251,6 +259,7 @@ private:
     std::unique_ptr<MemoryPreferenceStore> memoryStore_;
     std::unique_ptr<SqlitePreferenceStore> sqliteStore_;
     std::unique_ptr<MainThreadAnalytics> analytics_;
+    std::unique_ptr<SimulatedAdNetwork> ads_;
     std::unique_ptr<HeadlessPlatform> platform_;
     std::unique_ptr<TranscriptAudio> audio_;
 };
@@ -575,8 +584,22 @@ private:
                 if (auto seen = inspect::run(c, world_, [this](const std::string& line) { detail(line); }))
                     failure = Failure{*seen};
                 break;
+            case Op::AdFinish: failure = adCommand(c); break;
+            case Op::AdLeave: failure = adCommand(c); break;
+            case Op::AdFill: failure = adCommand(c); break;
+            case Op::AdLatency: failure = adCommand(c); break;
+            case Op::AdFailShow: failure = adCommand(c); break;
+            case Op::ExpectAdShowing: failure = adCommand(c); break;
+            case Op::ExpectBanner: failure = adCommand(c); break;
+            case Op::PrintAds: failure = adCommand(c); break;
         }
         return failure;
+    }
+
+    std::optional<Failure> adCommand(const Command& c) {
+        auto failed = runner_ads::run(c, env_.ads(), [this](const std::string& line) { detail(line); });
+        if (!failed) return std::nullopt;
+        return Failure{*failed};
     }
 
     std::optional<Failure> expectPref(const Command& c) {
@@ -717,6 +740,7 @@ int runScript(const RunOptions& options, std::ostream& out, std::ostream& err) {
     {
         World world;
         TweenSystem tweens(world);
+        AdEventPump adEvents(world);
         content->installAnimationSource();
         world.setBuildList(content->buildList());
         Session session(world, env, options, scriptName);

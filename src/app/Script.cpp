@@ -130,9 +130,10 @@ public:
         if (verb == "expect") return expect();
         if (verb == "print") return print();
         if (verb == "move") return move();
+        if (verb == "ad") return ad();
         return "unknown command \"" + verb +
                "\" (commands: frames, seconds, press, call, key, scene, pref, device, screen, safe-area, "
-               "network, ping, expect, print, move)";
+               "network, ping, expect, print, move, ad)";
     }
 
 private:
@@ -314,9 +315,10 @@ private:
     }
 
     std::string expect() {
-        if (w_.size() < 2) return usage("expect active|inactive|text|fill|log|event|sound|field|enabled|disabled|setting ...");
+        if (w_.size() < 2) return usage("expect active|inactive|text|fill|log|event|sound|field|enabled|disabled|setting|ad|banner ...");
         const std::string& what = w_[1].text;
         if (what == "field" || what == "enabled" || what == "disabled" || what == "setting") return expectInspect(what);
+        if (what == "ad" || what == "banner") return expectAds();
         if (what == "active" || what == "inactive") {
             if (!count(3)) return usage("expect " + what + " PATH");
             cmd_.op = what == "active" ? Op::ExpectActive : Op::ExpectInactive;
@@ -345,18 +347,22 @@ private:
             cmd_.text = w_[2].text;
             return {};
         }
-        return usage("expect active|inactive|text|fill|log|event|sound|field|enabled|disabled|setting ...");
+        return usage("expect active|inactive|text|fill|log|event|sound|field|enabled|disabled|setting|ad|banner ...");
     }
 
     std::string print() {
         if (w_.size() >= 2 && (w_[1].text == "field" || w_[1].text == "settings")) return printInspect();
-        if (!count(2)) return usage("print prefs|log|scene|events|settings, or print field PATH TYPE.FIELD");
+        if (!count(2)) return usage("print prefs|log|scene|events|settings|ads, or print field PATH TYPE.FIELD");
         const std::string& what = w_[1].text;
+        if (what == "ads") {
+            cmd_.op = Op::PrintAds;
+            return {};
+        }
         if (what == "prefs") cmd_.print = PrintWhat::Prefs;
         else if (what == "log") cmd_.print = PrintWhat::Log;
         else if (what == "scene") cmd_.print = PrintWhat::Scene;
         else if (what == "events") cmd_.print = PrintWhat::Events;
-        else return usage("print prefs|log|scene|events|settings, or print field PATH TYPE.FIELD");
+        else return usage("print prefs|log|scene|events|settings|ads, or print field PATH TYPE.FIELD");
         cmd_.op = Op::Print;
         return {};
     }
@@ -422,6 +428,72 @@ private:
             if (!v || !fitsFloat(*v)) return "move: " + quote(w_[2 + static_cast<std::size_t>(i)].text) + " is not a number";
             cmd_.numbers[i] = *v;
         }
+        return {};
+    }
+
+    // ---- the simulated ad network
+    std::string ad() {
+        const std::string forms = "ad finish|leave|fill P|latency S|fail-show on|off";
+        if (w_.size() < 2) return usage(forms);
+        const std::string& what = w_[1].text;
+        if (what == "finish" || what == "leave") {
+            if (!count(2)) return usage("ad " + what);
+            cmd_.op = what == "finish" ? Op::AdFinish : Op::AdLeave;
+            return {};
+        }
+        if (what == "fill") {
+            if (!count(3)) return usage("ad fill P");
+            auto p = toNumber(w_[2]);
+            if (!p || *p < 0 || *p > 1) return "ad fill: P is a number from 0 to 1";
+            cmd_.op = Op::AdFill;
+            cmd_.numbers[0] = *p;
+            return {};
+        }
+        if (what == "latency") {
+            if (!count(3)) return usage("ad latency S");
+            auto v = toNumber(w_[2]);
+            if (!v || *v < 0 || *v > kMaxSecondsPerCommand) return "ad latency: S is a number of seconds, 0 or more";
+            cmd_.op = Op::AdLatency;
+            cmd_.numbers[0] = *v;
+            return {};
+        }
+        if (what == "fail-show") {
+            if (!count(3) || (w_[2].text != "on" && w_[2].text != "off")) return usage("ad fail-show on|off");
+            cmd_.op = Op::AdFailShow;
+            cmd_.adOn = w_[2].text == "on";
+            return {};
+        }
+        return usage(forms);
+    }
+
+    std::string expectAds() {
+        if (w_[1].text == "ad") {
+            if (!count(4) || w_[2].text != "showing" ||
+                (w_[3].text != "interstitial" && w_[3].text != "rewarded" && w_[3].text != "none"))
+                return usage("expect ad showing interstitial|rewarded|none");
+            cmd_.op = Op::ExpectAdShowing;
+            cmd_.adWhat = w_[3].text;
+            return {};
+        }
+        const std::string form = "expect banner WxH top|bottom|hidden, or expect banner none";
+        cmd_.op = Op::ExpectBanner;
+        if (count(3) && w_[2].text == "none") {
+            cmd_.adWhat = "none";
+            return {};
+        }
+        if (!count(4)) return usage(form);
+        const std::string& size = w_[2].text;
+        const std::size_t x = size.find('x');
+        auto positive = [](std::string_view digits) {
+            return !digits.empty() && digits.size() < 7 && digits.find_first_not_of("0123456789") == std::string_view::npos;
+        };
+        if (x == std::string::npos || !positive(std::string_view(size).substr(0, x)) ||
+            !positive(std::string_view(size).substr(x + 1)))
+            return "expect banner: " + quote(size) + " is not a size such as 320x50";
+        const std::string& state = w_[3].text;
+        if (state != "top" && state != "bottom" && state != "hidden") return usage(form);
+        cmd_.adSize = size;
+        cmd_.adWhat = state;
         return {};
     }
 

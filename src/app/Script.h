@@ -51,6 +51,15 @@ enum class Op {
     ExpectSetting,  // expect setting NAME VALUE
     PrintSettings,  // print settings
     Move,           // move PATH X Y Z
+    // The simulated ad network (app/RunnerAds.cpp).
+    AdFinish,        // ad finish
+    AdLeave,         // ad leave
+    AdFill,          // ad fill P
+    AdLatency,       // ad latency S
+    AdFailShow,      // ad fail-show on|off
+    ExpectAdShowing, // expect ad showing interstitial|rewarded|none
+    ExpectBanner,    // expect banner SIZE top|bottom|hidden, expect banner none
+    PrintAds,        // print ads
 };
 
 enum class NetworkKind { None, Carrier, Local };
@@ -77,6 +86,11 @@ struct Command {
     PrintWhat print = PrintWhat::Prefs;
     std::vector<std::string> values;  // expect field: VALUE words; expect setting: NAME, VALUE
     bool quotedValue = false;          // expect field: the VALUE was one quoted word
+    // ad fail-show: on; expect ad showing: interstitial|rewarded|none; expect banner: SIZE ("320x50",
+    // empty for none) and top|bottom|hidden|none.
+    bool adOn = false;
+    std::string adWhat;
+    std::string adSize;
 };
 
 struct ScriptError {

@@ -234,6 +234,7 @@ void World::frame(double realDelta) {
     // Components enabled during the start pass or a physics step begin before their first update.
     runStarts();
 
+    runSystems(&WorldSystem::beforeUpdate, "beforeUpdate");
     std::size_t n = updateList_.size();
     for (std::size_t i = 0; i < n; ++i)
         if (Component* c = updateList_[i]) BG_GUARDED(*c, "update", c->update());

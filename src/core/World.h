@@ -8,7 +8,9 @@
 //   3. physics: as many fixed steps as scaled time allows (at most maxPhysicsStepsPerFrame; time
 //      beyond that is dropped), each running every component's physicsStep and then the systems'
 //      afterPhysicsStep (trigger contacts);
-//   4. updates, then the systems' update (tweens);
+//   4. the systems' beforeUpdate: events from outside the engine (the ad SDK's callbacks) are
+//      handed to the game here, on the main thread, so every update of the frame sees them;
+//      then updates, then the systems' update (tweens);
 //   5. waiting routines resumed;
 //   6. late updates, then the systems' lateUpdate;
 //   7. end of frame: removed components and destroyed objects are torn down (onDisable, routines
@@ -47,6 +49,8 @@ class WorldSystem {
 public:
     virtual ~WorldSystem() = default;
     virtual void afterPhysicsStep() {}
+    // After the physics steps and the late starts, before any component's update.
+    virtual void beforeUpdate() {}
     virtual void update() {}
     virtual void lateUpdate() {}
 };

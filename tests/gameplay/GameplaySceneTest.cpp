@@ -98,7 +98,7 @@ TEST_F(GameplaySceneTest, BackKeyPausesAndResumeRestoresTimeScale) {
     run.frame();
     EXPECT_DOUBLE_EQ(run.world.time().timeScale, 0.01);
     EXPECT_TRUE(active("Canvas/Pause"));
-    EXPECT_EQ(run.loggedCount("AdsManager_ZL: CallInterstitialAd"), 1);
+    EXPECT_EQ(run.ads.count("loadInterstitial"), 1);
     ASSERT_TRUE(get<Button>("Canvas/Pause/Resume").click());
     EXPECT_DOUBLE_EQ(run.world.time().timeScale, 1.0);
     EXPECT_FALSE(active("Canvas/Pause"));
@@ -111,11 +111,11 @@ TEST_F(GameplaySceneTest, BackKeyOverTheFailPanelRepeatsPauseAndResumeLeavesTheF
     run.runFor(2.1);
     ASSERT_TRUE(active("Canvas/Failed"));
     ASSERT_DOUBLE_EQ(run.world.time().timeScale, 0.01);
-    const int before = run.loggedCount("AdsManager_ZL: CallInterstitialAd");
+    const int before = run.ads.count("loadInterstitial");
     Input::pressBack();
     run.frame();
     EXPECT_DOUBLE_EQ(run.world.time().timeScale, 0.01);
-    EXPECT_EQ(run.loggedCount("AdsManager_ZL: CallInterstitialAd"), before + 1);
+    EXPECT_EQ(run.ads.count("loadInterstitial"), before + 1);
     EXPECT_TRUE(active("Canvas/Pause"));
     controller().resumeGameplay();
     EXPECT_DOUBLE_EQ(run.world.time().timeScale, 1.0);
@@ -148,7 +148,7 @@ TEST_P(GameplayCompletionTest, CompletePanelUnlockRewardAndCountUps) {
     EXPECT_EQ(frames, 330);  // 5.5 s
     EXPECT_FALSE(active("RotateCam"));
     EXPECT_TRUE(active("PlayerCam"));
-    EXPECT_EQ(run.loggedCount("AdsManager_ZL: CallInterstitialAd"), 1);
+    EXPECT_EQ(run.ads.count("loadInterstitial"), 1);
     EXPECT_EQ(run.analytics.events().back(), "level_completed_Success_" + std::to_string(c.level));
     EXPECT_EQ(Prefs::getInt(keys::TotalLevelsUnlocked, 0), c.unlockedAfter);
     EXPECT_EQ(controller().unlockedLevel, c.unlockedAfter);
@@ -205,7 +205,7 @@ TEST_F(GameplaySceneTest, FailureShowsBannerWithJingleThenFailPanelAtSlowTime) {
     EXPECT_FALSE(active("Canvas/FailBanner"));
     EXPECT_DOUBLE_EQ(run.world.time().timeScale, 0.01);
     EXPECT_EQ(run.analytics.events().back(), "level_failed_Fail_0");
-    EXPECT_EQ(run.loggedCount("AdsManager_ZL: CallInterstitialAd"), 1);
+    EXPECT_EQ(run.ads.count("loadInterstitial"), 1);
     EXPECT_FALSE(gsm.levelFail_Source->isPlaying());
     EXPECT_TRUE(gsm.BackGround->isPlaying());
 }

@@ -35,6 +35,7 @@ TestRun::TestRun(void (*registerTypes)()) {
     if (registerTypes) registerTypes();
     Prefs::install(&prefs);
     AnalyticsSdk::install(&analytics);
+    AdSdk::install(&ads);
     platform.install();
     Random::seed(1);
     Input::reset();
@@ -50,6 +51,7 @@ TestRun::~TestRun() {
     analytics.waitForWorkers();
     platform.uninstall();
     AnalyticsSdk::install(nullptr);
+    AdSdk::install(nullptr);
     Prefs::install(nullptr);
     Audio::setMasterVolume(1.0f);
     Services::resetDefaults();

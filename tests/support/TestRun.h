@@ -1,7 +1,8 @@
 #pragma once
 // One game run for a test: a world with the headless platform (screen, quality, device, network,
 // browser, application, a recording audio device), a memory preference store, a scripted analytics
-// SDK, a fresh data folder, the log captured, and the game's types registered. Everything it
+// SDK, a scripted ad SDK whose events the world hands out before each frame's updates, a fresh
+// data folder, the log captured, and the game's types registered. Everything it
 // installs is put back when it ends, so the next test starts clean.
 //
 //   test::TestRun run;
@@ -12,6 +13,8 @@
 #include <string>
 #include <string_view>
 
+#include "ads/AdSdk.h"
+#include "ads/ScriptedAdSdk.h"
 #include "analytics/ScriptedAnalyticsSdk.h"
 #include "core/Prefs.h"
 #include "core/World.h"
@@ -46,6 +49,8 @@ public:
     mutable ScopedLogCapture log;
     World world;
     HeadlessPlatform platform{&world};
+    ScriptedAdSdk ads;  // installed; a test may install another SDK over it
+    AdEventPump adEvents{world};
 
 private:
     std::string folder_;
