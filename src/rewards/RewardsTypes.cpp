@@ -1,10 +1,10 @@
 #include "rewards/RewardsTypes.h"
 
 #include "core/content/Reflect.h"
+#include "rewards/RewardBox.h"
 
 namespace bg {
 
-void registerRewardsTypes() {
-}
+void registerRewardsTypes() { registerType<RewardBox>("RewardBox"); }
 
 }  // namespace bg
