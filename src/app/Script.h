@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "core/Prefs.h"
+#include "core/Services.h"
 #include "core/content/Reflect.h"
 
 namespace bg::script {
@@ -43,6 +44,13 @@ enum class Op {
     ExpectEvent,    // expect event "NAME"
     ExpectSound,    // expect sound "CLIP"
     Print,          // print prefs|log|scene|events
+    // Device and platform settings, and what the game asked of the platform.
+    ClockSet,       // clock "YYYY-MM-DD HH:MM:SS"
+    ClockAdvance,   // clock advance MINUTES
+    Platform,       // platform android|ios|desktop|headless
+    FrameTime,      // frame-time S
+    ExpectOpened,   // expect opened "URL"
+    ExpectQuit,     // expect quit
 };
 
 enum class NetworkKind { None, Carrier, Local };
@@ -55,7 +63,7 @@ struct Command {
     std::string source;   // the line as written, comment and outer blanks removed
 
     long long count = 0;         // frames: N; device memory: MB; ping: MS (-1 for none)
-    double seconds = 0;          // seconds: S
+    double seconds = 0;          // seconds: S; frame-time: S; clock advance: MINUTES; clock: the time
     std::string path;            // press, call, expect active/inactive/text/fill
     std::string typeName;        // call: TYPE
     std::string operation;       // call: OP
@@ -67,6 +75,7 @@ struct Command {
     double numbers[4] = {0, 0, 0, 0};  // screen: W H; safe-area: X Y W H; expect fill: VALUE
     NetworkKind network = NetworkKind::None;
     PrintWhat print = PrintWhat::Prefs;
+    PlatformKind platform = PlatformKind::Headless;  // platform
 };
 
 struct ScriptError {
