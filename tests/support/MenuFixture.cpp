@@ -1,0 +1,28 @@
+#include "support/MenuFixture.h"
+
+#include <vector>
+
+#include "ads/AdsManager_ZL.h"
+#include "core/SceneObject.h"
+#include "progress/StoreScriptHandler.h"
+
+namespace bg::test {
+
+MenuRun::MenuRun() {
+    std::vector<ContentProblem> problems;
+    content = Content::open(std::string(BABYGAME_SOURCE_DIR) + "/tests/menus/fixtures", problems);
+    if (content) world.setBuildList(content->buildList());
+}
+
+bool MenuRun::open(int scene) {
+    // What the start scene would have left behind: the wallet and the ad facade, kept across loads.
+    if (!StoreScriptHandler::storeScript) {
+        auto* wallet = world.createObject("Wallet")->addComponent<StoreScriptHandler>();
+        wallet->costOfProduct = {0, 100, 250};
+        wallet->rewardPerLevels = {100, 150, 200, 250, 300};
+        world.createObject("Ads")->addComponent<AdsManager_ZL>();
+    }
+    return content && world.openScene(scene);
+}
+
+}  // namespace bg::test
