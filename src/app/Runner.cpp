@@ -29,6 +29,7 @@
 #include "app/RunSetup.h"
 #include "app/RunnerInspect.h"
 #include "app/RunnerAds.h"
+#include "app/RunnerDevice.h"
 #include "app/Script.h"
 #include "audio/AudioTypes.h"
 #include "core/models/Audio.h"
@@ -322,6 +323,7 @@ double framesFor(double seconds, double frameTime) { return std::ceil(seconds / 
 std::vector<script::ScriptError> checkAgainstFrameTime(const std::vector<Command>& commands, double frameTime) {
     std::vector<script::ScriptError> errors;
     for (const Command& c : commands) {
+        if (c.op == Op::FrameTime) frameTime = c.seconds;  // later seconds lines run at the new frame time
         if (c.op != Op::Seconds || framesFor(c.seconds, frameTime) <= static_cast<double>(script::kMaxFramesPerCommand))
             continue;
         auto number = [](double v) {
@@ -404,6 +406,7 @@ public:
             if (quit_) {
                 std::size_t left = commands.size() - i - 1;
                 if (left == 0) break;
+                if (runner::runsAfterQuit(commands[i + 1].op)) continue;
                 env_.transcript().line(script::where(scriptName_, c.line) + ": failed: the game quit at frame " +
                                        std::to_string(frame()) + "; " + std::to_string(left) +
                                        (left == 1 ? " later command was" : " later commands were") + " not run");
@@ -592,6 +595,12 @@ private:
             case Op::ExpectAdShowing: failure = adCommand(c); break;
             case Op::ExpectBanner: failure = adCommand(c); break;
             case Op::PrintAds: failure = adCommand(c); break;
+            case Op::ClockSet: failure = device(c); break;
+            case Op::ClockAdvance: failure = device(c); break;
+            case Op::Platform: failure = device(c); break;
+            case Op::FrameTime: failure = device(c); break;
+            case Op::ExpectOpened: failure = device(c); break;
+            case Op::ExpectQuit: failure = device(c); break;
         }
         return failure;
     }
@@ -600,6 +609,11 @@ private:
         auto failed = runner_ads::run(c, env_.ads(), [this](const std::string& line) { detail(line); });
         if (!failed) return std::nullopt;
         return Failure{*failed};
+    }
+
+    std::optional<Failure> device(const Command& c) {
+        if (auto seen = runner::runDeviceCommand(c, env_.platform(), driver_)) return Failure{*seen};
+        return std::nullopt;
     }
 
     std::optional<Failure> expectPref(const Command& c) {

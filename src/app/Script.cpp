@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <optional>
 
+#include "core/base/DateTime.h"
 #include "core/base/Numbers.h"
 
 namespace bg::script {
@@ -105,6 +106,9 @@ std::optional<double> toNumber(const Word& w) {
     return v;
 }
 
+// A clock move of more than a century is a typo, not a test.
+constexpr double kMaxClockMinutes = 100.0 * 366 * 24 * 60;
+
 bool looksLikeFloat(const std::string& s) { return s.find_first_of(".eE") != std::string::npos; }
 
 // Parses one line's words into `cmd`; returns an error message, empty when the line is good.
@@ -131,9 +135,12 @@ public:
         if (verb == "print") return print();
         if (verb == "move") return move();
         if (verb == "ad") return ad();
+        if (verb == "clock") return clock();
+        if (verb == "platform") return platform();
+        if (verb == "frame-time") return frameTime();
         return "unknown command \"" + verb +
                "\" (commands: frames, seconds, press, call, key, scene, pref, device, screen, safe-area, "
-               "network, ping, expect, print, move, ad)";
+               "network, ping, expect, print, move, ad, clock, platform, frame-time)";
     }
 
 private:
@@ -315,7 +322,7 @@ private:
     }
 
     std::string expect() {
-        if (w_.size() < 2) return usage("expect active|inactive|text|fill|log|event|sound|field|enabled|disabled|setting|ad|banner ...");
+        if (w_.size() < 2) return usage("expect active|inactive|text|fill|log|event|sound|field|enabled|disabled|setting|ad|banner|opened|quit ...");
         const std::string& what = w_[1].text;
         if (what == "field" || what == "enabled" || what == "disabled" || what == "setting") return expectInspect(what);
         if (what == "ad" || what == "banner") return expectAds();
@@ -347,7 +354,18 @@ private:
             cmd_.text = w_[2].text;
             return {};
         }
-        return usage("expect active|inactive|text|fill|log|event|sound|field|enabled|disabled|setting|ad|banner ...");
+        if (what == "opened") {
+            if (!count(3) || !w_[2].quoted) return usage("expect opened \"URL\"");
+            cmd_.op = Op::ExpectOpened;
+            cmd_.text = w_[2].text;
+            return {};
+        }
+        if (what == "quit") {
+            if (!count(2)) return usage("expect quit");
+            cmd_.op = Op::ExpectQuit;
+            return {};
+        }
+        return usage("expect active|inactive|text|fill|log|event|sound|field|enabled|disabled|setting|ad|banner|opened|quit ...");
     }
 
     std::string print() {
@@ -494,6 +512,48 @@ private:
         if (state != "top" && state != "bottom" && state != "hidden") return usage(form);
         cmd_.adSize = size;
         cmd_.adWhat = state;
+        return {};
+    }
+
+    // ---- device and platform settings
+
+    std::string clock() {
+        if (count(3) && !w_[1].quoted && w_[1].text == "advance") {
+            auto minutes = toNumber(w_[2]);
+            if (!minutes) return "clock advance: MINUTES must be a number (got " + quote(w_[2].text) + ")";
+            if (std::fabs(*minutes) > kMaxClockMinutes)
+                return "clock advance: " + w_[2].text + " is more than 100 years of minutes";
+            cmd_.op = Op::ClockAdvance;
+            cmd_.seconds = *minutes;
+            return {};
+        }
+        if (!count(2) || !w_[1].quoted) return usage("clock \"YYYY-MM-DD HH:MM:SS\", or clock advance MINUTES");
+        auto t = parseLocalTime(w_[1].text);
+        if (!t) return "clock: " + quote(w_[1].text) + " is not a date and time written YYYY-MM-DD HH:MM:SS";
+        cmd_.op = Op::ClockSet;
+        cmd_.seconds = static_cast<double>(*t);
+        return {};
+    }
+
+    std::string platform() {
+        static constexpr const char* kForm = "platform android|ios|desktop|headless";
+        if (!count(2) || w_[1].quoted) return usage(kForm);
+        const std::string& k = w_[1].text;
+        if (k == "android") cmd_.platform = PlatformKind::Android;
+        else if (k == "ios") cmd_.platform = PlatformKind::Ios;
+        else if (k == "desktop") cmd_.platform = PlatformKind::Desktop;
+        else if (k == "headless") cmd_.platform = PlatformKind::Headless;
+        else return usage(kForm);
+        cmd_.op = Op::Platform;
+        return {};
+    }
+
+    std::string frameTime() {
+        if (!count(2)) return usage("frame-time S");
+        auto s = toNumber(w_[1]);
+        if (!s || !(*s > 0) || *s > 1) return "frame-time: S must be more than 0 and at most 1 second (got " + quote(w_[1].text) + ")";
+        cmd_.op = Op::FrameTime;
+        cmd_.seconds = *s;
         return {};
     }
 

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "core/Prefs.h"
+#include "core/Services.h"
 #include "core/content/Reflect.h"
 
 namespace bg::script {
@@ -60,6 +61,13 @@ enum class Op {
     ExpectAdShowing, // expect ad showing interstitial|rewarded|none
     ExpectBanner,    // expect banner SIZE top|bottom|hidden, expect banner none
     PrintAds,        // print ads
+    // Device and platform settings, and what the game asked of the platform.
+    ClockSet,       // clock "YYYY-MM-DD HH:MM:SS"
+    ClockAdvance,   // clock advance MINUTES
+    Platform,       // platform android|ios|desktop|headless
+    FrameTime,      // frame-time S
+    ExpectOpened,   // expect opened "URL"
+    ExpectQuit,     // expect quit
 };
 
 enum class NetworkKind { None, Carrier, Local };
@@ -72,7 +80,7 @@ struct Command {
     std::string source;   // the line as written, comment and outer blanks removed
 
     long long count = 0;         // frames: N; device memory: MB; ping: MS (-1 for none)
-    double seconds = 0;          // seconds: S
+    double seconds = 0;          // seconds: S; frame-time: S; clock advance: MINUTES; clock: the time
     std::string path;            // press, call, expect active/inactive/text/fill
     std::string typeName;        // call: TYPE
     std::string operation;       // call: OP
@@ -91,6 +99,7 @@ struct Command {
     bool adOn = false;
     std::string adWhat;
     std::string adSize;
+    PlatformKind platform = PlatformKind::Headless;  // platform
 };
 
 struct ScriptError {

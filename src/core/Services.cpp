@@ -1,6 +1,8 @@
 #include "core/Services.h"
 
 #include <algorithm>
+#include <chrono>
+#include <ctime>
 
 #include "core/base/Log.h"
 
@@ -122,6 +124,17 @@ private:
     bool requested_ = false;
 };
 
+class DefaultClock final : public ClockService {
+public:
+    LocalSeconds localNow() const override {
+        const std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
+        std::tm local{};
+        localtime_r(&now, &local);
+        // The local calendar's reading, taken as if it were a zone-free count.
+        return static_cast<LocalSeconds>(now) + local.tm_gmtoff;
+    }
+};
+
 struct Defaults {
     DefaultScreen screen;
     DefaultQuality quality;
@@ -129,6 +142,7 @@ struct Defaults {
     DefaultNetwork network;
     DefaultBrowser browser;
     DefaultApplication application;
+    DefaultClock clock;
 };
 
 Defaults& defaults() {
@@ -142,6 +156,7 @@ DeviceService* installedDevice = nullptr;
 NetworkService* installedNetwork = nullptr;
 BrowserService* installedBrowser = nullptr;
 ApplicationService* installedApplication = nullptr;
+ClockService* installedClock = nullptr;
 
 template <class S>
 void uninstallIf(S*& slot, const S* service) {
@@ -159,12 +174,15 @@ ApplicationService& Services::application() {
     return installedApplication ? *installedApplication : defaults().application;
 }
 
+ClockService& Services::clock() { return installedClock ? *installedClock : defaults().clock; }
+
 void Services::install(ScreenService* service) { installedScreen = service; }
 void Services::install(QualityService* service) { installedQuality = service; }
 void Services::install(DeviceService* service) { installedDevice = service; }
 void Services::install(NetworkService* service) { installedNetwork = service; }
 void Services::install(BrowserService* service) { installedBrowser = service; }
 void Services::install(ApplicationService* service) { installedApplication = service; }
+void Services::install(ClockService* service) { installedClock = service; }
 
 void Services::uninstall(const ScreenService* service) { uninstallIf(installedScreen, service); }
 void Services::uninstall(const QualityService* service) { uninstallIf(installedQuality, service); }
@@ -172,6 +190,7 @@ void Services::uninstall(const DeviceService* service) { uninstallIf(installedDe
 void Services::uninstall(const NetworkService* service) { uninstallIf(installedNetwork, service); }
 void Services::uninstall(const BrowserService* service) { uninstallIf(installedBrowser, service); }
 void Services::uninstall(const ApplicationService* service) { uninstallIf(installedApplication, service); }
+void Services::uninstall(const ClockService* service) { uninstallIf(installedClock, service); }
 
 void Services::resetDefaults() {
     Defaults& d = defaults();
@@ -184,6 +203,7 @@ void Services::resetDefaults() {
     installedNetwork = nullptr;
     installedBrowser = nullptr;
     installedApplication = nullptr;
+    installedClock = nullptr;
 }
 
 }  // namespace bg

@@ -11,7 +11,8 @@
 //   device       2048 MB, PlatformKind::Desktop;
 //   network      NotReachable; pings never answer;
 //   browser      logs the address and opens nothing;
-//   application  records the quit request (quitRequested() turns true) and logs it.
+//   application  records the quit request (quitRequested() turns true) and logs it;
+//   clock        the system's local date and time.
 // No implementation in this codebase sends traffic off this machine unless a backend is built to.
 //
 // Installed services are not owned and must outlive their use. Main thread only.
@@ -19,6 +20,8 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "core/base/DateTime.h"
 
 namespace bg {
 
@@ -133,6 +136,16 @@ public:
     virtual bool quitRequested() const = 0;
 };
 
+// ---------------------------------------------------------------- clock
+
+// The device's local wall clock (core/base/DateTime.h for the value and its text form). It can
+// jump either way when the player changes the device's date.
+class ClockService {
+public:
+    virtual ~ClockService() = default;
+    virtual LocalSeconds localNow() const = 0;
+};
+
 // ---------------------------------------------------------------- the access point
 
 class Services {
@@ -143,6 +156,7 @@ public:
     static NetworkService& network();
     static BrowserService& browser();
     static ApplicationService& application();
+    static ClockService& clock();
 
     // Installs an implementation (not owned). A null pointer restores the built-in default.
     static void install(ScreenService* service);
@@ -151,6 +165,7 @@ public:
     static void install(NetworkService* service);
     static void install(BrowserService* service);
     static void install(ApplicationService* service);
+    static void install(ClockService* service);
 
     // Restores the built-in default, but only if `service` is the one installed, so a backend
     // torn down late cannot remove a newer backend's service.
@@ -160,6 +175,7 @@ public:
     static void uninstall(const NetworkService* service);
     static void uninstall(const BrowserService* service);
     static void uninstall(const ApplicationService* service);
+    static void uninstall(const ClockService* service);
 
     // Every built-in default back to its initial state and installed (tests).
     static void resetDefaults();

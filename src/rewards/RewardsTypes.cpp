@@ -1,6 +1,7 @@
 #include "rewards/RewardsTypes.h"
 
 #include "core/content/Reflect.h"
+#include "rewards/RewardBox.h"
 #include "rewards/RewardVideoAdCaller.h"
 #include "rewards/WatchRewardedVideoAd.h"
 
@@ -9,6 +10,7 @@ namespace bg {
 void registerRewardsTypes() {
     registerType<WatchRewardedVideoAd>("WatchRewardedVideoAd");
     registerType<RewardVideoAdCaller>("RewardVideoAdCaller");
+    registerType<RewardBox>("RewardBox");
 }
 
 }  // namespace bg

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "app/Script.h"
+#include "core/base/DateTime.h"
 
 namespace bg::script {
 namespace {
@@ -163,6 +164,46 @@ TEST(ScriptParser, FormatsValuesForTheTranscript) {
     EXPECT_EQ(formatValue(PrefValue(0.1f)), "0.1");
     EXPECT_EQ(formatValue(PrefValue(std::string("say \"hi\"\n"))), "\"say \\\"hi\\\"\\n\"");
     EXPECT_EQ(where("demo.script", 12), "demo.script:12");
+}
+
+}  // namespace
+}  // namespace bg::script
+
+namespace bg::script {
+namespace {
+
+TEST(ScriptParser, DeviceAndPlatformCommands) {
+    ParsedScript p = parseScript(
+        "clock \"2024-02-29 23:59:59\"\nclock advance -90.5\nplatform ios\nframe-time 0.1\n"
+        "expect opened \"https://example.org/x\"\nexpect quit\n");
+    ASSERT_TRUE(p.ok()) << p.errors[0].message;
+    ASSERT_EQ(p.commands.size(), 6u);
+    EXPECT_EQ(p.commands[0].op, Op::ClockSet);
+    EXPECT_EQ(formatLocalTime(static_cast<LocalSeconds>(p.commands[0].seconds)), "2024-02-29 23:59:59");
+    EXPECT_EQ(p.commands[1].op, Op::ClockAdvance);
+    EXPECT_DOUBLE_EQ(p.commands[1].seconds, -90.5);
+    EXPECT_EQ(p.commands[2].platform, PlatformKind::Ios);
+    EXPECT_DOUBLE_EQ(p.commands[3].seconds, 0.1);
+    EXPECT_EQ(p.commands[4].text, "https://example.org/x");
+    EXPECT_EQ(p.commands[5].op, Op::ExpectQuit);
+
+    for (const char* bad : {"clock \"2023-02-29 10:00:00\"", "clock \"2024-1-1 10:00\"", "clock 2024", "clock advance x",
+                            "clock advance 1e12", "platform phone", "frame-time 0", "frame-time 2", "expect opened url",
+                            "expect quit now"}) {
+        EXPECT_FALSE(parseScript(bad).ok()) << bad;
+    }
+}
+
+TEST(DateTime, TextFormRoundTripsAndRejectsWhatIsNotADate) {
+    for (const char* text : {"0001-01-01 00:00:00", "1969-12-31 23:59:59", "2024-02-29 12:00:00", "9999-12-31 23:59:59"}) {
+        auto t = parseLocalTime(text);
+        ASSERT_TRUE(t) << text;
+        EXPECT_EQ(formatLocalTime(*t), text);
+    }
+    EXPECT_EQ(*parseLocalTime("1970-01-02 00:00:00"), 86400);
+    for (const char* text : {"", "2024-02-30 00:00:00", "2024-13-01 00:00:00", "2024-01-01 24:00:00",
+                             "2024-01-01T00:00:00", " 2024-01-01 00:00:00", "2024-01-01 00:00:0x", "5/1/2024 9:00 AM"})
+        EXPECT_FALSE(parseLocalTime(text)) << text;
 }
 
 }  // namespace

@@ -11,7 +11,10 @@ HeadlessPlatform::HeadlessPlatform(World* world) {
 
 HeadlessPlatform::~HeadlessPlatform() { uninstall(); }
 
-void HeadlessPlatform::attach(World* world) { network_.attach(world); }
+void HeadlessPlatform::attach(World* world) {
+    network_.attach(world);
+    clock_.attach(world);
+}
 
 void HeadlessPlatform::install() {
     Services::install(&screen_);
@@ -20,6 +23,7 @@ void HeadlessPlatform::install() {
     Services::install(&network_);
     Services::install(&browser_);
     Services::install(&application_);
+    Services::install(&clock_);
     Audio::install(&audio_);
     installed_ = true;
 }
@@ -32,6 +36,7 @@ void HeadlessPlatform::uninstall() {
     Services::uninstall(&network_);
     Services::uninstall(&browser_);
     Services::uninstall(&application_);
+    Services::uninstall(&clock_);
     if (Audio::device() == &audio_) Audio::install(nullptr);
     installed_ = false;
 }

@@ -10,7 +10,8 @@
 //     EXPECT_EQ(platform.openedUrls().size(), 1u);
 //
 // Uninstalling restores the built-in defaults only where this platform's service is still the
-// one installed. The attached World is the clock of simulated pings (see HeadlessNetwork).
+// one installed. The attached World is the clock of simulated pings (see HeadlessNetwork) and moves the local
+// clock on (see HeadlessClock).
 #include <optional>
 #include <string>
 #include <vector>
@@ -41,6 +42,7 @@ public:
     HeadlessNetwork& network() { return network_; }
     HeadlessBrowser& browser() { return browser_; }
     HeadlessApplication& application() { return application_; }
+    HeadlessClock& clock() { return clock_; }
     HeadlessAudioDevice& audio() { return audio_; }
 
     // The settings a scripted run gives.
@@ -50,6 +52,8 @@ public:
     void setReachability(Reachability reachability) { network_.setReachability(reachability); }
     // Latency of later pings in milliseconds; nullopt: they never answer.
     void setPingMs(std::optional<int> ms) { network_.setPingMs(ms); }
+    void setPlatform(PlatformKind kind) { device_.setPlatform(kind); }
+    void setLocalTime(LocalSeconds t) { clock_.set(t); }
 
     // What the game did.
     const std::vector<std::string>& openedUrls() const { return browser_.openedUrls(); }
@@ -62,6 +66,7 @@ private:
     HeadlessNetwork network_;
     HeadlessBrowser browser_;
     HeadlessApplication application_;
+    HeadlessClock clock_;
     HeadlessAudioDevice audio_;
     bool installed_ = false;
 };

@@ -1,6 +1,7 @@
 #include "platform/headless/HeadlessServices.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "core/base/Log.h"
 #include "core/World.h"
@@ -129,6 +130,30 @@ void HeadlessBrowser::openUrl(std::string_view url) {
 void HeadlessApplication::quit() {
     if (quitCount_ == 0) Log::info("Quit requested");
     ++quitCount_;
+}
+
+// ------------------------------------------------------------------------------------ clock
+
+double HeadlessClock::worldTime() const { return world_ ? world_->time().realTime : 0.0; }
+
+void HeadlessClock::set(LocalSeconds t) {
+    reading_ = static_cast<double>(t);
+    anchor_ = worldTime();
+}
+
+void HeadlessClock::advance(double seconds) {
+    reading_ = static_cast<double>(localNow()) + seconds;
+    anchor_ = worldTime();
+}
+
+void HeadlessClock::attach(const World* world) {
+    const LocalSeconds now = localNow();
+    world_ = world;
+    set(now);
+}
+
+LocalSeconds HeadlessClock::localNow() const {
+    return static_cast<LocalSeconds>(std::floor(reading_ + (worldTime() - anchor_)));
 }
 
 }  // namespace bg

@@ -5,7 +5,7 @@
 //
 // Starting values: a 1280 x 720 display at 96 dpi, full screen, the whole screen safe; quality
 // levels VeryLow..Ultra at level 2, vsync 1, no frame rate target; 4096 MB on PlatformKind::Headless;
-// a local network whose pings answer in 30 ms.
+// a local network whose pings answer in 30 ms; the local clock at 2024-01-01 12:00:00.
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -123,6 +123,27 @@ private:
     std::optional<int> pingMs_ = 30;
     std::shared_ptr<Clock> clock_;  // shared with pings, so a ping outliving this stays safe
     std::vector<std::string> pinged_;
+};
+
+// The local clock: a settable reading that, once a World is attached, moves on with that world's
+// real time, so a run's waits pass on the clock too. Setting or moving it (also backwards, as a
+// player changing the device's date) starts again from the new reading. The attached World must
+// outlive its use.
+class HeadlessClock final : public ClockService {
+public:
+    static constexpr LocalSeconds kStart = 1704110400;  // 2024-01-01 12:00:00
+
+    void set(LocalSeconds t);
+    void advance(double seconds);
+    void attach(const World* world);
+
+    LocalSeconds localNow() const override;
+
+private:
+    double worldTime() const;
+    double reading_ = static_cast<double>(kStart);  // at worldTime() == anchor_
+    double anchor_ = 0;
+    const World* world_ = nullptr;
 };
 
 class HeadlessBrowser final : public BrowserService {

@@ -1,0 +1,250 @@
+#include "menus/PlayerCustomization.h"
+
+#include <algorithm>
+#include <memory>
+
+#include "core/Prefs.h"
+#include "core/SceneObject.h"
+#include "core/World.h"
+#include "core/base/Fault.h"
+#include "core/base/Log.h"
+#include "core/models/Glide.h"
+#include "core/models/Render.h"
+#include "core/models/Widgets.h"
+#include "menus/MainMenu_Manager.h"
+#include "progress/GSF_SaveLoad.h"
+#include "progress/PrefKeys.h"
+#include "progress/SaveData.h"
+
+namespace bg {
+namespace {
+
+constexpr const char* kCategoryNames[] = {"cloth", "hair", "eye"};
+// The displayed renderer's material slot of each category.
+constexpr int kPreviewSlot[] = {0, 3, 2};
+// The catalogue's shared material of each category.
+constexpr int kSharedMaterial[] = {0, 1, 2};
+
+std::vector<int>& prices(PlayerCustomization::Category c) {
+    SaveData& record = *SaveData::Instance;
+    SharedInts& list = c == PlayerCustomization::Cloth ? record.Cloth
+                       : c == PlayerCustomization::Hair ? record.Hair
+                                                        : record.Eye;
+    if (!list) raiseFault(std::string("the save record has no ") + kCategoryNames[c] + " price list");
+    return *list;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- lifecycle
+
+void PlayerCustomization::onCreate() {
+    SaveData::Instance = std::make_shared<SaveData>();
+    GSF_SaveLoad::LoadProgress();
+    _playerCustominationScp = this;
+    if (!Prefs::hasKey(keys::initialData)) {
+        if (seedFromPlayerData(*SaveData::Instance, playerdata)) {
+            GSF_SaveLoad::SaveProgress();
+            Prefs::setInt(keys::initialData, 1);
+        }
+    }
+}
+
+void PlayerCustomization::onEnable() {
+    player->setActive(true);
+    const SaveData& record = *SaveData::Instance;
+    clothNo = record.CurrentCloth;
+    eyeNo = record.CurrentEye;
+    ClothChangeTemp(record.CurrentCloth);
+    EyeChangeTemp(SaveData::Instance->CurrentEye);
+    HairChangeTemp(SaveData::Instance->CurrentHair);
+}
+
+// ---------------------------------------------------------------- panels
+
+void PlayerCustomization::OpenClothPanel() {
+    customizationPanel->setActive(false);
+    clothPanel->setActive(true);
+    backBtn->setActive(true);
+    finishBtn->setActive(false);
+    openPanel = Cloth;
+}
+
+void PlayerCustomization::OpenHairPanel() {
+    SetDefaultCameraPosition(1);
+    customizationPanel->setActive(false);
+    finishBtn->setActive(false);
+    hairPanel->setActive(true);
+    backBtn->setActive(true);
+    openPanel = Hair;
+}
+
+void PlayerCustomization::OpenEyePanel() {
+    SetDefaultCameraPosition(1);
+    customizationPanel->setActive(false);
+    finishBtn->setActive(false);
+    eyePanel->setActive(true);
+    backBtn->setActive(true);
+    openPanel = Eye;
+}
+
+void PlayerCustomization::OpenCustomizationPanel() {
+    SetDefaultCameraPosition(0);
+    customizationPanel->setActive(true);
+    finishBtn->setActive(true);
+    clothPanel->setActive(false);
+    hairPanel->setActive(false);
+    eyePanel->setActive(false);
+    backBtn->setActive(false);
+    buyBtn->object().setActive(false);
+}
+
+void PlayerCustomization::FinishBtn() {
+    playerSelectionPanel->setActive(false);
+    player->setActive(false);
+}
+
+// ---------------------------------------------------------------- items
+
+int PlayerCustomization::itemInRange(Category category, int i) const {
+    const std::vector<std::shared_ptr<Texture>>& textures =
+        category == Cloth ? playerdata.clothTextue : category == Hair ? playerdata.hairTextue : playerdata.eyeTextue;
+    const int count = static_cast<int>(std::min(textures.size(), prices(category).size()));
+    if (count == 0) raiseFault(std::string("there are no ") + kCategoryNames[category] + " items to show");
+    if (i >= 1 && i <= count) return i;
+    const int shown = i < 1 ? 1 : count;
+    Log::warning(std::string("PlayerCustomization: ") + kCategoryNames[category] + " item " + std::to_string(i) +
+                 " does not exist (items 1.." + std::to_string(count) + "); showing item " + std::to_string(shown));
+    return shown;
+}
+
+Renderer& PlayerCustomization::displayedRenderer() {
+    SceneObject& body = *at(player->children(), 0, "the children of player");
+    SceneObject& mesh = *at(body.children(), 0, "the children of " + body.path());
+    Renderer* renderer = mesh.getComponent<Renderer>();
+    if (!renderer) raiseFault(mesh.path() + " has no Renderer");
+    if (!ownMaterials_) {
+        // Previews change this renderer only: it gets its own copies of the slots they touch.
+        for (int slot : kPreviewSlot) {
+            std::shared_ptr<Material>& m = at(renderer->materials, slot, "the displayed baby's materials");
+            if (m) m = std::make_shared<Material>(*m);
+        }
+        ownMaterials_ = true;
+    }
+    return *renderer;
+}
+
+void PlayerCustomization::ClothChangeTemp(int i) {
+    Log::info("this value of I is: " + std::to_string(i));
+    preview(Cloth, itemInRange(Cloth, i));
+}
+void PlayerCustomization::HairChangeTemp(int i) { preview(Hair, itemInRange(Hair, i)); }
+void PlayerCustomization::EyeChangeTemp(int i) { preview(Eye, itemInRange(Eye, i)); }
+
+void PlayerCustomization::preview(Category category, int i) {
+    const std::vector<std::shared_ptr<Texture>>& textures =
+        category == Cloth ? playerdata.clothTextue : category == Hair ? playerdata.hairTextue : playerdata.eyeTextue;
+    Renderer& renderer = displayedRenderer();
+    std::shared_ptr<Material>& slot = at(renderer.materials, kPreviewSlot[category], "the displayed baby's materials");
+    if (!slot) raiseFault(std::string("the displayed baby has no ") + kCategoryNames[category] + " material");
+    slot->mainTexture = at(textures, i - 1, kCategoryNames[category]);
+    (category == Cloth ? clothNo : category == Hair ? hairNo : eyeNo) = i;
+    if (at(prices(category), i - 1, "prices") != 0) {
+        showPriceOnBuyButton();
+    } else {
+        apply(category, i);
+        buyBtn->object().setActive(false);
+    }
+}
+
+void PlayerCustomization::showPriceOnBuyButton() {
+    buyBtn->object().setActive(true);
+    if (openPanel < Cloth || openPanel > Eye) return;
+    const Category category = static_cast<Category>(openPanel);
+    const int number = itemInRange(category, category == Cloth ? clothNo : category == Hair ? hairNo : eyeNo);
+    SceneObject& label = *at(buyBtn->object().children(), 0, "the children of buyBtn");
+    TextLabel* text = label.getComponent<TextLabel>();
+    if (!text) raiseFault(label.path() + " has no TextLabel");
+    text->setText(std::to_string(at(prices(category), number - 1, "prices")));
+}
+
+void PlayerCustomization::ClothChange(int i) { apply(Cloth, itemInRange(Cloth, i)); }
+void PlayerCustomization::HairChange(int i) { apply(Hair, itemInRange(Hair, i)); }
+void PlayerCustomization::EyeChange(int i) { apply(Eye, itemInRange(Eye, i)); }
+
+void PlayerCustomization::apply(Category category, int i) {
+    const std::vector<std::shared_ptr<Texture>>& textures =
+        category == Cloth ? playerdata.clothTextue : category == Hair ? playerdata.hairTextue : playerdata.eyeTextue;
+    std::shared_ptr<Material>& shared =
+        at(playerdata.playerMaterial, kSharedMaterial[category], "playerdata.playerMaterial");
+    if (!shared) raiseFault(std::string("playerdata has no ") + kCategoryNames[category] + " material");
+    shared->mainTexture = at(textures, i - 1, kCategoryNames[category]);
+    SaveData& record = *SaveData::Instance;
+    (category == Cloth ? record.CurrentCloth : category == Hair ? record.CurrentHair : record.CurrentEye) = i;
+    GSF_SaveLoad::SaveProgress();
+}
+
+void PlayerCustomization::Buy() {
+    if (openPanel >= Cloth && openPanel <= Eye) {
+        const Category category = static_cast<Category>(openPanel);
+        const int n = itemInRange(category, category == Cloth ? clothNo : category == Hair ? hairNo : eyeNo);
+        int& price = at(prices(category), n - 1, "prices");
+        const int balance = Prefs::getInt(keys::TotalCoinsEarned, 0);
+        if (balance >= price) {
+            Prefs::setInt(keys::TotalCoinsEarned, balance - price);
+            price = 0;
+            GSF_SaveLoad::SaveProgress();
+            buyBtn->object().setActive(false);
+            apply(category, n);
+        }
+    }
+    MainMenu_Manager::mmsh->updateCoins();
+}
+
+// ---------------------------------------------------------------- camera
+
+void PlayerCustomization::SetDefaultCameraPosition(int i) {
+    SceneObject& pose = *at(DefaultCameraPosition, i, "DefaultCameraPosition");
+    SceneObject& scale = *at(BGPanelScale, i, "BGPanelScale");
+    startRoutine(glidePosition(MainCamera, pose.transform().position(), CameraSpeed), "glidePosition");
+    startRoutine(glideRotationAndScale(MainCamera, pose.transform().rotation(), BGPanel, scale.transform().localScale,
+                                       CameraSpeed),
+                 "glideRotationAndScale");
+}
+
+void PlayerCustomization::describe(TypeBuilder<PlayerCustomization>& t) {
+    t.field("playerdata", &PlayerCustomization::playerdata);
+    t.field("MainCamera", &PlayerCustomization::MainCamera);
+    t.field("BGPanelScale", &PlayerCustomization::BGPanelScale);
+    t.field("BGPanel", &PlayerCustomization::BGPanel);
+    t.field("CameraSpeed", &PlayerCustomization::CameraSpeed);
+    t.field("DefaultCameraPosition", &PlayerCustomization::DefaultCameraPosition);
+    t.field("player", &PlayerCustomization::player);
+    t.field("playerSelectionPanel", &PlayerCustomization::playerSelectionPanel);
+    t.field("customizationPanel", &PlayerCustomization::customizationPanel);
+    t.field("clothPanel", &PlayerCustomization::clothPanel);
+    t.field("hairPanel", &PlayerCustomization::hairPanel);
+    t.field("eyePanel", &PlayerCustomization::eyePanel);
+    t.field("backBtn", &PlayerCustomization::backBtn);
+    t.field("buyBtn", &PlayerCustomization::buyBtn);
+    t.field("finishBtn", &PlayerCustomization::finishBtn);
+    t.field("openPanel", &PlayerCustomization::openPanel);
+    t.field("clothNo", &PlayerCustomization::clothNo);
+    t.field("hairNo", &PlayerCustomization::hairNo);
+    t.field("eyeNo", &PlayerCustomization::eyeNo);
+    t.op("OpenClothPanel", &PlayerCustomization::OpenClothPanel);
+    t.op("OpenHairPanel", &PlayerCustomization::OpenHairPanel);
+    t.op("OpenEyePanel", &PlayerCustomization::OpenEyePanel);
+    t.op("OpenCustomizationPanel", &PlayerCustomization::OpenCustomizationPanel);
+    t.op("FinishBtn", &PlayerCustomization::FinishBtn);
+    t.op("ClothChangeTemp", &PlayerCustomization::ClothChangeTemp);
+    t.op("HairChangeTemp", &PlayerCustomization::HairChangeTemp);
+    t.op("EyeChangeTemp", &PlayerCustomization::EyeChangeTemp);
+    t.op("ClothChange", &PlayerCustomization::ClothChange);
+    t.op("HairChange", &PlayerCustomization::HairChange);
+    t.op("EyeChange", &PlayerCustomization::EyeChange);
+    t.op("Buy", &PlayerCustomization::Buy);
+    t.op("SetDefaultCameraPosition", &PlayerCustomization::SetDefaultCameraPosition);
+}
+
+}  // namespace bg

@@ -1,0 +1,92 @@
+#pragma once
+// PlayerCustomization: the customization screen of the main menu scene. Cloth, hair and eye items
+// (numbered from 1) are previewed on the displayed baby; owned items are applied and saved at
+// once, others offer the buy button with their price. Ownership and the worn items live in the
+// save record (SaveData::Instance, saved by GSF_SaveLoad); prices and textures in `playerdata`.
+//
+// On creation: a fresh default record is loaded from the save file; `_playerCustominationScp` is
+// this screen; on the first run ("initialData" absent) the record is seeded from `playerdata`,
+// saved, and "initialData" written. When enabled: the baby is shown and the worn items are
+// previewed (cloth, eye, hair), which, as they are owned, applies and saves each again.
+//
+// The displayed baby's renderer is the first child of the first child of `player`; its material
+// slots 0 (cloth), 2 (eye) and 3 (hair) take previews. The screen gives that renderer its own
+// copies of those materials at the first preview, so a preview never reaches the shared materials
+// of `playerdata.playerMaterial` (0 cloth, 1 hair, 2 eye), which only applying changes.
+//
+// Item numbers name entry number - 1 of the texture and price lists. A number outside 1..the
+// shorter list's length (0 after a save reset, or past the end) is brought into range before
+// anything is looked up: 0 or less shows item 1, past the end the last item. Each such number is
+// logged once, as a warning, where it enters; nothing is bought because of it.
+//
+// Camera glides (SetDefaultCameraPosition) take `CameraSpeed` seconds: a position glide and a
+// rotation-and-background-scale glide start together; a new glide does not stop a running one.
+#include <vector>
+
+#include "core/Component.h"
+#include "core/Handle.h"
+#include "core/content/Reflect.h"
+#include "progress/PlayerData.h"
+
+namespace bg {
+
+class Button;
+class Renderer;
+
+class PlayerCustomization : public Component {
+public:
+    enum Category { Cloth = 0, Hair = 1, Eye = 2 };
+
+    // Editor-set.
+    PlayerData playerdata;
+    Weak<SceneObject> MainCamera;
+    std::vector<Weak<SceneObject>> BGPanelScale;
+    Weak<SceneObject> BGPanel;
+    float CameraSpeed = 1.0f;
+    std::vector<Weak<SceneObject>> DefaultCameraPosition;  // 0: category chooser, 1: hair and eye lists
+    Weak<SceneObject> player;
+    Weak<SceneObject> playerSelectionPanel;
+    Weak<SceneObject> customizationPanel;
+    Weak<SceneObject> clothPanel;
+    Weak<SceneObject> hairPanel;
+    Weak<SceneObject> eyePanel;
+    Weak<SceneObject> backBtn;
+    Weak<Button> buyBtn;
+    Weak<SceneObject> finishBtn;
+
+    // Runtime state.
+    int openPanel = 0;  // 0 cloth, 1 hair, 2 eye; kept when the chooser is shown again
+    int clothNo = 1, hairNo = 1, eyeNo = 1;
+
+    static inline Weak<PlayerCustomization> _playerCustominationScp;
+
+    void OpenClothPanel();
+    void OpenHairPanel();
+    void OpenEyePanel();
+    void OpenCustomizationPanel();
+    void FinishBtn();
+    void ClothChangeTemp(int i);
+    void HairChangeTemp(int i);
+    void EyeChangeTemp(int i);
+    void ClothChange(int i);
+    void HairChange(int i);
+    void EyeChange(int i);
+    void Buy();
+    void SetDefaultCameraPosition(int i);
+
+    void onCreate() override;
+    void onEnable() override;
+
+    static void describe(TypeBuilder<PlayerCustomization>& t);
+
+private:
+    void preview(Category category, int i);
+    void apply(Category category, int i);
+    void showPriceOnBuyButton();
+    // `i` brought into 1..the category's item count, with a warning when it was not.
+    int itemInRange(Category category, int i) const;
+    Renderer& displayedRenderer();
+    bool ownMaterials_ = false;
+};
+
+}  // namespace bg
