@@ -186,6 +186,8 @@ TEST_F(SqlitePreferenceStoreTest, RowsThatDoNotDecodeAreSkippedAndTheRestLoads) 
     EXPECT_EQ(log->count(LogLevel::Error), 4u);
     EXPECT_TRUE(log->contains(LogLevel::Error, "\"tooBig\""));
     EXPECT_FALSE(fs::exists(path_ + ".corrupt-1"));
+    EXPECT_TRUE(store->holdsUnreadable("tooBig"));
+    EXPECT_FALSE(store->holdsUnreadable("good"));
 }
 
 // A row whose type breaks the table's CHECK (written by a tool that ignored it) is one bad row, not

@@ -355,6 +355,7 @@ bool SqlitePreferenceStore::loadRows(std::string& reason) {
         } else {
             Log::error("Preference \"" + key + "\" in " + inQuotes(path_) + " has an unreadable " + type +
                        " value; it is ignored");
+            markUnreadable(std::move(key));
         }
     }
     sqlite3_finalize(statement);
