@@ -244,6 +244,12 @@ TEST_F(SaveFileTest, UntrustworthyFileResetsProgressAndRewritesVerifiedDefault) 
         {"array entry above int range", [](const std::string& t) { return replaceOnce(t, "2147483647", "2147483648"); }},
         {"array entry below int range", [](const std::string& t) { return replaceOnce(t, "-2147483648", "-2147483649"); }},
         {"array entry is null", [](const std::string& t) { return replaceOnce(t, "        350,", "        null,"); }},
+        // The hash still matches the first document; what follows must not be ignored.
+        {"NUL and junk after the document", [](const std::string& t) { return t + std::string(1, '\0') + "junk"; }},
+        {"second document after a NUL", [](const std::string& t) { return t + std::string(1, '\0') + t; }},
+        // The last value wins in a lenient parser, so the first one would be read unchecked.
+        {"duplicate member",
+         [](const std::string& t) { return replaceOnce(t, "\"CurrentEye\": 1", "\"CurrentEye\": 9, \"CurrentEye\": 1"); }},
     };
     for (const TamperCase& c : cases) {
         SCOPED_TRACE(c.name);
