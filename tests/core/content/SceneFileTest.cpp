@@ -420,6 +420,22 @@ TEST_F(SceneFileTest, ProblemTextEscapesControlBytesAndInvalidUtf8) {
     EXPECT_EQ(formatLogLine(log->entries().back()).find('\x1b'), std::string::npos);
 }
 
+// The largest float, written as its shortest text, loads; one step further does not.
+TEST_F(SceneFileTest, LargestFloatInItsShortestTextLoads) {
+    World world;
+    ASSERT_TRUE(load(world, R"({"objects": [{"name": "A", "position": [3.4028235e+38, -3.4028235e+38, 0],
+        "components": [{"type": "EveryField", "fields": {"speed": 3.4028235e+38}}]}]})")) << problemText();
+    SceneObject* a = world.find("A");
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(a->getComponent<EveryField>()->speed, std::numeric_limits<float>::max());
+    EXPECT_EQ(a->transform().localPosition.x, std::numeric_limits<float>::max());
+    EXPECT_EQ(a->transform().localPosition.y, std::numeric_limits<float>::lowest());
+    World other;
+    EXPECT_FALSE(load(other, R"({"objects": [{"name": "A", "components": [{"type": "EveryField", "fields": {"speed": 3.4028236e+38}}]}]})"));
+    ASSERT_EQ(problems.size(), 1u);
+    EXPECT_NE(problems[0].message.find("too large for a float"), std::string::npos) << problemText();
+}
+
 TEST_F(SceneFileTest, ProblemTextNamesFileObjectAndField) {
     EXPECT_EQ((ContentProblem{"a.json", "Root/B", "Button.onClick[0]", "bad"}.text()), "a.json: Root/B: Button.onClick[0]: bad");
     EXPECT_EQ((ContentProblem{"a.json", "", "", "bad"}.text()), "a.json: bad");
