@@ -75,7 +75,10 @@ void PowerCut::restore() {
         const std::string path = (fs::path(folder_) / name).string();
         auto kept = durableContent_.find(inode);
         std::string content = kept != durableContent_.end() ? kept->second : std::string();
-        if (garble_) {
+        // Only writes to this very file since its flush get scrambled; another file renamed over
+        // the name since then never reached it.
+        auto current = now.find(name);
+        if (garble_ && current != now.end() && current->second == inode) {
             // What was written since the last flush reached the platter only in part and scrambled.
             std::string written = contentOf(path).value_or("");
             for (std::size_t i = 0; i < written.size(); ++i) {

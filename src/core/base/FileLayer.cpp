@@ -92,6 +92,13 @@ int flush(int fd, const std::string& path) {
     return 0;
 }
 
+int truncate(int fd, off_t size, const std::string& path) {
+    if (refused(FileOp::Truncate, path)) return -1;
+    if (::ftruncate(fd, size) != 0) return -1;
+    done(FileOp::Truncate, path);
+    return 0;
+}
+
 int close(int fd, const std::string& path) {
     // A refused close still releases the descriptor, as a failing close(2) does.
     if (refused(FileOp::Close, path)) {

@@ -39,6 +39,7 @@ ssize_t read(int fd, void* buffer, std::size_t size, const std::string& path);
 // Writes all of `data`, retrying on EINTR and short writes.
 bool writeAll(int fd, std::string_view data, const std::string& path);
 int flush(int fd, const std::string& path);
+int truncate(int fd, off_t size, const std::string& path);
 int close(int fd, const std::string& path);
 int rename(const std::string& from, const std::string& to);
 int remove(const std::string& path);

@@ -35,14 +35,14 @@ constexpr const char* kCreateTable =
 // Another process (a second copy of the game, a tool) holding the file: wait this long, then give up.
 constexpr int kBusyTimeoutMs = 2000;
 
-// Durability choice: WAL with synchronous=NORMAL. A commit is written to the WAL file with write()
-// before sqlite3_step returns, so it sits in the kernel's page cache and survives the process being
-// killed (the SIGKILL test checks this). Only a power loss or kernel crash can drop the last few
-// commits, and even then the file stays consistent. FULL adds an fsync of the WAL per commit: on the
-// development machine (bench/PrefsBench.cpp, BM_PrefsWrite_RawSqlite vs BM_PrefsWrite_RawSqliteFull)
-// one write took about 12 us with NORMAL and 75-85 us with FULL, a cost paid on every settings slider
-// step and progress write for a guarantee against power loss that a game's preferences do not need.
-constexpr const char* kSynchronous = "PRAGMA synchronous = NORMAL";
+// Durability choice: WAL with synchronous=FULL, so each commit is flushed to disk before the call
+// returns and a power cut loses no acknowledged write (the power-cut sweep in
+// tests/progress/FileFaultSweepTest.cpp drops everything not flushed and checks this). NORMAL
+// leaves the last commits in the page cache: they survive a killed process, not a power cut, and
+// that sweep loses them. FULL costs an fsync of the WAL per commit (bench/PrefsBench.cpp,
+// BM_PrefsWrite_RawSqlite vs BM_PrefsWrite_RawSqliteFull: about 12 us against 75-85 us on the
+// development machine), paid on progress writes, which are a few per level, not per frame.
+constexpr const char* kSynchronous = "PRAGMA synchronous = FULL";
 
 // The names in the file's type column: part of the file format, so not tied to toString(PrefType).
 const char* typeName(PrefType type) {

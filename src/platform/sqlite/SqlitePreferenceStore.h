@@ -28,9 +28,8 @@
 //
 // Writing (setInt/setFloat/setString/deleteKey/deleteAll, from PreferenceStore):
 //  - Each call runs one prepared statement (prepared once at open) as its own committed transaction
-//    before it returns. With WAL and synchronous=NORMAL a commit is in the operating system's hands
-//    when the call returns, so a process killed at any moment afterwards loses nothing; only a power
-//    loss can drop the last commits (never corrupting the file). See the .cpp for the measured cost.
+//    before it returns. With WAL and synchronous=FULL a commit is flushed to disk when the call
+//    returns, so neither a killed process nor a power cut loses it. See the .cpp for the cost.
 //  - A commit SQLite refuses (disk full, I/O error, file damaged while open) returns false and logs
 //    the reason; the value stays in memory.
 //
