@@ -193,6 +193,7 @@ TEST_F(FileFaultSweep, EveryOperationFailingInTurnLosesNothingAcknowledged) {
         total = counter.count();
     }
     ASSERT_GT(total, 20);
+    RecordProperty("operations", static_cast<int>(total));
     for (int error : {EIO, ENOSPC, EACCES, EMFILE}) {
         for (std::int64_t n = 1; n <= total; ++n) {
             SCOPED_TRACE("errno " + std::to_string(error) + " at operation " + std::to_string(n));
@@ -232,6 +233,7 @@ TEST_F(FileFaultSweep, PowerCutAtEveryOperationLeavesOldOrNewAndNothingTorn) {
         total = counter.count();
     }
     ASSERT_GT(total, 20);
+    RecordProperty("operations", static_cast<int>(total));
     for (bool garble : {false, true}) {
         for (std::int64_t n = 1; n <= total; ++n) {
             SCOPED_TRACE(std::string(garble ? "garbled" : "dropped") + " power cut at operation " + std::to_string(n));
