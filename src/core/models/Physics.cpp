@@ -499,22 +499,17 @@ void PhysicsSystem::deliverTo(Collider& receiver, Collider& other, Contact kind)
         if (i >= object->components().size()) return;
         Component* c = object->components()[i].get();
         if (!c->activeAndEnabled()) continue;
-        const char* operation = "onTriggerStay";
-        try {
-            switch (kind) {
-                case Contact::Enter:
-                    operation = "onTriggerEnter";
-                    c->onTriggerEnter(other);
-                    break;
-                case Contact::Stay: c->onTriggerStay(other); break;
-                case Contact::Exit:
-                    operation = "onTriggerExit";
-                    c->onTriggerExit(other);
-                    break;
-            }
-        } catch (const std::exception& e) {
-            logFault(object->path() + " (" + std::string(c->typeName()) + "." + operation + ")", e.what());
-        }
+        const char* operation = kind == Contact::Enter  ? "onTriggerEnter"
+                                : kind == Contact::Stay ? "onTriggerStay"
+                                                        : "onTriggerExit";
+        faultBoundary([&] { return object->path() + " (" + std::string(c->typeName()) + "." + operation + ")"; },
+                      [&] {
+                          switch (kind) {
+                              case Contact::Enter: c->onTriggerEnter(other); break;
+                              case Contact::Stay: c->onTriggerStay(other); break;
+                              case Contact::Exit: c->onTriggerExit(other); break;
+                          }
+                      });
     }
 }
 
