@@ -1,5 +1,6 @@
 #include "analytics/AnalyticsGameFunctions.h"
 
+#include "core/SingleInstance.h"
 #include "analytics/CustomAnalytics.h"
 #include "core/Prefs.h"
 #include "progress/PrefKeys.h"
@@ -39,7 +40,7 @@ void AnalyticsGameFunctions::TimesUpLvlFail() { CustomAnalytics::logLevelFailed(
 void AnalyticsGameFunctions::lvl_win() { CustomAnalytics::logLevelCompleted("Success", selectedLevel()); }
 void AnalyticsGameFunctions::Loading() {}
 
-void AnalyticsGameFunctions::onCreate() { instance = this; }
+void AnalyticsGameFunctions::onCreate() { claimSingleInstance(instance, *this, {InstanceRule::LastWins}); }
 
 void AnalyticsGameFunctions::describe(TypeBuilder<AnalyticsGameFunctions>& t) {
     using A = AnalyticsGameFunctions;

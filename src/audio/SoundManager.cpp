@@ -1,5 +1,6 @@
 #include "audio/SoundManager.h"
 
+#include "core/SingleInstance.h"
 #include "core/Prefs.h"
 #include "core/SceneObject.h"
 #include "core/World.h"
@@ -41,13 +42,7 @@ void SoundManager::verifyAudioSources() {
 }
 
 void SoundManager::onCreate() {
-    // A manager whose object is already being destroyed counts as absent.
-    SoundManager* current = _SoundManager.get();
-    if (!current || current->object().destroyRequested()) {
-        _SoundManager = this;
-    } else if (current != this) {
-        world().destroy(&object());
-    }
+    claimSingleInstance(_SoundManager, *this);
     verifyAudioSources();
 }
 

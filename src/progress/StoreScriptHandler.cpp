@@ -1,5 +1,6 @@
 #include "progress/StoreScriptHandler.h"
 
+#include "core/SingleInstance.h"
 #include "core/base/Fault.h"
 #include "core/base/Log.h"
 #include "core/Prefs.h"
@@ -40,17 +41,9 @@ void StoreScriptHandler::firstTimeComing(int temp) {
 }
 
 void StoreScriptHandler::onCreate() {
-    // An instance whose object is already on its way out counts as gone, like a destroyed one.
-    StoreScriptHandler* current = storeScript.get();
-    if (!current || current->object().destroyRequested()) {
-        storeScript = this;
-        object().keepAcrossLoads();
-        return;
-    }
-    world().destroy(&object());
-    // Keeping marks the whole root. For a copy on a root that is moot (the root goes now), but a
-    // copy placed under another object must not keep that object's scene root alive for the run.
-    if (!object().parent()) object().keepAcrossLoads();
+    // Only the winner keeps its root: a copy placed under another object must not keep that
+    // object's scene root alive for the run.
+    claimSingleInstance(storeScript, *this, {InstanceRule::FirstWins, /*keepAcrossLoads=*/true});
 }
 
 void StoreScriptHandler::describe(TypeBuilder<StoreScriptHandler>& t) {
