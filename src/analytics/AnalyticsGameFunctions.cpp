@@ -60,7 +60,7 @@ void AnalyticsGameFunctions::describe(TypeBuilder<AnalyticsGameFunctions>& t) {
     t.op("Pause_Resumebtn", &A::Pause_Resumebtn);
     t.op("Complete_Mainmenu", &A::Complete_Mainmenu);
     t.op("Complete_Nextbtn", &A::Complete_Nextbtn);
-    t.op("MissionSelection", [](A& a, const std::string& name) { a.MissionSelection(name); });
+    t.op("MissionSelection", &AnalyticsGameFunctions::MissionSelection);
     t.op("lvl_fail", &A::lvl_fail);
     t.op("TimesUpLvlFail", &A::TimesUpLvlFail);
     t.op("lvl_win", &A::lvl_win);

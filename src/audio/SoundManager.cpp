@@ -56,9 +56,9 @@ void SoundManager::describe(TypeBuilder<SoundManager>& t) {
     t.field("sfxSource", &SoundManager::sfxSource);
     t.field("levelFail_CompleteSource", &SoundManager::levelFail_CompleteSource);
     t.op("playMainMenuSounds", [](SoundManager& s) { s.playMainMenuSounds(); });
-    t.op("playMainMenuSounds", [](SoundManager& s, float v) { s.playMainMenuSounds(v); });
+    t.op("playMainMenuSounds", &SoundManager::playMainMenuSounds);
     t.op("playGameplaySounds", [](SoundManager& s) { s.playGameplaySounds(); });
-    t.op("playGameplaySounds", [](SoundManager& s, float v) { s.playGameplaySounds(v); });
+    t.op("playGameplaySounds", &SoundManager::playGameplaySounds);
     t.op("playButtonClickSound", &SoundManager::playButtonClickSound);
     t.op("playLevelFailedSound", &SoundManager::playLevelFailedSound);
     t.op("playLevelCompleteSound", &SoundManager::playLevelCompleteSound);

@@ -52,8 +52,8 @@ void StoreScriptHandler::describe(TypeBuilder<StoreScriptHandler>& t) {
     t.op("getTotalEarnedCoins", &StoreScriptHandler::getTotalEarnedCoins);
     t.op("setTotalEarnedCoins", &StoreScriptHandler::setTotalEarnedCoins);
     t.op("addCoins", &StoreScriptHandler::addCoins);
-    t.op("getRewardOfLevel", [](StoreScriptHandler& s, int i) { s.getRewardOfLevel(i); });
-    t.op("returnCostOfProduct", [](StoreScriptHandler& s, int i) { s.returnCostOfProduct(i); });
+    t.op("getRewardOfLevel", &StoreScriptHandler::getRewardOfLevel);
+    t.op("returnCostOfProduct", &StoreScriptHandler::returnCostOfProduct);
     t.op("buyCurrentProduct", &StoreScriptHandler::buyCurrentProduct);
     t.op("firstTimeComing", &StoreScriptHandler::firstTimeComing);
 }

@@ -78,8 +78,8 @@ public:
     // Registers isTrigger and center for a collider type T.
     template <class T>
     static void describeCollider(TypeBuilder<T>& t) {
-        t.template field<bool>("isTrigger", &T::isTrigger);
-        t.template field<glm::vec3>("center", &T::center);
+        t.field("isTrigger", &T::isTrigger);
+        t.field("center", &T::center);
     }
     static void describe(TypeBuilder<Collider>& t) { describeCollider(t); }
 
