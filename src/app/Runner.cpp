@@ -692,7 +692,7 @@ int runScript(const RunOptions& options, std::ostream& out, std::ostream& err) {
     int code = kPassed;
     {
         World& world = env.world();
-        TweenSystem tweens(world);
+        world.system<TweenSystem>();  // the game's tweens run in the world's own system
         content->installAnimationSource();
         world.setBuildList(content->buildList());
         Session session(world, env, options, scriptName);

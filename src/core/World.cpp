@@ -36,7 +36,13 @@ struct World::PendingLoad {
 
 World::World() = default;
 
-World::~World() { clear(); }
+World::~World() {
+    clear();
+    while (!owned_.empty()) {
+        removeSystem(owned_.back().get());
+        owned_.pop_back();
+    }
+}
 
 // ------------------------------------------------------------------------------------ objects
 
