@@ -1,5 +1,6 @@
 #include "ads/AdsTypes.h"
 
+#include "ads/AdSdk.h"
 #include "ads/AdsInitilizer.h"
 #include "ads/AdsManager_ZL.h"
 #include "ads/CheckInternetConnectivity.h"
@@ -9,6 +10,18 @@
 #include "core/content/Reflect.h"
 
 namespace bg {
+
+RunModule adsModule() {
+    return {"ads", registerAdsTypes, [](Run& run) {
+                AdSdk::install(nullptr);
+                InitializeAdNetwork::BannerIsLoaded = false;
+                run.world().system<AdEventPump>();
+                run.atEnd([] {
+                    AdSdk::install(nullptr);
+                    InitializeAdNetwork::BannerIsLoaded = false;
+                });
+            }};
+}
 
 void registerAdsTypes() {
     registerType<AdsManager_ZL>("AdsManager_ZL");

@@ -1,5 +1,6 @@
 #include "analytics/AnalyticsGameFunctions.h"
 
+#include "core/SingleInstance.h"
 #include "analytics/CustomAnalytics.h"
 #include "core/Prefs.h"
 #include "progress/PrefKeys.h"
@@ -39,7 +40,7 @@ void AnalyticsGameFunctions::TimesUpLvlFail() { CustomAnalytics::logLevelFailed(
 void AnalyticsGameFunctions::lvl_win() { CustomAnalytics::logLevelCompleted("Success", selectedLevel()); }
 void AnalyticsGameFunctions::Loading() {}
 
-void AnalyticsGameFunctions::onCreate() { instance = this; }
+void AnalyticsGameFunctions::onCreate() { claimSingleInstance(instance, *this, {InstanceRule::LastWins}); }
 
 void AnalyticsGameFunctions::describe(TypeBuilder<AnalyticsGameFunctions>& t) {
     using A = AnalyticsGameFunctions;
@@ -59,7 +60,7 @@ void AnalyticsGameFunctions::describe(TypeBuilder<AnalyticsGameFunctions>& t) {
     t.op("Pause_Resumebtn", &A::Pause_Resumebtn);
     t.op("Complete_Mainmenu", &A::Complete_Mainmenu);
     t.op("Complete_Nextbtn", &A::Complete_Nextbtn);
-    t.op("MissionSelection", [](A& a, const std::string& name) { a.MissionSelection(name); });
+    t.op("MissionSelection", &AnalyticsGameFunctions::MissionSelection);
     t.op("lvl_fail", &A::lvl_fail);
     t.op("TimesUpLvlFail", &A::TimesUpLvlFail);
     t.op("lvl_win", &A::lvl_win);

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "analytics/AnalyticsSdk.h"
+#include "core/base/Fault.h"
 #include "core/base/Log.h"
 
 namespace bg {
@@ -19,13 +20,9 @@ void AnalyticsInit::reportCheck(int status) {
 
 void AnalyticsInit::onCreate() {
     // Captures nothing: the callback may outlive this component and run on another thread.
-    try {
-        AnalyticsSdk::current().checkDependencies([](int status) { reportCheck(status); });
-    } catch (const std::exception& e) {
-        Log::error(std::string("Analytics: the dependency check could not be started: ") + e.what());
-    } catch (...) {
-        Log::error("Analytics: the dependency check could not be started: unknown error");
-    }
+    faultBoundaryWith(
+        [] { Log::error("Analytics: the dependency check could not be started: " + currentFaultMessage()); },
+        [] { AnalyticsSdk::current().checkDependencies([](int status) { reportCheck(status); }); });
 }
 
 }  // namespace bg

@@ -1,7 +1,5 @@
 #include "analytics/CustomAnalytics.h"
 
-#include <cxxabi.h>
-
 #include <cstdlib>
 #include <exception>
 #include <memory>
@@ -9,6 +7,7 @@
 #include <typeinfo>
 
 #include "analytics/AnalyticsSdk.h"
+#include "core/base/Fault.h"
 #include "core/base/Log.h"
 
 namespace bg {
@@ -22,43 +21,20 @@ std::string spacesToUnderscores(std::string_view text) {
     return result;
 }
 
-std::string demangle(const char* mangled) {
-    if (!mangled) return "unknown exception";
-    int status = 0;
-    std::unique_ptr<char, void (*)(void*)> readable(abi::__cxa_demangle(mangled, nullptr, nullptr, &status),
-                                                   std::free);
-    return status == 0 && readable ? std::string(readable.get()) : std::string(mangled);
-}
-
-// Must be called from inside a catch block: describes the exception being handled.
-std::string describeCurrentException(std::string_view operation) {
-    std::string description;
-    try {
-        throw;
-    } catch (const std::exception& e) {
-        description = demangle(typeid(e).name()) + ": " + e.what();
-    } catch (...) {
-        const std::type_info* type = abi::__cxa_current_exception_type();
-        description = demangle(type ? type->name() : nullptr) + ": not a standard exception, no message";
-    }
+// The one line a failed send logs, inside the boundary's handler.
+void reportFailure(std::string_view operation) {
+    std::string description = currentFaultType() + ": ";
+    description += currentFaultIsStandard() ? currentFaultMessage() : "not a standard exception, no message";
     description += " (in CustomAnalytics::";
     description += operation;
     description += ")";
-    return description;
+    Log::info("Analytics: Error in Analytics: " + description);
 }
 
 // Runs `send`, which calls the SDK and then logs; on any failure logs the one error line instead.
 template <class Send>
 void guarded(std::string_view operation, Send&& send) noexcept {
-    try {
-        send();
-    } catch (...) {
-        try {
-            Log::info("Analytics: Error in Analytics: " + describeCurrentException(operation));
-        } catch (...) {
-            // Out of memory while reporting: there is nothing left to tell, and the caller must go on.
-        }
-    }
+    faultBoundaryWith([&] { reportFailure(operation); }, send);
 }
 
 }  // namespace

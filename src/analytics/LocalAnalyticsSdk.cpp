@@ -15,6 +15,7 @@
 #include "core/base/FileLayer.h"
 #include "core/base/Files.h"
 #include "core/base/Json.h"
+#include "core/base/Fault.h"
 #include "core/base/Log.h"
 
 namespace bg {
@@ -81,13 +82,13 @@ void LocalAnalyticsSdk::checkDependencies(CheckDone onDone) {
     worker_ = std::thread([done = std::move(onDone)] {
         if (!done) return;
         // An exception escaping a thread ends the program; the check must never do that.
-        try {
-            done(kDependenciesAvailable);
-        } catch (const std::exception& e) {
-            Log::error(std::string("Analytics dependency check callback failed: ") + e.what());
-        } catch (...) {
-            Log::error("Analytics dependency check callback failed with a non-standard exception");
-        }
+        faultBoundaryWith(
+            [] {
+                Log::error(currentFaultIsStandard()
+                               ? "Analytics dependency check callback failed: " + currentFaultMessage()
+                               : std::string("Analytics dependency check callback failed with a non-standard exception"));
+            },
+            [&] { done(kDependenciesAvailable); });
     });
 }
 

@@ -17,31 +17,23 @@
 #include <vector>
 
 #include "ads/AdSdk.h"
-#include "ads/AdsTypes.h"
 #include "ads/SimulatedAdNetwork.h"
-#include "device/DeviceTypes.h"
-#include "gameplay/GameplayTypes.h"
-#include "menus/MenusTypes.h"
-#include "rewards/RewardsTypes.h"
 #include "analytics/AnalyticsSdk.h"
-#include "analytics/AnalyticsTypes.h"
 #include "analytics/LocalAnalyticsSdk.h"
+#include "app/Modules.h"
 #include "app/RunSetup.h"
 #include "app/RunnerInspect.h"
 #include "app/RunnerAds.h"
 #include "app/RunnerDevice.h"
 #include "app/Script.h"
-#include "audio/AudioTypes.h"
 #include "core/models/Audio.h"
-#include "core/models/CoreTypes.h"
-#include "core/base/DataFolder.h"
 #include "core/base/Fault.h"
 #include "core/base/Files.h"
 #include "core/Input.h"
 #include "core/base/Log.h"
 #include "core/base/Printable.h"
 #include "core/Prefs.h"
-#include "core/base/Random.h"
+#include "core/Run.h"
 #include "core/content/SceneFile.h"
 #include "core/Services.h"
 #include "core/models/Tween.h"
@@ -50,8 +42,6 @@
 #include "platform/headless/HeadlessDriver.h"
 #include "platform/headless/HeadlessPlatform.h"
 #include "platform/sqlite/SqlitePreferenceStore.h"
-#include "progress/GameData.h"
-#include "progress/ProgressTypes.h"
 
 namespace bg {
 namespace {
@@ -154,116 +144,70 @@ private:
 
 // ---------------------------------------------------------------- game-wide state of a run
 
-// A fresh temporary data folder for a run without --data-dir; removed with everything in it.
-class TemporaryFolder {
-public:
-    TemporaryFolder() {
-        std::error_code ec;
-        std::filesystem::path base = std::filesystem::temp_directory_path(ec);
-        if (ec) base = "/tmp";
-        std::string pattern = (base / "babygame-run-XXXXXX").string();
-        if (char* made = mkdtemp(pattern.data())) path_ = made;
-    }
-    ~TemporaryFolder() {
-        if (path_.empty()) return;
-        std::error_code ec;
-        std::filesystem::remove_all(path_, ec);
-    }
-    TemporaryFolder(const TemporaryFolder&) = delete;
-    TemporaryFolder& operator=(const TemporaryFolder&) = delete;
-    const std::string& path() const { return path_; }
-
-private:
-    std::string path_;
-};
-
-// Sets up the game-wide state of one run and puts it back afterwards, in reverse order.
+// The runner's part of a run: the transcript as a log sink from the start (content problems are
+// logged before the run begins), then the run itself (core/Run.h) with the runner's preference
+// store, analytics and headless platform installed in it. Everything is put back at the end.
 class RunEnvironment {
 public:
-    RunEnvironment(std::ostream& out, const RunOptions& options) : sink_(std::make_shared<TranscriptSink>(out)) {
-        previousFolder_ = DataFolder::path();
+    explicit RunEnvironment(std::ostream& out) : sink_(std::make_shared<TranscriptSink>(out)) {
         previousLogEnabled_ = Log::enabled();
         Log::setEnabled(true);
         Log::setFrame(0);
         Log::addSink(sink_);
-        Random::seed(options.seed);
-        Input::reset();
-        Audio::setMasterVolume(1.0f);
-        GameData::resetCacheForTests();  // a run is a fresh start of the game
-        Services::resetDefaults();
     }
 
     // Data folder, preference store, analytics and platform. False (reported to `err`) if the
     // data folder cannot be made.
     bool open(const RunOptions& options, std::ostream& err) {
-        if (options.dataDir.empty()) {
-            temporary_ = std::make_unique<TemporaryFolder>();
-            if (temporary_->path().empty()) {
-                err << "error: could not make a temporary data folder\n";
+        if (!options.dataDir.empty()) {
+            if (!makeFolders(options.dataDir)) {
+                err << "error: the data folder " << options.dataDir << " cannot be made\n";
                 return false;
             }
-            folder_ = temporary_->path();
-            sink_->substitute(folder_, "<data>");
-            memoryStore_ = std::make_unique<MemoryPreferenceStore>();
-            Prefs::install(memoryStore_.get());
-        } else {
-            folder_ = options.dataDir;
-            if (!makeFolders(folder_)) {
-                err << "error: the data folder " << folder_ << " cannot be made\n";
-                return false;
-            }
-            sqliteStore_ = SqlitePreferenceStore::open(joinPath(folder_, kPreferenceFileName));
-            Prefs::install(sqliteStore_.get());
+            sqliteStore_ = SqlitePreferenceStore::open(joinPath(options.dataDir, kPreferenceFileName));
         }
-        DataFolder::set(folder_);
-        analytics_ = std::make_unique<MainThreadAnalytics>(folder_);
-        AnalyticsSdk::install(analytics_.get());
-        // Seeded from the run's seed, set above.
-        ads_ = std::make_unique<SimulatedAdNetwork>();
-        AdSdk::install(ads_.get());
-        platform_ = std::make_unique<HeadlessPlatform>();
-        audio_ = std::make_unique<TranscriptAudio>(platform_->audio(), *sink_);
-        Audio::install(audio_.get());
+        // Without --data-dir the run makes a temporary folder and a memory store, both gone after it.
+        run_ = std::make_unique<Run>(gameModules(), RunSetup{sqliteStore_.get(), options.dataDir, options.seed});
+        const std::string& folder = run_->dataFolder();
+        if (folder.empty()) {
+            err << "error: could not make a temporary data folder\n";
+            return false;
+        }
+        if (run_->ownsDataFolder()) sink_->substitute(folder, "<data>");
+        analytics_ = &run_->keep(std::make_unique<MainThreadAnalytics>(folder));
+        AnalyticsSdk::install(analytics_);
+        // Seeded from the run's seed, which the run set as it started.
+        ads_ = &run_->keep(std::make_unique<SimulatedAdNetwork>());
+        AdSdk::install(ads_);
+        platform_ = &run_->keep(std::make_unique<HeadlessPlatform>());
+        TranscriptAudio& audio = run_->keep(std::make_unique<TranscriptAudio>(platform_->audio(), *sink_));
+        Audio::install(&audio);
+        run_->atEnd([] { Audio::install(nullptr); });  // before the device goes
         return true;
     }
 
     ~RunEnvironment() {
-        if (audio_ && Audio::device() == audio_.get()) Audio::install(nullptr);
-        audio_.reset();
-        platform_.reset();
-        Services::resetDefaults();
-        ads_.reset();
-        analytics_.reset();
-        Prefs::install(nullptr);
+        run_.reset();
         sqliteStore_.reset();
-        memoryStore_.reset();
-        DataFolder::set(previousFolder_);
-        GameData::resetCacheForTests();
-        Input::reset();
-        Random::seed(1);
         Log::removeSink(sink_);
         Log::setEnabled(previousLogEnabled_);
         Log::setFrame(0);
-        temporary_.reset();
     }
 
     TranscriptSink& transcript() { return *sink_; }
     MainThreadAnalytics& analytics() { return *analytics_; }
     SimulatedAdNetwork& ads() { return *ads_; }
     HeadlessPlatform& platform() { return *platform_; }
+    World& world() { return run_->world(); }
 
 private:
     std::shared_ptr<TranscriptSink> sink_;
-    std::string previousFolder_;
     bool previousLogEnabled_ = true;
-    std::unique_ptr<TemporaryFolder> temporary_;
-    std::string folder_;
-    std::unique_ptr<MemoryPreferenceStore> memoryStore_;
     std::unique_ptr<SqlitePreferenceStore> sqliteStore_;
-    std::unique_ptr<MainThreadAnalytics> analytics_;
-    std::unique_ptr<SimulatedAdNetwork> ads_;
-    std::unique_ptr<HeadlessPlatform> platform_;
-    std::unique_ptr<TranscriptAudio> audio_;
+    std::unique_ptr<Run> run_;
+    MainThreadAnalytics* analytics_ = nullptr;
+    SimulatedAdNetwork* ads_ = nullptr;
+    HeadlessPlatform* platform_ = nullptr;
 };
 
 // ---------------------------------------------------------------- checks that need the content
@@ -697,17 +641,7 @@ void reportErrors(std::ostream& err, const std::string& scriptName, const std::v
 
 }  // namespace
 
-void registerGameTypes() {
-    registerCoreTypes();
-    registerProgressTypes();
-    registerAudioGameTypes();
-    registerAnalyticsTypes();
-    registerAdsTypes();
-    registerRewardsTypes();
-    registerDeviceTypes();
-    registerGameplayTypes();
-    registerMenusTypes();
-}
+void registerGameTypes() { registerModuleTypes(gameModules()); }
 
 int runScript(const RunOptions& options, std::ostream& out, std::ostream& err) {
     const std::string scriptName = options.scriptName.empty() ? options.scriptPath : options.scriptName;
@@ -724,8 +658,8 @@ int runScript(const RunOptions& options, std::ostream& out, std::ostream& err) {
     }
     script::ParsedScript parsed = script::parseScript(*text);
 
-    registerGameTypes();
-    RunEnvironment env(out, options);
+    registerModuleTypes(gameModules());
+    RunEnvironment env(out);
 
     std::vector<ContentProblem> problems;
     std::unique_ptr<Content> content = Content::open(options.contentDir, problems);
@@ -754,9 +688,8 @@ int runScript(const RunOptions& options, std::ostream& out, std::ostream& err) {
 
     int code = kPassed;
     {
-        World world;
-        TweenSystem tweens(world);
-        AdEventPump adEvents(world);
+        World& world = env.world();
+        world.system<TweenSystem>();  // the game's tweens run in the world's own system
         content->installAnimationSource();
         world.setBuildList(content->buildList());
         Session session(world, env, options, scriptName);

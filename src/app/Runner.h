@@ -10,9 +10,9 @@
 //  - writes no wall-clock time or address, and prints the temporary data folder of a run without
 //    `--data-dir` as "<data>".
 //
-// Game-wide state is set up at the start of a run and put back at its end (log sinks and switch,
-// preference store, analytics SDK, services, data folder, random seed, back key, the wallet's
-// counter cache), so runs can follow each other in one process: tests run the program in-process.
+// Game-wide state belongs to the run (core/Run.h, built from the game's modules in app/Modules.cpp)
+// and is put back at its end, together with the transcript's log sink, so runs can follow each
+// other in one process: tests run the program in-process.
 //
 // Exit codes: kPassed; kFailed at the first failed expectation (or a command that could not be
 // carried out), reported as "file:line: failed: ..."; kBadInput for bad script lines (all reported

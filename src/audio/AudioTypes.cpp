@@ -7,6 +7,8 @@
 
 namespace bg {
 
+RunModule audioModule() { return {"audio", registerAudioGameTypes, nullptr}; }
+
 void registerAudioGameTypes() {
     // The managers' source fields name the AudioSource type: it must be registered under its
     // scene name before they are described.

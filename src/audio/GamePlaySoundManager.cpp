@@ -1,5 +1,6 @@
 #include "audio/GamePlaySoundManager.h"
 
+#include "core/SingleInstance.h"
 #include "core/SceneObject.h"
 #include "core/World.h"
 
@@ -61,13 +62,7 @@ void GamePlaySoundManager::CheckAudio() {
 }
 
 void GamePlaySoundManager::beforeFirstFrame() {
-    // A manager whose object is already being destroyed counts as absent.
-    GamePlaySoundManager* current = GSM.get();
-    if (!current || current->object().destroyRequested()) {
-        GSM = this;
-    } else if (current != this) {
-        world().destroy(&object());
-    }
+    claimSingleInstance(GSM, *this);
     CheckAudio();
     BackGroundMusicStop();
 }

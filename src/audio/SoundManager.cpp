@@ -1,5 +1,6 @@
 #include "audio/SoundManager.h"
 
+#include "core/SingleInstance.h"
 #include "core/Prefs.h"
 #include "core/SceneObject.h"
 #include "core/World.h"
@@ -41,13 +42,7 @@ void SoundManager::verifyAudioSources() {
 }
 
 void SoundManager::onCreate() {
-    // A manager whose object is already being destroyed counts as absent.
-    SoundManager* current = _SoundManager.get();
-    if (!current || current->object().destroyRequested()) {
-        _SoundManager = this;
-    } else if (current != this) {
-        world().destroy(&object());
-    }
+    claimSingleInstance(_SoundManager, *this);
     verifyAudioSources();
 }
 
@@ -61,9 +56,9 @@ void SoundManager::describe(TypeBuilder<SoundManager>& t) {
     t.field("sfxSource", &SoundManager::sfxSource);
     t.field("levelFail_CompleteSource", &SoundManager::levelFail_CompleteSource);
     t.op("playMainMenuSounds", [](SoundManager& s) { s.playMainMenuSounds(); });
-    t.op("playMainMenuSounds", [](SoundManager& s, float v) { s.playMainMenuSounds(v); });
+    t.op("playMainMenuSounds", &SoundManager::playMainMenuSounds);
     t.op("playGameplaySounds", [](SoundManager& s) { s.playGameplaySounds(); });
-    t.op("playGameplaySounds", [](SoundManager& s, float v) { s.playGameplaySounds(v); });
+    t.op("playGameplaySounds", &SoundManager::playGameplaySounds);
     t.op("playButtonClickSound", &SoundManager::playButtonClickSound);
     t.op("playLevelFailedSound", &SoundManager::playLevelFailedSound);
     t.op("playLevelCompleteSound", &SoundManager::playLevelCompleteSound);

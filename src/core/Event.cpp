@@ -32,25 +32,26 @@ void Event::invoke() const {
     // A copy: a call may change this event's list.
     const std::vector<EventCall> snapshot = calls;
     for (const EventCall& call : snapshot) {
-        // The boundary is written out (not faultBoundary) so that the "where" text is only built
-        // when a call faults.
-        SceneObject* target = call.target.get();
-        try {
-            if (!target) raiseFault("the event's target object no longer exists");
-            const TypeInfo* type = TypeRegistry::global().find(call.component);
-            if (!type) raiseFault("unknown component type " + call.component);
-            Component* c = target->getComponent(*type);
-            if (!c) raiseFault("no " + call.component + " on the target");
-            const OperationInfo* op = type->findOperation(call.operation, kindOf(call.arg));
-            if (!op) raiseFault("no operation " + call.operation + " taking " + std::string(toString(kindOf(call.arg))));
-            op->call(*c, call.arg);
-        } catch (const std::exception& e) {
-            // The target may have gone during the call: look it up again.
-            SceneObject* now = call.target.get();
-            std::string where = call.component + "." + call.operation;
-            if (now) where = now->path() + " (" + where + ")";
-            logFault(where, e.what());
-        }
+        faultBoundary(
+            [&] {
+                // The target may have gone during the call: look it up again.
+                SceneObject* now = call.target.get();
+                std::string where = call.component + "." + call.operation;
+                if (now) where = now->path() + " (" + where + ")";
+                return where;
+            },
+            [&] {
+                SceneObject* target = call.target.get();
+                if (!target) raiseFault("the event's target object no longer exists");
+                const TypeInfo* type = TypeRegistry::global().find(call.component);
+                if (!type) raiseFault("unknown component type " + call.component);
+                Component* c = target->getComponent(*type);
+                if (!c) raiseFault("no " + call.component + " on the target");
+                const OperationInfo* op = type->findOperation(call.operation, kindOf(call.arg));
+                if (!op)
+                    raiseFault("no operation " + call.operation + " taking " + std::string(toString(kindOf(call.arg))));
+                op->call(*c, call.arg);
+            });
     }
     // A copy: a listener may add or remove listeners.
     auto listeners = listeners_;

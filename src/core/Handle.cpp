@@ -62,13 +62,5 @@ void* HandleTable::find(Handle handle) {
 
 std::size_t HandleTable::liveCount() { return table().live; }
 
-std::string demangledName(const std::type_info& type) {
-    int status = 0;
-    std::unique_ptr<char, void (*)(void*)> name(abi::__cxa_demangle(type.name(), nullptr, nullptr, &status),
-                                                std::free);
-    std::string out = status == 0 && name ? name.get() : type.name();
-    if (out.rfind("bg::", 0) == 0) out.erase(0, 4);
-    return out;
-}
 
 }  // namespace bg

@@ -31,8 +31,6 @@ public:
     static std::size_t liveCount();
 };
 
-std::string demangledName(const std::type_info& type);
-
 template <class T>
 class Weak {
 public:

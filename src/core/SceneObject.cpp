@@ -153,11 +153,8 @@ int SceneObject::sendMessage(std::string_view name, const Arg& arg) {
             const OperationInfo* op = c.type_->findOperation(name, kind);
             if (!op) continue;
             ++ran;
-            try {
-                op->call(c, arg);
-            } catch (const std::exception& e) {
-                logFault(path() + " (" + c.type_->name() + "." + std::string(name) + ")", e.what());
-            }
+            faultBoundary([&] { return path() + " (" + c.type_->name() + "." + std::string(name) + ")"; },
+                          [&] { op->call(c, arg); });
         }
     }
     if (ran == 0) {

@@ -11,6 +11,7 @@
 //
 // Call it from the hook the manager claims in (on create, or before the first frame).
 #include "core/Handle.h"
+#include "core/Run.h"
 #include "core/SceneObject.h"
 #include "core/World.h"
 
@@ -33,6 +34,8 @@ bool claimSingleInstance(Weak<T>& slot, T& self, InstanceClaim claim = {}) {
         return false;
     }
     slot = &self;
+    // The run forgets what was published in it, so the next run's manager finds the slot empty.
+    if (Run* run = Run::current()) run->forgetAtEnd(&slot, [](void* s) { static_cast<Weak<T>*>(s)->reset(); });
     if (claim.keepAcrossLoads) self.object().keepAcrossLoads();
     return true;
 }

@@ -36,7 +36,13 @@ struct World::PendingLoad {
 
 World::World() = default;
 
-World::~World() { clear(); }
+World::~World() {
+    clear();
+    while (!owned_.empty()) {
+        removeSystem(owned_.back().get());
+        owned_.pop_back();
+    }
+}
 
 // ------------------------------------------------------------------------------------ objects
 
@@ -150,16 +156,9 @@ std::string World::where(const Component& c, std::string_view operation) const {
     return s;
 }
 
-#define BG_GUARDED(component, operation, call)                                  \
-    do {                                                                        \
-        try {                                                                   \
-            call;                                                               \
-        } catch (const std::exception& e) {                                     \
-            logFault(where(component, operation), e.what());                    \
-        } catch (...) {                                                         \
-            logFault(where(component, operation), "unknown error");             \
-        }                                                                       \
-    } while (0)
+// A hook call as a fault boundary; the "where" text is only built if it faults.
+#define BG_GUARDED(component, operation, call) \
+    faultBoundary([&] { return where(component, operation); }, [&] { call; })
 
 void World::createAndEnable(Component& c) {
     if (!c.created_) {
@@ -315,13 +314,7 @@ void World::compactLists() {
 void World::runSystems(void (WorldSystem::*hook)(), const char* operation) {
     for (std::size_t i = 0; i < systems_.size(); ++i) {
         WorldSystem* system = systems_[i];
-        try {
-            (system->*hook)();
-        } catch (const std::exception& e) {
-            logFault(demangledName(typeid(*system)) + "." + operation, e.what());
-        } catch (...) {
-            logFault(demangledName(typeid(*system)) + "." + operation, "unknown error");
-        }
+        faultBoundary([&] { return demangledName(typeid(*system)) + "." + operation; }, [&] { (system->*hook)(); });
     }
 }
 
@@ -393,13 +386,7 @@ void World::endAfterStep(std::size_t index) {
     if (routines_[index].handle.promise().kind == WaitKind::Ended) {
         if (std::exception_ptr fault = std::exchange(routine_pool::lastFault(), nullptr)) {
             const RoutineInfo& info = routineInfo_[index];
-            try {
-                std::rethrow_exception(fault);
-            } catch (const std::exception& ex) {
-                logFault(where(*info.owner, info.name), ex.what());
-            } catch (...) {
-                logFault(where(*info.owner, info.name), "unknown error");
-            }
+            faultBoundary([&] { return where(*info.owner, info.name); }, [&] { std::rethrow_exception(fault); });
         }
     }
     finishRoutine(index);
@@ -411,16 +398,9 @@ bool World::conditionMet(std::size_t index) {
     Routine::promise_type& p = routines_[index].handle.promise();
     const std::function<bool()>& condition = *p.wake.condition;
     p.kind = WaitKind::None;  // running, as in a step
-    bool met = false, faulted = false;
-    try {
-        met = condition();
-    } catch (const std::exception& ex) {
-        faulted = true;
-        logFault(where(*routineInfo_[index].owner, routineInfo_[index].name), ex.what());
-    } catch (...) {
-        faulted = true;
-        logFault(where(*routineInfo_[index].owner, routineInfo_[index].name), "unknown error");
-    }
+    bool met = false;
+    const bool faulted = !faultBoundary(
+        [&] { return where(*routineInfo_[index].owner, routineInfo_[index].name); }, [&] { met = condition(); });
     p.kind = WaitKind::Condition;
     if (faulted || p.cancelled) {
         finishRoutine(index);

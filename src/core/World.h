@@ -133,7 +133,25 @@ public:
     int activeSceneIndex() const { return activeSceneIndex_; }
     int asyncLoadFrames = 4;
 
-    // ---- systems (not owned)
+    // ---- systems
+    // The world's own system of type S (physics contacts, tweens), made on first use from
+    // `S(World&)` and ending with the world: no system the program must remember to create.
+    template <class S>
+    S& system() {
+        if (S* s = findSystem<S>()) return *s;
+        owned_.push_back(std::make_unique<S>(*this));
+        S& made = static_cast<S&>(*owned_.back());
+        addSystem(&made);  // idempotent: S may add itself
+        return made;
+    }
+    // The system of type S serving this world (the latest added), or nullptr.
+    template <class S>
+    S* findSystem() const {
+        for (auto it = systems_.rbegin(); it != systems_.rend(); ++it)
+            if (auto* s = dynamic_cast<S*>(*it)) return s;
+        return nullptr;
+    }
+    // A system that someone else owns (it must remove itself before it goes).
     void addSystem(WorldSystem* system);
     void removeSystem(WorldSystem* system);
 
@@ -198,6 +216,7 @@ private:
     std::uint64_t nextRoutineId_ = 1;
     bool listsDirty_ = false;
     std::vector<WorldSystem*> systems_;
+    std::vector<std::unique_ptr<WorldSystem>> owned_;
     std::vector<SceneEntry> buildList_;
     std::unique_ptr<PendingLoad> pendingLoad_;
     std::string activeSceneName_;

@@ -1,7 +1,9 @@
 #include "progress/ProgressTypes.h"
 
 #include "core/content/Reflect.h"
+#include "progress/GameData.h"
 #include "progress/PlayerData.h"
+#include "progress/SaveData.h"
 #include "progress/StoreScriptHandler.h"
 
 namespace bg {
@@ -20,6 +22,20 @@ void PlayerData::describe(RecordBuilder<PlayerData>& r) {
 }
 
 static_assert(IsRecord<PlayerData>::value, "PlayerData is read from scene files as a record");
+
+namespace {
+void freshProgress() {
+    GameData::resetCacheForTests();
+    SaveData::Instance = std::make_shared<SaveData>();
+}
+}  // namespace
+
+RunModule progressModule() {
+    return {"progress", registerProgressTypes, [](Run& run) {
+                freshProgress();
+                run.atEnd(freshProgress);
+            }};
+}
 
 void registerProgressTypes() { registerType<StoreScriptHandler>("StoreScriptHandler"); }
 

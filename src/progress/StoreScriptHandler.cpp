@@ -1,5 +1,6 @@
 #include "progress/StoreScriptHandler.h"
 
+#include "core/SingleInstance.h"
 #include "core/base/Fault.h"
 #include "core/base/Log.h"
 #include "core/Prefs.h"
@@ -49,17 +50,9 @@ void StoreScriptHandler::firstTimeComing(int temp) {
 }
 
 void StoreScriptHandler::onCreate() {
-    // An instance whose object is already on its way out counts as gone, like a destroyed one.
-    StoreScriptHandler* current = storeScript.get();
-    if (!current || current->object().destroyRequested()) {
-        storeScript = this;
-        object().keepAcrossLoads();
-        return;
-    }
-    world().destroy(&object());
-    // Keeping marks the whole root. For a copy on a root that is moot (the root goes now), but a
-    // copy placed under another object must not keep that object's scene root alive for the run.
-    if (!object().parent()) object().keepAcrossLoads();
+    // Only the winner keeps its root: a copy placed under another object must not keep that
+    // object's scene root alive for the run.
+    claimSingleInstance(storeScript, *this, {InstanceRule::FirstWins, /*keepAcrossLoads=*/true});
 }
 
 void StoreScriptHandler::describe(TypeBuilder<StoreScriptHandler>& t) {
@@ -68,8 +61,8 @@ void StoreScriptHandler::describe(TypeBuilder<StoreScriptHandler>& t) {
     t.op("getTotalEarnedCoins", &StoreScriptHandler::getTotalEarnedCoins);
     t.op("setTotalEarnedCoins", &StoreScriptHandler::setTotalEarnedCoins);
     t.op("addCoins", &StoreScriptHandler::addCoins);
-    t.op("getRewardOfLevel", [](StoreScriptHandler& s, int i) { s.getRewardOfLevel(i); });
-    t.op("returnCostOfProduct", [](StoreScriptHandler& s, int i) { s.returnCostOfProduct(i); });
+    t.op("getRewardOfLevel", &StoreScriptHandler::getRewardOfLevel);
+    t.op("returnCostOfProduct", &StoreScriptHandler::returnCostOfProduct);
     t.op("buyCurrentProduct", &StoreScriptHandler::buyCurrentProduct);
     t.op("firstTimeComing", &StoreScriptHandler::firstTimeComing);
 }

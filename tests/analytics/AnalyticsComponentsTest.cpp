@@ -4,6 +4,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "app/Modules.h"
+#include "core/Run.h"
 #include "analytics/AnalyticsGameFunctions.h"
 #include "analytics/AnalyticsInit.h"
 #include "analytics/AnalyticsTypes.h"
@@ -22,15 +24,10 @@ using Completion = ScriptedAnalyticsSdk::CheckCompletion;
 
 class AnalyticsComponentsTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        registerAnalyticsTypes();
-        Prefs::install(&store);
-        AnalyticsSdk::install(&sdk);
-    }
+    void SetUp() override { AnalyticsSdk::install(&sdk); }
     void TearDown() override {
+        world.clear();
         sdk.waitForWorkers();
-        AnalyticsSdk::install(nullptr);
-        Prefs::install(nullptr);
     }
     std::vector<std::string> lines(LogLevel level) {
         std::vector<std::string> out;
@@ -41,7 +38,8 @@ protected:
     MemoryPreferenceStore store;
     ScriptedAnalyticsSdk sdk;
     test::ScopedLogCapture log;
-    World world;
+    bg::Run run{gameModules(), {&store, {}, 1}};
+    World& world = run.world();
 };
 
 struct EventCase {

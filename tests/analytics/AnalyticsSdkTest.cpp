@@ -10,6 +10,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "app/Modules.h"
+#include "core/Run.h"
 #include "analytics/CustomAnalytics.h"
 #include "analytics/LocalAnalyticsSdk.h"
 #include "analytics/ScriptedAnalyticsSdk.h"
@@ -27,23 +29,12 @@ using ::testing::ElementsAre;
 
 class TempDataFolder {
 public:
-    TempDataFolder() : previous_(DataFolder::path()) {
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        path_ = fs::temp_directory_path() /
-                ("bg-analytics-" + std::to_string(::getpid()) + "-" + info->name());
-        fs::remove_all(path_);
-        fs::create_directories(path_);
-        DataFolder::set(path_.string());
-    }
-    ~TempDataFolder() {
-        DataFolder::set(previous_);
-        std::error_code ignored;
-        fs::remove_all(path_, ignored);
-    }
+    // A run whose data folder is a temporary one, removed with the run.
+    TempDataFolder() : run_(std::make_unique<bg::Run>(gameModules())), path_(run_->dataFolder()) {}
     const fs::path& path() const { return path_; }
 
 private:
-    std::string previous_;
+    std::unique_ptr<bg::Run> run_;
     fs::path path_;
 };
 

@@ -5,6 +5,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "app/Modules.h"
+#include "core/Run.h"
 #include "analytics/CustomAnalytics.h"
 #include "analytics/ScriptedAnalyticsSdk.h"
 #include "support/TestLog.h"
@@ -40,10 +42,10 @@ std::vector<std::string> infoLines(const CaptureSink& sink) {
 
 class CustomAnalyticsTest : public ::testing::Test {
 protected:
-    void SetUp() override { AnalyticsSdk::install(&sdk); }
-    void TearDown() override { AnalyticsSdk::install(nullptr); }
+    void SetUp() override { AnalyticsSdk::install(&sdk); }  // the run empties the slot at its end
     ScriptedAnalyticsSdk sdk;
     test::ScopedLogCapture log;
+    bg::Run run{gameModules()};
 };
 
 struct EventCase {

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "app/Modules.h"
+#include "core/Run.h"
 #include "audio/AudioTypes.h"
 #include "audio/GamePlaySoundManager.h"
 #include "audio/SoundManager.h"
@@ -18,14 +20,6 @@ namespace {
 
 class SoundTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        registerAudioGameTypes();
-        Prefs::install(&store);
-    }
-    void TearDown() override {
-        Audio::setMasterVolume(1.0f);
-        Prefs::install(nullptr);
-    }
 
     static std::shared_ptr<AudioClip> clip(const char* name) { return std::make_shared<AudioClip>(name, 30.0); }
 
@@ -82,7 +76,8 @@ protected:
     MemoryPreferenceStore store;
     std::shared_ptr<AudioClip> menuMusic = clip("menuMusic"), gameMusic = clip("gameMusic"), click = clip("click"),
                                failJingle = clip("fail"), completeJingle = clip("complete"), cry = clip("cry");
-    World world;
+    bg::Run run{gameModules(), {&store, {}, 1}};
+    World& world = run.world();
 };
 
 // ------------------------------------------------------------------------------------ menus

@@ -1,15 +1,16 @@
 #include <gtest/gtest.h>
 
+#include "core/Run.h"
 #include "core/Services.h"
 #include "support/TestLog.h"
 
 namespace bg {
 namespace {
 
+// A run starts and ends with the built-in services.
 class ServicesTest : public ::testing::Test {
 protected:
-    void SetUp() override { Services::resetDefaults(); }
-    void TearDown() override { Services::resetDefaults(); }
+    bg::Run run{{}};
 };
 
 TEST_F(ServicesTest, DefaultsAreOfflineAndOpenNothing) {

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "app/Modules.h"
+#include "core/Run.h"
 #include "core/Prefs.h"
 #include "progress/GameData.h"
 #include "progress/PrefKeys.h"
@@ -13,15 +15,8 @@ namespace {
 
 class GameDataTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        Prefs::install(&store);
-        GameData::resetCacheForTests();
-    }
-    void TearDown() override {
-        GameData::resetCacheForTests();
-        Prefs::install(nullptr);
-    }
     MemoryPreferenceStore store;
+    bg::Run run{gameModules(), {&store, {}, 1}};
 };
 
 TEST_F(GameDataTest, FreshInstallReadsZeroAndWritesNothing) {

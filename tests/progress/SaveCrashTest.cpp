@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include "app/Modules.h"
+#include "core/Run.h"
 #include "core/base/DataFolder.h"
 #include "progress/GSF_SaveLoad.h"
 #include "progress/SaveData.h"
@@ -47,10 +49,9 @@ struct Report {
 }
 
 TEST(SaveCrashTest, KilledSaverLeavesPreviousOrNextRecord) {
-    std::string pattern = (std::filesystem::temp_directory_path() / "babygame-crash-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    const std::string previousFolder = DataFolder::path();
-    DataFolder::set(pattern);
+    bg::Run run(gameModules());  // a temporary data folder and a fresh save record, both gone after
+    const std::string pattern = run.dataFolder();
+    ASSERT_FALSE(pattern.empty());
 
     SaveData::Instance = std::make_shared<SaveData>(recordFor(0));
     ASSERT_TRUE(GSF_SaveLoad::SaveProgress());
@@ -121,10 +122,6 @@ TEST(SaveCrashTest, KilledSaverLeavesPreviousOrNextRecord) {
     EXPECT_EQ(lost, 0);
     EXPECT_EQ(unexpected, 0);
     EXPECT_GT(killedMidSave, 0) << "no kill landed inside a save; the test proved nothing";
-
-    DataFolder::set(previousFolder);
-    std::filesystem::remove_all(pattern);
-    SaveData::Instance = std::make_shared<SaveData>();
 }
 
 }  // namespace

@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include "app/Modules.h"
+#include "core/Run.h"
 #include "core/base/DataFolder.h"
 #include "core/base/Files.h"
 #include "core/base/Json.h"
@@ -40,19 +42,13 @@ bool sameValuesIgnoringHash(SaveData a, const SaveData& b) {
 
 class SaveFileTest : public ::testing::Test {
 protected:
+    // A run of its own: a fresh temporary data folder and a fresh save record, both gone after.
     void SetUp() override {
-        std::string pattern = (std::filesystem::temp_directory_path() / "babygame-save-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        folder_ = pattern;
-        previousFolder_ = DataFolder::path();
-        DataFolder::set(folder_);
-        SaveData::Instance = std::make_shared<SaveData>();
+        run_ = std::make_unique<bg::Run>(gameModules());
+        folder_ = run_->dataFolder();
+        ASSERT_FALSE(folder_.empty());
     }
-    void TearDown() override {
-        DataFolder::set(previousFolder_);
-        std::filesystem::remove_all(folder_);
-        SaveData::Instance = std::make_shared<SaveData>();
-    }
+    void TearDown() override { run_.reset(); }
 
     std::string path() const { return joinPath(folder_, GSF_SaveLoad::kFileName); }
     std::string fileText() const { return readFile(path(), 64 << 20).value_or("<no file>"); }
@@ -77,8 +73,8 @@ protected:
     }
 
     test::ScopedLogCapture log;
+    std::unique_ptr<bg::Run> run_;
     std::string folder_;
-    std::string previousFolder_;
 };
 
 TEST_F(SaveFileTest, FreshInstallWritesDefaultRecordThenSeededRecord) {

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include "app/Modules.h"
+#include "core/Run.h"
 #include "core/base/Fault.h"
 #include "core/Prefs.h"
 #include "core/World.h"
@@ -19,15 +21,6 @@ namespace {
 
 class WalletTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        registerProgressTypes();
-        Prefs::install(&store);
-        GameData::resetCacheForTests();
-    }
-    void TearDown() override {
-        GameData::resetCacheForTests();
-        Prefs::install(nullptr);
-    }
     StoreScriptHandler* makeWallet(std::vector<int> rewards = {}, std::vector<int> costs = {}) {
         auto* w = world.createObject("Wallet")->addComponent<StoreScriptHandler>();
         w->rewardPerLevels = std::move(rewards);
@@ -35,7 +28,8 @@ protected:
         return w;
     }
     MemoryPreferenceStore store;
-    World world;
+    bg::Run run{gameModules(), {&store, {}, 1}};
+    World& world = run.world();
 };
 
 TEST_F(WalletTest, FreshInstallHasNothingAndReadsWriteNothing) {

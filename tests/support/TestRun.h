@@ -1,9 +1,10 @@
 #pragma once
-// One game run for a test: a world with the headless platform (screen, quality, device, network,
-// browser, application, a recording audio device), a memory preference store, a scripted analytics
-// SDK, a scripted ad SDK whose events the world hands out before each frame's updates, a fresh
-// data folder, the log captured, and the game's types registered. Everything it
-// installs is put back when it ends, so the next test starts clean.
+// One game run for a test: a run of the game's modules (core/Run.h, the same list the program
+// uses) with a world, the headless platform (screen, quality, device, network, browser,
+// application, a recording audio device), a memory preference store, a scripted analytics SDK, a
+// scripted ad SDK (its events handed out before each frame's updates), a fresh data folder, the
+// log captured, and the game's types registered. The run puts everything back when it ends, so
+// the next test starts clean.
 //
 //   test::TestRun run;
 //   SceneObject* o = run.world.createObject("Manager");
@@ -17,6 +18,7 @@
 #include "ads/ScriptedAdSdk.h"
 #include "analytics/ScriptedAnalyticsSdk.h"
 #include "core/Prefs.h"
+#include "core/Run.h"
 #include "core/World.h"
 #include "platform/headless/HeadlessPlatform.h"
 #include "support/TestLog.h"
@@ -42,19 +44,21 @@ public:
     bool logged(std::string_view text) const;
     int loggedCount(std::string_view text) const;
 
-    const std::string& dataFolder() const { return folder_; }
+    const std::string& dataFolder() const { return run_.dataFolder(); }
+    // The run behind the fixture: for what a test installs itself (run().atEnd, run().keep).
+    Run& run() { return run_; }
 
     MemoryPreferenceStore prefs;
     ScriptedAnalyticsSdk analytics;
     mutable ScopedLogCapture log;
-    World world;
-    HeadlessPlatform platform{&world};
     ScriptedAdSdk ads;  // installed; a test may install another SDK over it
-    AdEventPump adEvents{world};
 
 private:
-    std::string folder_;
-    std::string previousFolder_;
+    Run run_;  // after what it uses, so that it ends first
+
+public:
+    World& world;
+    HeadlessPlatform platform;
 };
 
 }  // namespace bg::test

@@ -10,6 +10,8 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <type_traits>
+#include <typeinfo>
 #include <vector>
 
 namespace bg {
@@ -31,22 +33,54 @@ decltype(auto) at(Vec& values, long long index, std::string_view what = "array")
     return values[static_cast<std::size_t>(index)];
 }
 
-// Runs `call` as a fault boundary: a std::exception escaping it is logged at error level as
-// "Fault in <where>: <what>" and swallowed. Returns false if the call faulted.
-template <class F>
-bool faultBoundary(std::string_view where, F&& call);
+// ---------------------------------------------------------------- the fault boundary
+//
+// Every place that calls game code (lifecycle hooks, world systems, routine steps and conditions,
+// event calls and listeners, messages, trigger contacts, tween callbacks, the runner's calls,
+// SDK callbacks) calls it through one of these two, so there is one policy: catch everything, a
+// standard exception or not, log the fault with where it arose, end that call and go on.
+//
+// `faultBoundary(where, call)` logs "Fault in <where>: <what>" at error level ("unknown error"
+// for a non-standard exception). `where` is a string, or a callable returning one, which is then
+// only called when the call faults (the frame's hot paths pass one). Returns false if it faulted.
+//
+// `faultBoundaryWith(onFault, call)` is the same boundary with the caller's own report (a part
+// whose log line is fixed, such as analytics): `onFault` runs inside the handler, where
+// currentFaultType() and currentFaultMessage() describe the exception. A report that throws in
+// turn (out of memory) is dropped: a boundary never lets anything out.
+
+// Inside a handler only: the exception's full demangled type, whether it derives from
+// std::exception, and its message ("unknown error" for a non-standard exception).
+std::string currentFaultType();
+bool currentFaultIsStandard();
+std::string currentFaultMessage();
+// A readable C++ type name, without the game's namespace.
+std::string demangledName(const std::type_info& type);
 
 void logFault(std::string_view where, std::string_view what);
 
-template <class F>
-bool faultBoundary(std::string_view where, F&& call) {
+template <class OnFault, class F>
+bool faultBoundaryWith(OnFault&& onFault, F&& call) noexcept {
     try {
         call();
         return true;
-    } catch (const std::exception& e) {
-        logFault(where, e.what());
+    } catch (...) {
+        try {
+            onFault();
+        } catch (...) {
+        }
         return false;
     }
+}
+
+template <class Where, class F>
+bool faultBoundary(Where&& where, F&& call) noexcept {
+    return faultBoundaryWith(
+        [&] {
+            if constexpr (std::is_invocable_v<Where&>) logFault(where(), currentFaultMessage());
+            else logFault(where, currentFaultMessage());
+        },
+        call);
 }
 
 }  // namespace bg

@@ -7,7 +7,7 @@
 //     void SoundManager::describe(TypeBuilder<SoundManager>& t) {
 //         t.field("musicSource", &SoundManager::musicSource);
 //         t.op("playButtonClickSound", &SoundManager::playButtonClickSound);
-//         t.op("playMainMenuSounds", [](SoundManager& s, float v) { s.playMainMenuSounds(v); });
+//         t.op<float>("playMainMenuSounds", &SoundManager::playMainMenuSounds);  // overloaded
 //     }
 //     registerType<SoundManager>("SoundManager");   // calls SoundManager::describe if present
 //
@@ -56,7 +56,9 @@ constexpr ArgKind argKindOf() {
     else if constexpr (std::is_same_v<D, Weak<SceneObject>> || std::is_same_v<D, SceneObject*>) return ArgKind::Object;
     else {
         static_assert(sizeof(D) == 0,
-                      "an operation takes no argument or one bool, int, float, std::string or Weak<SceneObject>");
+                      "op: an operation's argument is a bool, int, float, std::string (or string_view) or "
+                      "Weak<SceneObject> (or SceneObject*); register a lambda taking (T&, one of those) that "
+                      "converts it");
         return ArgKind::None;
     }
 }
@@ -90,6 +92,8 @@ template <class T, class = void>
 struct FieldCodec;  // specialised below for every supported kind
 
 // Enums are written by name: specialise `EnumNames<E>` with `static constexpr std::array names`.
+// The names stand for the values 0..N-1 in order unless the specialisation also gives
+// `static constexpr std::array values` (same length): then names[i] is values[i].
 template <class E>
 struct EnumNames;
 
@@ -97,6 +101,27 @@ template <class T, class = void>
 struct HasEnumNames : std::false_type {};
 template <class T>
 struct HasEnumNames<T, std::void_t<decltype(EnumNames<T>::names)>> : std::true_type {};
+template <class T, class = void>
+struct HasEnumValues : std::false_type {};
+template <class T>
+struct HasEnumValues<T, std::void_t<decltype(EnumNames<T>::values)>> : std::true_type {};
+
+template <class E>
+constexpr E enumValueAt(std::size_t i) {
+    if constexpr (HasEnumValues<E>::value) return static_cast<E>(EnumNames<E>::values[i]);
+    else return static_cast<E>(i);
+}
+
+template <class E>
+constexpr bool enumTableIsSound() {
+    const auto& names = EnumNames<E>::names;
+    if constexpr (HasEnumValues<E>::value)
+        if (EnumNames<E>::values.size() != names.size()) return false;
+    for (std::size_t i = 0; i < names.size(); ++i)
+        for (std::size_t j = i + 1; j < names.size(); ++j)
+            if (enumValueAt<E>(i) == enumValueAt<E>(j) || std::string_view(names[i]) == names[j]) return false;
+    return true;
+}
 
 template <class R>
 class RecordBuilder;
@@ -117,8 +142,8 @@ struct FieldInfo {
 };
 
 // `Base` is the type of the pointer that `owner` holds (see FieldInfo).
-template <class O, class M, class Base = O>
-FieldInfo makeField(std::string name, M O::*member);
+template <class O, class M, class Base = O, class C>
+FieldInfo makeField(std::string name, M C::*member);
 
 // ---------------------------------------------------------------- types
 
@@ -212,36 +237,85 @@ class TypeBuilder {
 public:
     explicit TypeBuilder(TypeInfo& info) : info_(info) {}
 
-    template <class M>
-    TypeBuilder& field(std::string name, M T::*member) {
+    // A data member of T or of one of its bases.
+    template <class M, class B>
+    TypeBuilder& field(std::string name, M B::*member) {
+        static_assert(std::is_base_of_v<B, T>,
+                      "field: the member belongs to a class that this component type does not derive from");
         info_.fields_.push_back(makeField<T, M, Component>(std::move(name), member));
         return *this;
     }
 
-    // A member function with no argument or one argument of an allowed kind.
-    template <class R>
-    TypeBuilder& op(std::string name, R (T::*fn)()) {
-        info_.operations_.push_back({std::move(name), ArgKind::None,
-                                     [fn](Component& c, const Arg&) { (static_cast<T&>(c).*fn)(); }});
-        return *this;
+    // A member function of T or of one of its bases, const or not, with no argument or one of an
+    // allowed kind:  t.op("Play", &T::Play);
+    // For an overloaded name, give the argument kind (void: the one without):
+    //   t.op<float>("playMainMenuSounds", &T::playMainMenuSounds);
+    template <class B, class R, class... A>
+    TypeBuilder& op(std::string name, R (B::*fn)(A...)) {
+        return member<B, A...>(std::move(name), [fn](T& t, auto&&... a) { (t.*fn)(a...); });
     }
-    template <class R, class A>
-    TypeBuilder& op(std::string name, R (T::*fn)(A)) {
-        return op(std::move(name), [fn](T& t, A a) { (t.*fn)(a); });
+    template <class B, class R, class... A>
+    TypeBuilder& op(std::string name, R (B::*fn)(A...) const) {
+        return member<B, A...>(std::move(name), [fn](T& t, auto&&... a) { (t.*fn)(a...); });
+    }
+    template <class A, class B, class R>
+        requires(!std::is_void_v<A>)
+    TypeBuilder& op(std::string name, R (B::*fn)(A)) {
+        return op<B, R, A>(std::move(name), fn);
+    }
+    template <class A, class B, class R>
+        requires(!std::is_void_v<A>)
+    TypeBuilder& op(std::string name, R (B::*fn)(A) const) {
+        return op<B, R, A>(std::move(name), fn);
+    }
+    template <class A, class B, class R>
+        requires std::is_void_v<A>
+    TypeBuilder& op(std::string name, R (B::*fn)()) {
+        return op<B, R>(std::move(name), fn);
+    }
+    template <class A, class B, class R>
+        requires std::is_void_v<A>
+    TypeBuilder& op(std::string name, R (B::*fn)() const) {
+        return op<B, R>(std::move(name), fn);
     }
     // A callable taking (T&) or (T&, A).
     template <class F>
+        requires(!std::is_member_function_pointer_v<F>)
     TypeBuilder& op(std::string name, F fn) {
         if constexpr (std::is_invocable_v<F, T&>) {
             info_.operations_.push_back(
                 {std::move(name), ArgKind::None, [fn](Component& c, const Arg&) { fn(static_cast<T&>(c)); }});
-        } else {
+        } else if constexpr (requires { &F::operator(); }) {
             addWithArg(std::move(name), fn, &F::operator());
+        } else {
+            static_assert(sizeof(F) == 0,
+                          "op: give a member function of the component type (or of a base), or a lambda "
+                          "taking (T&) or (T&, A); for an overloaded member function name its argument "
+                          "kind: t.op<float>(\"name\", &T::f)");
         }
         return *this;
     }
 
 private:
+    template <class B, class... A, class Call>
+    TypeBuilder& member(std::string name, Call call) {
+        static_assert(std::is_base_of_v<B, T>,
+                      "op: the member function belongs to a class that this component type does not derive from");
+        static_assert(sizeof...(A) <= 1,
+                      "op: an operation takes no argument or one; register a lambda taking (T&) that "
+                      "calls the member function with the rest");
+        if constexpr (sizeof...(A) == 0) {
+            info_.operations_.push_back({std::move(name), ArgKind::None,
+                                         [call](Component& c, const Arg&) { call(static_cast<T&>(c)); }});
+        } else {
+            addWithArg(std::move(name), [call](T& t, A... a) { call(t, a...); }, nullptr);
+        }
+        return *this;
+    }
+    template <class F>
+    void addWithArg(std::string name, F fn, std::nullptr_t) {
+        addWithArg(std::move(name), fn, &F::operator());
+    }
     template <class F, class R, class C, class A>
     void addWithArg(std::string name, F fn, R (C::*)(T&, A) const) {
         using D = std::remove_cvref_t<A>;
@@ -260,8 +334,8 @@ private:
     TypeInfo& info_;
 };
 
-template <class O, class M, class Base>
-FieldInfo makeField(std::string name, M O::*member) {
+template <class O, class M, class Base, class C>
+FieldInfo makeField(std::string name, M C::*member) {
     FieldInfo f;
     f.name = std::move(name);
     f.kind = FieldCodec<M>::kindName();
@@ -320,8 +394,9 @@ const TypeInfo& TypeRegistry::of() {
 template <class R>
 class RecordBuilder {
 public:
-    template <class M>
-    RecordBuilder& field(std::string name, M R::*member) {
+    template <class M, class B>
+    RecordBuilder& field(std::string name, M B::*member) {
+        static_assert(std::is_base_of_v<B, R>, "field: the member belongs to a class that this record does not derive from");
         fields.push_back(makeField<R, M>(std::move(name), member));
         return *this;
     }
@@ -404,6 +479,9 @@ struct FieldCodec<std::string> {
 
 template <class E>
 struct FieldCodec<E, std::enable_if_t<std::is_enum_v<E> && HasEnumNames<E>::value>> {
+    static_assert(enumTableIsSound<E>(),
+                  "EnumNames<E>: every name and every value once, and as many values as names; give "
+                  "`values` when the enum does not run 0..N-1");
     static std::string kindName() { return "enum"; }
     static bool read(const json& v, E& out, FieldReader& r) {
         if (!codec_detail::expect(v.is_string(), r, "enum name", v)) return false;
@@ -411,7 +489,7 @@ struct FieldCodec<E, std::enable_if_t<std::is_enum_v<E> && HasEnumNames<E>::valu
         std::string s = v.get<std::string>();
         for (std::size_t i = 0; i < names.size(); ++i) {
             if (s == names[i]) {
-                out = static_cast<E>(i);
+                out = enumValueAt<E>(i);
                 return true;
             }
         }
@@ -422,10 +500,10 @@ struct FieldCodec<E, std::enable_if_t<std::is_enum_v<E> && HasEnumNames<E>::valu
     }
     static json write(E v, FieldWriter&) {
         const auto& names = EnumNames<E>::names;
-        auto i = static_cast<std::size_t>(v);
+        for (std::size_t i = 0; i < names.size(); ++i)
+            if (enumValueAt<E>(i) == v) return std::string(names[i]);
         // A value without a name is written as its number, which reading then reports.
-        if (i >= names.size()) return static_cast<long long>(v);
-        return std::string(names[i]);
+        return static_cast<long long>(v);
     }
 };
 

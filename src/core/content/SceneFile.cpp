@@ -461,12 +461,9 @@ bool checkSceneText(std::string_view text, const std::string& fileName, AssetLib
     return check(loader, *doc);
 }
 
-bool loadSceneText(World& world, std::string_view text, const std::string& fileName, AssetLibrary& assets,
-                   std::vector<ContentProblem>& problems, std::vector<SceneObject*>* roots) {
-    std::optional<json> doc = parseScene(text, fileName, problems);
-    if (!doc) return false;
-    SceneLoader loader(fileName, assets, problems);
-    if (!check(loader, *doc)) return false;
+namespace {
+// The real build of a checked loader, then the roots' authored active flags.
+bool buildChecked(World& world, SceneLoader& loader, const std::string& fileName, std::vector<SceneObject*>* roots) {
     if (!loader.build(world)) {
         // Cannot happen after a clean check (same document, same steps); if it does, take the
         // half-made objects away before anything of them runs.
@@ -478,6 +475,16 @@ bool loadSceneText(World& world, std::string_view text, const std::string& fileN
     loader.activate();
     if (roots) *roots = std::move(made);
     return true;
+}
+}  // namespace
+
+bool loadSceneText(World& world, std::string_view text, const std::string& fileName, AssetLibrary& assets,
+                   std::vector<ContentProblem>& problems, std::vector<SceneObject*>* roots) {
+    std::optional<json> doc = parseScene(text, fileName, problems);
+    if (!doc) return false;
+    SceneLoader loader(fileName, assets, problems);
+    if (!check(loader, *doc)) return false;
+    return buildChecked(world, loader, fileName, roots);
 }
 
 bool loadSceneFile(World& world, const std::string& path, AssetLibrary& assets, std::vector<ContentProblem>& problems,
@@ -613,6 +620,43 @@ struct Content::State {
         return text && loadSceneText(world, *text, scenes[static_cast<std::size_t>(index)].file, assets, problems);
     }
 
+    // A scene change: read, parse and check once (the scratch build), keeping the checked
+    // document and loader, so that the build that follows makes the real objects straight away.
+    struct Prepared {
+        int index = -1;
+        std::string file;
+        std::vector<ContentProblem> problems;  // the loader reports here
+        json doc;
+        std::unique_ptr<SceneLoader> loader;
+    };
+    std::unique_ptr<Prepared> prepared;
+
+    bool prepare(int index, std::vector<ContentProblem>& problems) {
+        prepared.reset();
+        std::optional<std::string> text = read(index, problems);
+        if (!text) return false;
+        auto p = std::make_unique<Prepared>();
+        p->index = index;
+        p->file = scenes[static_cast<std::size_t>(index)].file;
+        std::optional<json> doc = parseScene(*text, p->file, problems);
+        if (!doc) return false;
+        p->doc = std::move(*doc);
+        p->loader = std::make_unique<SceneLoader>(p->file, assets, p->problems);
+        const bool ok = check(*p->loader, p->doc);
+        problems.insert(problems.end(), p->problems.begin(), p->problems.end());
+        p->problems.clear();
+        if (ok) prepared = std::move(p);
+        return ok;
+    }
+
+    bool buildPrepared(World& world, int index, std::vector<ContentProblem>& problems) {
+        std::unique_ptr<Prepared> p = std::move(prepared);
+        if (!p || p->index != index) return load(world, index, problems);  // built without a check
+        const bool ok = buildChecked(world, *p->loader, p->file, nullptr);
+        problems.insert(problems.end(), p->problems.begin(), p->problems.end());
+        return ok;
+    }
+
     std::optional<std::string> read(int index, std::vector<ContentProblem>& problems) {
         if (index < 0 || static_cast<std::size_t>(index) >= scenes.size()) {
             problems.push_back({"build.json", "", "", "no scene " + std::to_string(index) + " in the build list (" +
@@ -687,13 +731,13 @@ std::vector<SceneEntry> Content::buildList() {
         entry.name = state_->scenes[i].name;
         entry.check = [state = state_, index] {
             std::vector<ContentProblem> problems;
-            bool ok = state->validate(index, problems);
+            bool ok = state->prepare(index, problems);
             logProblems(problems);
             return ok;
         };
         entry.build = [state = state_, index](World& world) {
             std::vector<ContentProblem> problems;
-            bool ok = state->load(world, index, problems);
+            bool ok = state->buildPrepared(world, index, problems);
             logProblems(problems);
             return ok;
         };

@@ -23,7 +23,9 @@
 //  - Building creates every object inactive, adds the components and sets their fields, and only
 //    then applies the roots' authored active flags, so onCreate and onEnable run with every field
 //    (and every referenced object) in place.
-//  - Component constructors therefore run twice per load (the scratch world and the real one) and
+//  - A scene change through the build list reads and parses the file once and builds it twice:
+//    the check builds into the scratch world, then the real build reuses the checked document.
+//    Component constructors therefore run twice per load (the scratch world and the real one) and
 //    must not touch anything outside the component; a component's work starts in onCreate.
 #include <memory>
 #include <string>
@@ -54,8 +56,9 @@ public:
     // problem in `problems`, if either file is missing (assets.json may be) or has problems.
     static std::unique_ptr<Content> open(const std::string& dir, std::vector<ContentProblem>& problems);
 
-    // For World::setBuildList. Each entry's check() parses and checks its scene file (problems
-    // logged at error level, one line each, ContentProblem::text()); build(World&) loads it. The
+    // For World::setBuildList. Each entry's check() reads, parses and checks its scene file
+    // (problems logged at error level, one line each, ContentProblem::text()); build(World&) then
+    // builds the document that check kept (or loads the file whole if no check came first). The
     // entries share the folder's state, so they stay valid after this Content is gone.
     std::vector<SceneEntry> buildList();
     // The full check of a scene file; builds nothing into any world the caller can see.

@@ -120,10 +120,10 @@ void Animator::update() {
 void Animator::describe(TypeBuilder<Animator>& t) {
     t.field("animationSet", &Animator::animationSet);
     t.field("speed", &Animator::speed);
-    t.op("setAnimationSet", [](Animator& a, std::string_view name) { a.setAnimationSet(name); });
-    t.op("play", [](Animator& a, std::string_view state) { a.play(state); });
-    t.op("setTrigger", [](Animator& a, std::string_view name) { a.setTrigger(name); });
-    t.op("resetTrigger", [](Animator& a, std::string_view name) { a.resetTrigger(name); });
+    t.op<std::string_view>("setAnimationSet", &Animator::setAnimationSet);
+    t.op("play", &Animator::play);
+    t.op("setTrigger", &Animator::setTrigger);
+    t.op("resetTrigger", &Animator::resetTrigger);
 }
 
 // ------------------------------------------------------------------------------------ sequence records
@@ -301,7 +301,7 @@ void CutscenePlayer::describe(TypeBuilder<CutscenePlayer>& t) {
     t.op("play", &CutscenePlayer::play);
     t.op("pause", &CutscenePlayer::pause);
     t.op("stop", &CutscenePlayer::stop);
-    t.op("setTime", [](CutscenePlayer& p, float v) { p.setTime(v); });
+    t.op("setTime", [](CutscenePlayer& p, float v) { p.setTime(v); });  // scenes give a float
 }
 
 void registerAnimationTypes() {

@@ -1,5 +1,11 @@
 #pragma once
+#include "core/Run.h"
+
 namespace bg {
+// The engine models' module: their types; at the end of a run, no audio device, full volume and
+// no animation-set source.
+RunModule coreModule();
+
 // Registers every engine component type for scene files, events and messages. Idempotent.
 void registerCoreTypes();
 

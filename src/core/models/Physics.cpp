@@ -188,13 +188,6 @@ float boundingRadius(const PhysicsShape& s) {
     return 0;
 }
 
-// Never destroyed, so a World torn down during static destruction still finds it. Each system is
-// deleted with its world's last collider.
-std::vector<std::unique_ptr<PhysicsSystem>>& registry() {
-    static auto* systems = new std::vector<std::unique_ptr<PhysicsSystem>>();
-    return *systems;
-}
-
 auto key(const PhysicsSystem::Pair& p) {
     return std::make_tuple(p.a.index, p.b.index, p.a.generation, p.b.generation);
 }
@@ -389,22 +382,11 @@ void CharacterBody::describe(TypeBuilder<CharacterBody>& t) {
 // ------------------------------------------------------------------------------------ the system
 
 PhysicsSystem* PhysicsSystem::find(const World& world) {
-    for (const auto& s : registry())
-        if (s->world_ == &world) return s.get();
-    return nullptr;
+    PhysicsSystem* system = world.findSystem<PhysicsSystem>();
+    return system && !system->colliders_.empty() ? system : nullptr;
 }
 
-PhysicsSystem& PhysicsSystem::of(World& world) {
-    PhysicsSystem* system = find(world);
-    if (!system) {
-        registry().push_back(std::unique_ptr<PhysicsSystem>(new PhysicsSystem(world)));
-        system = registry().back().get();
-    }
-    // Idempotent; also re-attaches a system left over at this address by a world that ended while
-    // trigger calls were being delivered.
-    world.addSystem(system);
-    return *system;
-}
+PhysicsSystem& PhysicsSystem::of(World& world) { return world.system<PhysicsSystem>(); }
 
 void PhysicsSystem::add(Collider& collider) {
     if (std::find(colliders_.begin(), colliders_.end(), &collider) == colliders_.end())
@@ -431,12 +413,6 @@ void PhysicsSystem::remove(Collider& collider) {
         *it = colliders_.back();
         colliders_.pop_back();
     }
-    if (colliders_.empty() && !dispatching_) {
-        world_->removeSystem(this);
-        auto& all = registry();
-        auto self = std::find_if(all.begin(), all.end(), [this](const auto& s) { return s.get() == this; });
-        if (self != all.end()) all.erase(self);  // deletes this: nothing may follow
-    }
 }
 
 void PhysicsSystem::afterPhysicsStep() {
@@ -444,35 +420,43 @@ void PhysicsSystem::afterPhysicsStep() {
     dispatching_ = true;
 
     live_.clear();
-    for (Collider* c : colliders_)
-        if (c->activeAndEnabled()) live_.push_back({c, c->shape()});
-    std::sort(live_.begin(), live_.end(),
-              [](const Live& x, const Live& y) { return x.collider->handle().index < y.collider->handle().index; });
+    for (Collider* c : colliders_) {
+        if (!c->activeAndEnabled()) continue;
+        PhysicsShape shape = c->shape();
+        const float r = boundingRadius(shape);
+        live_.push_back({c, shape, shape.center.x - r, shape.center.x + r});
+    }
+    std::sort(live_.begin(), live_.end(), [](const Live& x, const Live& y) { return x.minX < y.minX; });
 
-    // Built in index order, so already sorted.
+    // Sweep: a candidate pair's x extents overlap; the exact test runs only on those.
     current_.clear();
     for (std::size_t i = 0; i < live_.size(); ++i) {
-        for (std::size_t j = i + 1; j < live_.size(); ++j) {
+        for (std::size_t j = i + 1; j < live_.size() && live_[j].minX < live_[i].maxX; ++j) {
             const Collider& a = *live_[i].collider;
             const Collider& b = *live_[j].collider;
             if (!a.isTrigger && !b.isTrigger) continue;
             if (&a.object() == &b.object()) continue;
-            if (shapesOverlap(live_[i].shape, live_[j].shape)) current_.push_back({a.handle(), b.handle()});
+            if (!shapesOverlap(live_[i].shape, live_[j].shape)) continue;
+            if (a.handle().index < b.handle().index) current_.push_back({a.handle(), b.handle()});
+            else current_.push_back({b.handle(), a.handle()});
         }
     }
+    std::sort(current_.begin(), current_.end(), [](const Pair& x, const Pair& y) { return key(x) < key(y); });
 
+    events_.clear();
     std::size_t i = 0, j = 0;
     while (i < last_.size() || j < current_.size()) {
         if (j == current_.size() || (i < last_.size() && key(last_[i]) < key(current_[j]))) {
-            deliver(last_[i++], Contact::Exit);
+            events_.push_back({last_[i++], Contact::Exit});
         } else if (i == last_.size() || key(current_[j]) < key(last_[i])) {
-            deliver(current_[j++], Contact::Enter);
+            events_.push_back({current_[j++], Contact::Enter});
         } else {
-            deliver(current_[j], Contact::Stay);
+            events_.push_back({current_[j], Contact::Stay});
             ++i;
             ++j;
         }
     }
+    for (std::size_t e = 0; e < events_.size(); ++e) deliver(events_[e].pair, events_[e].kind);
     last_.swap(current_);
     dispatching_ = false;
 }
@@ -499,22 +483,17 @@ void PhysicsSystem::deliverTo(Collider& receiver, Collider& other, Contact kind)
         if (i >= object->components().size()) return;
         Component* c = object->components()[i].get();
         if (!c->activeAndEnabled()) continue;
-        const char* operation = "onTriggerStay";
-        try {
-            switch (kind) {
-                case Contact::Enter:
-                    operation = "onTriggerEnter";
-                    c->onTriggerEnter(other);
-                    break;
-                case Contact::Stay: c->onTriggerStay(other); break;
-                case Contact::Exit:
-                    operation = "onTriggerExit";
-                    c->onTriggerExit(other);
-                    break;
-            }
-        } catch (const std::exception& e) {
-            logFault(object->path() + " (" + std::string(c->typeName()) + "." + operation + ")", e.what());
-        }
+        const char* operation = kind == Contact::Enter  ? "onTriggerEnter"
+                                : kind == Contact::Stay ? "onTriggerStay"
+                                                        : "onTriggerExit";
+        faultBoundary([&] { return object->path() + " (" + std::string(c->typeName()) + "." + operation + ")"; },
+                      [&] {
+                          switch (kind) {
+                              case Contact::Enter: c->onTriggerEnter(other); break;
+                              case Contact::Stay: c->onTriggerStay(other); break;
+                              case Contact::Exit: c->onTriggerExit(other); break;
+                          }
+                      });
     }
 }
 

@@ -7,12 +7,13 @@
 // upright (a character does not tip over with its model) with its radius scaled by the larger of
 // the X and Z scales and its height by the Y scale. Shear from non-uniform parent scales is ignored.
 //
-// Trigger contacts. One PhysicsSystem per World, created when the first collider is created and
-// removed when the last one is destroyed. After each physics step it finds the overlapping pairs
-// of active, enabled colliders on different objects of which at least one is a trigger (touching is
-// not overlapping), and compares them with the previous step's pairs, both sorted by the two
-// colliders' handle indices (lower first). Walking the two lists in that order it delivers, per
-// pair:
+// Trigger contacts. One PhysicsSystem per World, owned by the world and made with its first
+// collider. After each physics step it finds the overlapping pairs of active, enabled colliders on
+// different objects of which at least one is a trigger (touching is not overlapping): a sort and
+// sweep along x over the shapes' bounding spheres picks the candidates, and only those are tested
+// exactly. It then compares them with the previous step's pairs, both sorted by the two colliders'
+// handle indices (lower first), collecting the step's contacts; only when the comparison is done are
+// they delivered, in that order, so no game code runs while overlaps are compared. Per pair:
 //   - onTriggerEnter the first step the pair overlaps,
 //   - onTriggerStay  every later step it still overlaps,
 //   - onTriggerExit  the first step it no longer does,
@@ -78,8 +79,8 @@ public:
     // Registers isTrigger and center for a collider type T.
     template <class T>
     static void describeCollider(TypeBuilder<T>& t) {
-        t.template field<bool>("isTrigger", &T::isTrigger);
-        t.template field<glm::vec3>("center", &T::center);
+        t.field("isTrigger", &T::isTrigger);
+        t.field("center", &T::center);
     }
     static void describe(TypeBuilder<Collider>& t) { describeCollider(t); }
 
@@ -147,14 +148,21 @@ public:
 
     void afterPhysicsStep() override;
 
+    // Made by the world on first use (World::system); the world owns it.
+    explicit PhysicsSystem(World& world) : world_(&world) {}
+
 private:
     friend class Collider;
-    explicit PhysicsSystem(World& world) : world_(&world) {}
     struct Live {
         Collider* collider;
         PhysicsShape shape;
+        float minX, maxX;  // the bounding sphere's extent on x, for the sweep
     };
     enum class Contact { Enter, Stay, Exit };
+    struct Event {
+        Pair pair;
+        Contact kind;
+    };
 
     static PhysicsSystem& of(World& world);
     void add(Collider& collider);
@@ -166,6 +174,7 @@ private:
     std::vector<Collider*> colliders_;
     std::vector<Live> live_;  // scratch, reused every step
     std::vector<Pair> last_, current_;
+    std::vector<Event> events_;  // this step's contacts, delivered after the comparison
     bool dispatching_ = false;
 };
 

@@ -49,7 +49,7 @@ void MeshSlot::describe(TypeBuilder<MeshSlot>& t) { t.field("mesh", &MeshSlot::m
 
 void Renderer::describe(TypeBuilder<Renderer>& t) {
     t.field("materials", &Renderer::materials);
-    t.op("setEnabled", [](Renderer& r, bool on) { r.setEnabled(on); });
+    t.op("setEnabled", &Renderer::setEnabled);
 }
 
 // ------------------------------------------------------------------------------------ particles
@@ -131,7 +131,7 @@ void HudNavigation::describe(TypeBuilder<HudNavigation>& t) {
     t.field("playerCamera", &HudNavigation::playerCamera);
     t.field("target", &HudNavigation::target);
     t.field("edgeMargin", &HudNavigation::edgeMargin);
-    t.op("setTarget", [](HudNavigation& h, SceneObject* o) { h.setTarget(o); });
+    t.op<SceneObject*>("setTarget", &HudNavigation::setTarget);
 }
 
 void registerRenderTypes() {

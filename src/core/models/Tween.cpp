@@ -80,11 +80,6 @@ constexpr double kEpsilon = 1e-9;
 
 double sanitize(double seconds) { return std::isnan(seconds) || seconds < 0 ? 0.0 : seconds; }
 
-std::vector<std::pair<const World*, TweenSystem*>>& attached() {
-    static std::vector<std::pair<const World*, TweenSystem*>> systems;
-    return systems;
-}
-
 bool targetAlive(const Entry& e) {
     SceneObject* o = e.kind == Kind::Fill ? (e.image ? &e.image.get()->object() : nullptr) : e.object.get();
     return o && !o->destroyRequested();
@@ -157,19 +152,13 @@ bool Tween::active() const { return find() != nullptr; }
 
 TweenSystem::TweenSystem(World& world) : world_(&world), state_(std::make_shared<tween_detail::State>()) {
     world.addSystem(this);
-    attached().emplace_back(&world, this);
 }
 
 TweenSystem::~TweenSystem() {
     world_->removeSystem(this);
-    std::erase_if(attached(), [this](const auto& p) { return p.second == this; });
 }
 
-TweenSystem* TweenSystem::of(const World& world) {
-    for (auto it = attached().rbegin(); it != attached().rend(); ++it)
-        if (it->first == &world) return it->second;
-    return nullptr;
-}
+TweenSystem* TweenSystem::of(const World& world) { return world.findSystem<TweenSystem>(); }
 
 Tween TweenSystem::add(Entry entry) {
     entry.id = state_->nextId++;

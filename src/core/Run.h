@@ -1,0 +1,90 @@
+#pragma once
+// A run: one play of the game, from its first frame to its end, and the one owner of everything it
+// needs: the world (with its systems), the preference store, the data folder, the random source,
+// input, the services, the published single instances, and whatever each game folder installs
+// (audio device, SDK slots, caches). Ending the run (its destructor) tears the world down and then
+// puts every one of those back, last installed first, so a second run in the same process starts
+// from nothing of the first.
+//
+// The static entry points that game code calls (`Prefs::…`, `Services::…`, `Audio::…`,
+// `DataFolder::…`, `Random::…`, `Input::…`) stay as they are: they reach what the current run
+// installed. The runner, the desktop program and the test fixtures each build their run from the
+// same list of modules (src/app/Modules.cpp):
+//
+//     Run run(gameModules(), {&store, {}, 7});
+//     AnalyticsSdk::install(&sdk);   // slots a module resets at the end of the run
+//     run.world().frame(1.0 / 60);
+//
+// A module is one game folder's contribution: its types and what it installs for a run.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "core/Prefs.h"
+#include "core/World.h"
+
+namespace bg {
+
+class Run;
+
+struct RunModule {
+    const char* name = "";
+    // Registers the folder's component and record types (idempotent: called by every run).
+    void (*registerTypes)() = nullptr;
+    // Sets up what the folder needs for a run; everything it changes it undoes through run.atEnd.
+    void (*install)(Run& run) = nullptr;
+};
+
+// Registers every module's types, without starting a run (a content check before the run).
+void registerModuleTypes(std::span<const RunModule> modules);
+
+struct RunSetup {
+    PreferenceStore* prefs = nullptr;  // not owned; nullptr: a memory store owned by the run
+    std::string dataFolder;            // empty: a fresh temporary folder, removed at the end
+    std::uint64_t seed = 1;            // of the game's random source
+};
+
+class Run {
+public:
+    explicit Run(std::span<const RunModule> modules, RunSetup setup = {});
+    ~Run();
+    Run(const Run&) = delete;
+    Run& operator=(const Run&) = delete;
+
+    // The innermost live run; nullptr outside any.
+    static Run* current();
+
+    World& world() { return *world_; }
+    PreferenceStore& prefs() { return *prefs_; }
+    // Empty if a temporary folder was asked for and could not be made.
+    const std::string& dataFolder() const { return dataFolder_; }
+    bool ownsDataFolder() const { return temporaryFolder_; }
+
+    // Runs `undo` at the end of the run, after the world is torn down; the last added runs first.
+    void atEnd(std::function<void()> undo);
+    // Keeps `thing` until the end of the run; it is destroyed in the same reverse order.
+    template <class T>
+    T& keep(std::unique_ptr<T> thing) {
+        T& ref = *thing;
+        atEnd([owned = std::shared_ptr<T>(std::move(thing))]() mutable { owned.reset(); });
+        return ref;
+    }
+    // Empties `slot` (a published instance) at the end of the run. Once per slot.
+    void forgetAtEnd(void* slot, void (*empty)(void*));
+
+private:
+    Run* previous_ = nullptr;
+    std::unique_ptr<MemoryPreferenceStore> ownStore_;
+    PreferenceStore* prefs_ = nullptr;
+    std::string dataFolder_;
+    std::string previousFolder_;
+    bool temporaryFolder_ = false;
+    std::vector<std::function<void()>> undo_;
+    std::vector<void*> published_;
+    std::unique_ptr<World> world_;
+};
+
+}  // namespace bg

@@ -1,0 +1,139 @@
+// Every kind of place that calls game code, each throwing a standard and a non-standard
+// exception: the fault is logged with where it arose, that call ends, and the frame goes on.
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+#include <string>
+
+#include "core/Event.h"
+#include "core/World.h"
+#include "core/content/Reflect.h"
+#include "core/models/CoreTypes.h"
+#include "core/models/Physics.h"
+#include "core/models/Tween.h"
+#include "support/TestLog.h"
+
+namespace bg {
+namespace {
+
+struct NotStandard {};  // derives from nothing
+
+struct Boundary {
+    static inline std::string throwIn;  // the hook or operation that throws
+    static inline bool standard = true;
+    static void maybeThrow(const char* here) {
+        if (throwIn != here) return;
+        if (standard) throw std::runtime_error(std::string("boom in ") + here);
+        throw NotStandard{};
+    }
+};
+
+class Thrower : public Component {
+public:
+    void onCreate() override { Boundary::maybeThrow("onCreate"); }
+    void onEnable() override { Boundary::maybeThrow("onEnable"); }
+    void beforeFirstFrame() override { Boundary::maybeThrow("beforeFirstFrame"); }
+    void physicsStep() override { Boundary::maybeThrow("physicsStep"); }
+    void update() override {
+        ++updates;
+        Boundary::maybeThrow("update");
+    }
+    void lateUpdate() override { Boundary::maybeThrow("lateUpdate"); }
+    void onTriggerEnter(Collider&) override { Boundary::maybeThrow("onTriggerEnter"); }
+    void onDisable() override { Boundary::maybeThrow("onDisable"); }
+    void onDestroy() override { Boundary::maybeThrow("onDestroy"); }
+    void Boom() { Boundary::maybeThrow("Boom"); }
+    Routine stepping() {
+        co_await wait::nextFrame();
+        Boundary::maybeThrow("routine");
+    }
+    Routine waiting() {
+        co_await wait::until([] {
+            Boundary::maybeThrow("condition");
+            return false;
+        });
+    }
+    static void describe(TypeBuilder<Thrower>& t) { t.op("Boom", &Thrower::Boom); }
+    int updates = 0;
+};
+
+class ThrowingSystem final : public WorldSystem {
+public:
+    void update() override { Boundary::maybeThrow("system"); }
+};
+
+struct BoundaryCase {
+    const char* name;   // readable test name
+    const char* throwIn;
+    const char* where;  // what the fault line names
+};
+
+class FaultBoundaryTest : public ::testing::TestWithParam<std::tuple<BoundaryCase, bool>> {};
+
+TEST_P(FaultBoundaryTest, FaultIsLoggedWithWhereAndTheFrameGoesOn) {
+    const auto& [c, standard] = GetParam();
+    registerType<Thrower>("Thrower");
+    registerPhysicsTypes();
+    Boundary::throwIn = c.throwIn;
+    Boundary::standard = standard;
+    test::ScopedLogCapture log;
+    {
+        World world;
+        ThrowingSystem system;
+        world.addSystem(&system);
+        TweenSystem tweens(world);
+        SceneObject* zone = world.createObject("Zone");
+        zone->addComponent<SphereCollider>()->isTrigger = true;
+        SceneObject* o = world.createObject("Thrower");
+        o->addComponent<SphereCollider>();
+        auto* t = o->addComponent<Thrower>();
+        Event event;
+        event.calls.push_back({o, "Thrower", "Boom", {}});
+        event.addListener([] { Boundary::maybeThrow("listener"); });
+        tweens.value(*o, 0, 1, 0.01, [](float) { Boundary::maybeThrow("tween"); });
+        t->startRoutine(t->stepping(), "stepping");
+        t->startRoutine(t->waiting(), "waiting");
+        for (int i = 0; i < 3; ++i) world.frame(0.02);
+        event.invoke();
+        o->sendMessage("Boom");
+        o->setActive(false);
+        world.destroy(o);
+        world.frame(0.02);
+        EXPECT_GE(t->updates, 1) << "a fault in one call stopped the frames";
+        world.removeSystem(&system);
+    }
+    Boundary::throwIn.clear();
+    const std::string what = standard ? std::string("boom in ") + c.throwIn : "unknown error";
+    EXPECT_TRUE(log->contains(LogLevel::Error, "Fault in ")) << "nothing logged for " << c.name;
+    EXPECT_TRUE(log->contains(LogLevel::Error, c.where)) << "the fault line does not say where";
+    EXPECT_TRUE(log->contains(LogLevel::Error, what)) << "the fault line does not say what";
+}
+
+const BoundaryCase kBoundaries[] = {
+    {"OnCreate", "onCreate", "Thrower (Thrower.onCreate)"},
+    {"OnEnable", "onEnable", "Thrower (Thrower.onEnable)"},
+    {"BeforeFirstFrame", "beforeFirstFrame", "Thrower (Thrower.beforeFirstFrame)"},
+    {"PhysicsStep", "physicsStep", "Thrower (Thrower.physicsStep)"},
+    {"Update", "update", "Thrower (Thrower.update)"},
+    {"LateUpdate", "lateUpdate", "Thrower (Thrower.lateUpdate)"},
+    {"OnDisable", "onDisable", "Thrower (Thrower.onDisable)"},
+    {"OnDestroy", "onDestroy", "Thrower (Thrower.onDestroy)"},
+    {"RoutineStep", "routine", "Thrower (Thrower.stepping)"},
+    {"RoutineCondition", "condition", "Thrower (Thrower.waiting)"},
+    {"WorldSystem", "system", "ThrowingSystem.update"},
+    {"TriggerContact", "onTriggerEnter", "Thrower (Thrower.onTriggerEnter)"},
+    {"EventCall", "Boom", "Thrower (Thrower.Boom)"},
+    {"EventListener", "listener", "event listener"},
+    {"Message", "Boom", "Thrower (Thrower.Boom)"},
+    {"TweenCallback", "tween", "tween step"},
+};
+
+INSTANTIATE_TEST_SUITE_P(EveryBoundary, FaultBoundaryTest,
+                         ::testing::Combine(::testing::ValuesIn(kBoundaries), ::testing::Bool()),
+                         [](const auto& param) {
+                             return std::string(std::get<0>(param.param).name) +
+                                    (std::get<1>(param.param) ? "_Standard" : "_NotStandard");
+                         });
+
+}  // namespace
+}  // namespace bg
