@@ -185,6 +185,7 @@ bool SceneRenderer::init(std::string& error) {
     white.rgba = {255, 255, 255, 255};
     white_ = makeTexture(white);
     cube_ = upload(makeShape("cube"));
+    cube_.closed = true;
     quad_ = upload(makeShape("quad"));
     return true;
 }
@@ -217,15 +218,20 @@ SceneRenderer::GpuMesh SceneRenderer::upload(const MeshData& data) {
 const SceneRenderer::GpuMesh& SceneRenderer::meshFor(const std::shared_ptr<Mesh>& mesh) {
     if (auto it = meshes_.find(mesh); it != meshes_.end()) return it->second;
     MeshData data = makeShape(mesh->shape);
+    bool fromFile = false;
     if (!mesh->file.empty()) {
         std::string error;
         std::optional<std::string> text = readFile(joinPath(contentDir_, mesh->file), 16u << 20);
         std::optional<MeshData> parsed = text ? parseObj(*text, error) : std::nullopt;
         if (!text) error = "cannot read the file";
-        if (parsed) data = std::move(*parsed);
-        else Log::error("Renderer: mesh \"" + mesh->name() + "\" (" + mesh->file + "): " + error + "; drawn as a " + mesh->shape);
+        if (parsed) {
+            data = std::move(*parsed);
+            fromFile = true;
+        } else Log::error("Renderer: mesh \"" + mesh->name() + "\" (" + mesh->file + "): " + error + "; drawn as a " + mesh->shape);
     }
-    return meshes_.emplace(mesh, upload(data)).first->second;
+    GpuMesh gpu = upload(data);
+    gpu.closed = !fromFile && mesh->shape != "plane" && mesh->shape != "quad";
+    return meshes_.emplace(mesh, gpu).first->second;
 }
 
 unsigned SceneRenderer::textureFor(const std::shared_ptr<Texture>& texture) {
@@ -279,7 +285,8 @@ void SceneRenderer::beginDraws(const Recorded& scene, int width, int height) {
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
     glDepthMask(GL_TRUE);
-    glDisable(GL_CULL_FACE);  // view space is left-handed; authored winding varies
+    glDisable(GL_CULL_FACE);  // turned on per draw for the closed built-in shapes
+    glCullFace(GL_BACK);
     glDisable(GL_BLEND);
     glDisable(GL_SCISSOR_TEST);
     glActiveTexture(GL_TEXTURE0);
@@ -306,6 +313,16 @@ void SceneRenderer::drawItem(Bound& bound, const DrawItem& item, const glm::mat4
     glUniformMatrix4fv(p.uMvp, 1, GL_FALSE, glm::value_ptr(mvp));
     glUniformMatrix4fv(p.uModel, 1, GL_FALSE, glm::value_ptr(item.model));
     glUniform4fv(p.uColor, 1, glm::value_ptr(item.color));
+    if (bound.cull != int(item.mesh->closed)) {
+        if (item.mesh->closed) glEnable(GL_CULL_FACE);
+        else glDisable(GL_CULL_FACE);
+        bound.cull = int(item.mesh->closed);
+    }
+    if (item.mesh->closed && bound.mirrored != int(item.mirrored)) {
+        // View space is left-handed, so outward counter-clockwise faces land clockwise on screen.
+        glFrontFace(item.mirrored ? GL_CCW : GL_CW);
+        bound.mirrored = int(item.mirrored);
+    }
     if (bound.vao != item.mesh->vao) {
         glBindVertexArray(item.mesh->vao);
         bound.vao = item.mesh->vao;
@@ -314,6 +331,8 @@ void SceneRenderer::drawItem(Bound& bound, const DrawItem& item, const glm::mat4
 }
 
 void SceneRenderer::endDraws() {
+    glDisable(GL_CULL_FACE);
+    glFrontFace(GL_CCW);
     glBindVertexArray(0);
     glUseProgram(0);
 }
@@ -344,6 +363,7 @@ SceneRenderer::Stats SceneRenderer::render(World& world, int width, int height) 
             DrawItem& item = frame_.draws.emplace_back();
             item.mesh = mesh;
             item.model = o.transform().worldMatrix();
+            item.mirrored = glm::determinant(glm::mat3(item.model)) < 0;
             if (Material* m = r.material()) {
                 item.color = {m->color.r, m->color.g, m->color.b, m->color.a};
                 if (m->mainTexture) item.texture = textureFor(m->mainTexture);

@@ -16,7 +16,9 @@
 //
 // Opaque meshes are drawn nearest first, by the far side of their bounds, so the depth test
 // rejects what they hide (a software rasteriser pays for every shaded pixel) and large things such
-// as a floor come last; state already set is not set again. Lighting is per vertex.
+// as a floor come last; state already set is not set again. Lighting is per vertex. The back
+// faces of the built-in solids (cube, sphere, cylinder) are culled; planes, quads and meshes from
+// files are drawn two-sided, as their winding is not known.
 //
 // GPU copies of meshes and textures are made on first use and kept while the asset lives (the
 // cache holds the asset), so a material whose texture is swapped draws the new one the next frame.
@@ -65,7 +67,8 @@ public:
     struct GpuMesh {
         unsigned vao = 0, vbo = 0, ibo = 0;
         int indexCount = 0;
-        float radius = 0;  // of the bounding sphere around the mesh's origin
+        float radius = 0;     // of the bounding sphere around the mesh's origin
+        bool closed = false;  // a built-in solid wound outward: its back faces are culled
     };
     struct DrawItem {
         const GpuMesh* mesh = nullptr;
@@ -73,6 +76,7 @@ public:
         glm::vec4 color{1.0f};
         unsigned texture = 0;  // 0: untextured
         float depth = 0;       // view depth of the far side of its bounds
+        bool mirrored = false; // the model matrix turns the winding over (a negative scale)
     };
     // What render() draws of a world's opaque meshes, with its camera and light: for the frame
     // benchmark's baseline, which draws it again with nothing looked up in any world.
@@ -109,7 +113,7 @@ private:
     struct Bound {
         const Program* program = nullptr;
         unsigned vao = 0, texture = 0;
-        int lit = -1;
+        int lit = -1, cull = -1, mirrored = -1;
     };
     const GpuMesh& meshFor(const std::shared_ptr<Mesh>& mesh);
     GpuMesh upload(const struct MeshData& data);
