@@ -1,11 +1,15 @@
 // One desktop frame offscreen at 1280x720 (SDL_VIDEODRIVER=offscreen, Mesa's software
 // rasteriser): the crowd fixture scene (198 meshes, widgets, HUD marker, joystick) through the
 // whole frame (events, world, 3D, widgets, swap) against a bare loop that clears and draws the
-// same number of cubes with the same shader. Counters: fps, p99 and median frame time (ms), and
-// the time from opening the platform to the first frame on screen (ms).
+// very draws of that scene's 3D view (the same meshes, matrices, colours, textures, camera and
+// light, in the same order, with the same shaders, so the same pixels are covered) recorded
+// once, with no world, no widgets and no lookups. Counters: fps, p99 and median frame time
+// (ms), the process's CPU time per frame over all threads (ms; steadier than wall time on a busy
+// machine), and the time from opening the platform to the first frame on screen (ms).
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <ctime>
 #include <memory>
 #include <vector>
 
@@ -34,8 +38,15 @@ std::unique_ptr<DesktopPlatform> openDesktop() {
     return DesktopPlatform::open(options, kContent, error);
 }
 
-void report(benchmark::State& state, std::vector<double>& ms) {
+double cpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
+
+void report(benchmark::State& state, std::vector<double>& ms, double cpuStart) {
     if (ms.empty()) return;
+    state.counters["cpu_ms"] = (cpuMs() - cpuStart) / double(ms.size());
     std::sort(ms.begin(), ms.end());
     double median = ms[ms.size() / 2];
     double p99 = ms[std::min(ms.size() - 1, ms.size() * 99 / 100)];
@@ -71,6 +82,8 @@ void BM_DesktopFrame_Game(benchmark::State& state) {
         glFinish();
         state.counters["first_frame_ms"] = msSince(start);
         std::vector<double> ms;
+        ms.reserve(4096);
+        const double cpu = cpuMs();
         for (auto _ : state) {
             auto t = std::chrono::steady_clock::now();
             desktop->pumpEvents();
@@ -80,28 +93,43 @@ void BM_DesktopFrame_Game(benchmark::State& state) {
             glFinish();  // count the rasterising, not just the queueing
             ms.push_back(msSince(t));
         }
-        report(state, ms);
+        report(state, ms, cpu);
         desktop->attach(nullptr);
         world.clear();
     }
 }
 
 void BM_DesktopFrame_BareDraw(benchmark::State& state) {
-    auto desktop = openDesktop();
+    registerGameTypes();
+    std::vector<ContentProblem> problems;
+    auto content = Content::open(kContent, problems);
+    auto desktop = content ? openDesktop() : nullptr;
     if (!desktop) {
         state.SkipWithError("no offscreen GL context");
         return;
     }
-    const int meshes = 198;  // the crowd scene's: floor, player and 196 props
+    SceneRenderer::Recorded scene;
+    {
+        World world;
+        world.setBuildList(content->buildList());
+        world.openScene(kCrowdScene);
+        world.frame(1.0 / 60.0);
+        desktop->renderer().render(world, 1280, 720);
+        scene = desktop->renderer().recordLast();
+        world.clear();  // the renderer keeps the meshes and textures it made
+    }
+    state.counters["meshes"] = double(scene.draws.size());
     std::vector<double> ms;
+    ms.reserve(4096);
+    const double cpu = cpuMs();
     for (auto _ : state) {
         auto t = std::chrono::steady_clock::now();
-        desktop->renderer().drawBare(meshes, 1280, 720);
+        desktop->renderer().drawBare(scene, 1280, 720);
         desktop->present();
         glFinish();
         ms.push_back(msSince(t));
     }
-    report(state, ms);
+    report(state, ms, cpu);
 }
 
 BENCHMARK(BM_DesktopFrame_Game)->Unit(benchmark::kMillisecond)->MinTime(3.0)->UseRealTime();

@@ -97,6 +97,12 @@ public:
             if (auto* t = dynamic_cast<T*>(c.get()); t && !c->dying_) out.push_back(t);
         return out;
     }
+    // Calls visit(T&) for each of its components of type T, in order, without building a list.
+    template <class T, class Visit>
+    void forEachComponent(Visit&& visit) const {
+        for (const auto& c : components_)
+            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->dying_) visit(*t);
+    }
     template <class T>
     T* getComponentInChildren(bool includeInactive = false) const {
         if (includeInactive || activeInHierarchy_)

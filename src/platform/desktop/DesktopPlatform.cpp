@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <filesystem>
 
+#include <malloc.h>
+
 #include <SDL.h>
 #include <epoxy/gl.h>
 #include <imgui.h>
@@ -84,6 +86,11 @@ DesktopPlatform::DesktopPlatform() = default;
 
 std::unique_ptr<DesktopPlatform> DesktopPlatform::open(const WindowOptions& options, std::string contentDir,
                                                        std::string& error) {
+    // The software GL driver allocates and frees frame-sized buffers every frame; with the
+    // allocator's defaults each one is a fresh mapping (or a heap trim) and costs thousands of
+    // page faults a frame. Keeping freed memory for reuse removes them.
+    mallopt(M_MMAP_THRESHOLD, 64 << 20);
+    mallopt(M_TRIM_THRESHOLD, 128 << 20);
     Uint32 systems = SDL_INIT_VIDEO | SDL_INIT_EVENTS | (options.audio ? SDL_INIT_AUDIO : 0);
     if (SDL_Init(systems) != 0) {
         error = std::string("cannot open the display: ") + SDL_GetError();

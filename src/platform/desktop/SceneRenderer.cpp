@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <functional>
 
 #include <epoxy/gl.h>
 #include <glm/gtc/matrix_transform.hpp>
@@ -20,44 +19,52 @@
 namespace bg {
 namespace {
 
+// Lighting per vertex: the fragment work is a multiply (and a texture read where there is one).
 const char* kVertexShader = R"(#version 300 es
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUv;
 uniform mat4 uMvp;
 uniform mat4 uModel;
-out vec3 vNormal;
+uniform vec3 uLightDir;    // towards the light
+uniform vec3 uLightColor;
+uniform float uAmbient;
+uniform int uLit;
+out vec3 vLight;
 out vec2 vUv;
 void main() {
-    vNormal = mat3(uModel) * aNormal;
+    if (uLit == 0) {
+        vLight = vec3(1.0);
+    } else {
+        float diffuse = max(dot(normalize(mat3(uModel) * aNormal), uLightDir), 0.0);
+        vLight = uLightColor * (uAmbient + (1.0 - uAmbient) * diffuse);
+    }
     vUv = aUv;
     gl_Position = uMvp * vec4(aPos, 1.0);
 }
 )";
 
-const char* kFragmentShader = R"(#version 300 es
+const char* kFragmentShader = R"(
 precision mediump float;
-in vec3 vNormal;
+in vec3 vLight;
 in vec2 vUv;
 uniform vec4 uColor;
 uniform sampler2D uTex;
-uniform vec3 uLightDir;    // towards the light
-uniform vec3 uLightColor;
-uniform float uAmbient;
-uniform int uLit;
 out vec4 fragColor;
 void main() {
+#if TEXTURED
     vec4 base = texture(uTex, vUv) * uColor;
-    if (uLit == 0) { fragColor = base; return; }
-    float diffuse = max(dot(normalize(vNormal), uLightDir), 0.0);
-    vec3 light = uLightColor * (uAmbient + (1.0 - uAmbient) * diffuse);
-    fragColor = vec4(base.rgb * light, base.a);
+#else
+    vec4 base = uColor;
+#endif
+    fragColor = vec4(base.rgb * vLight, base.a);
 }
 )";
 
-unsigned compile(GLenum kind, const char* source, std::string& error) {
+unsigned compile(GLenum kind, const char* header, const char* source, std::string& error) {
     unsigned s = glCreateShader(kind);
-    glShaderSource(s, 1, &source, nullptr);
+    const char* parts[] = {header, source};
+    glShaderSource(s, 2, parts, nullptr);
     glCompileShader(s);
     GLint ok = 0;
     glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
@@ -72,13 +79,29 @@ unsigned compile(GLenum kind, const char* source, std::string& error) {
 }
 
 // Objects in order (roots first, depth first), active ones only.
-void forEachActive(World& world, const std::function<void(SceneObject&)>& visit) {
-    std::function<void(SceneObject&)> walk = [&](SceneObject& o) {
-        if (!o.activeInHierarchy() || o.destroyRequested()) return;
-        visit(o);
-        for (SceneObject* c : o.children()) walk(*c);
-    };
-    for (SceneObject* root : world.roots()) walk(*root);
+template <class Visit>
+void walkActive(SceneObject& o, Visit& visit) {
+    if (!o.activeInHierarchy() || o.destroyRequested()) return;
+    visit(o);
+    for (SceneObject* c : o.children()) walkActive(*c, visit);
+}
+template <class Visit>
+void forEachActive(World& world, Visit&& visit) {
+    for (SceneObject* root : world.roots()) walkActive(*root, visit);
+}
+
+float meshRadius(const MeshData& data) {
+    float r2 = 0;
+    for (std::size_t i = 0; i + 2 < data.vertices.size(); i += MeshData::kFloatsPerVertex)
+        r2 = std::max(r2, data.vertices[i] * data.vertices[i] + data.vertices[i + 1] * data.vertices[i + 1] +
+                              data.vertices[i + 2] * data.vertices[i + 2]);
+    return std::sqrt(r2);
+}
+
+// The largest factor by which a model matrix stretches a length.
+float largestScale(const glm::mat4& m) {
+    return std::sqrt(std::max({glm::dot(glm::vec3(m[0]), glm::vec3(m[0])), glm::dot(glm::vec3(m[1]), glm::vec3(m[1])),
+                               glm::dot(glm::vec3(m[2]), glm::vec3(m[2]))}));
 }
 
 unsigned makeTexture(const ImageData& image) {
@@ -103,50 +126,66 @@ SceneRenderer::~SceneRenderer() {
         if (m.vbo) glDeleteBuffers(1, &m.vbo);
         if (m.ibo) glDeleteBuffers(1, &m.ibo);
     };
-    if (!program_) return;  // never initialised: no context to talk to
+    if (!plain_.id) return;  // never initialised: no context to talk to
     for (auto& [mesh, gpu] : meshes_) drop(gpu);
     drop(cube_);
     drop(quad_);
     for (auto& [texture, id] : textures_) glDeleteTextures(1, &id);
     glDeleteTextures(1, &white_);
-    glDeleteProgram(program_);
+    glDeleteProgram(plain_.id);
+    if (textured_.id) glDeleteProgram(textured_.id);
 }
 
-bool SceneRenderer::init(std::string& error) {
-    unsigned vs = compile(GL_VERTEX_SHADER, kVertexShader, error);
+bool SceneRenderer::makeProgram(Program& p, bool textured, std::string& error) {
+    unsigned vs = compile(GL_VERTEX_SHADER, "", kVertexShader, error);
     if (!vs) return false;
-    unsigned fs = compile(GL_FRAGMENT_SHADER, kFragmentShader, error);
+    unsigned fs = compile(GL_FRAGMENT_SHADER, textured ? "#version 300 es\n#define TEXTURED 1\n" : "#version 300 es\n#define TEXTURED 0\n",
+                          kFragmentShader, error);
     if (!fs) {
         glDeleteShader(vs);
         return false;
     }
-    program_ = glCreateProgram();
-    glAttachShader(program_, vs);
-    glAttachShader(program_, fs);
-    glLinkProgram(program_);
+    p.id = glCreateProgram();
+    glAttachShader(p.id, vs);
+    glAttachShader(p.id, fs);
+    glLinkProgram(p.id);
     glDeleteShader(vs);
     glDeleteShader(fs);
     GLint ok = 0;
-    glGetProgramiv(program_, GL_LINK_STATUS, &ok);
+    glGetProgramiv(p.id, GL_LINK_STATUS, &ok);
     if (!ok) {
         error = "shader program did not link";
-        glDeleteProgram(program_);
-        program_ = 0;
+        glDeleteProgram(p.id);
+        p.id = 0;
         return false;
     }
-    uMvp_ = glGetUniformLocation(program_, "uMvp");
-    uModel_ = glGetUniformLocation(program_, "uModel");
-    uColor_ = glGetUniformLocation(program_, "uColor");
-    uTex_ = glGetUniformLocation(program_, "uTex");
-    uLightDir_ = glGetUniformLocation(program_, "uLightDir");
-    uLightColor_ = glGetUniformLocation(program_, "uLightColor");
-    uAmbient_ = glGetUniformLocation(program_, "uAmbient");
-    uLit_ = glGetUniformLocation(program_, "uLit");
+    p.uMvp = glGetUniformLocation(p.id, "uMvp");
+    p.uModel = glGetUniformLocation(p.id, "uModel");
+    p.uColor = glGetUniformLocation(p.id, "uColor");
+    p.uTex = glGetUniformLocation(p.id, "uTex");
+    p.uLightDir = glGetUniformLocation(p.id, "uLightDir");
+    p.uLightColor = glGetUniformLocation(p.id, "uLightColor");
+    p.uAmbient = glGetUniformLocation(p.id, "uAmbient");
+    p.uLit = glGetUniformLocation(p.id, "uLit");
+    glUseProgram(p.id);
+    glUniform1i(p.uTex, 0);  // the sampler stays on unit 0
+    glUseProgram(0);
+    return true;
+}
+
+bool SceneRenderer::init(std::string& error) {
+    if (!makeProgram(plain_, false, error)) return false;
+    if (!makeProgram(textured_, true, error)) {
+        glDeleteProgram(plain_.id);
+        plain_.id = 0;
+        return false;
+    }
     ImageData white;
     white.width = white.height = 1;
     white.rgba = {255, 255, 255, 255};
     white_ = makeTexture(white);
     cube_ = upload(makeShape("cube"));
+    cube_.closed = true;
     quad_ = upload(makeShape("quad"));
     return true;
 }
@@ -172,21 +211,27 @@ SceneRenderer::GpuMesh SceneRenderer::upload(const MeshData& data) {
     glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(6 * sizeof(float)));
     glBindVertexArray(0);
     m.indexCount = static_cast<int>(data.indices.size());
+    m.radius = meshRadius(data);
     return m;
 }
 
 const SceneRenderer::GpuMesh& SceneRenderer::meshFor(const std::shared_ptr<Mesh>& mesh) {
     if (auto it = meshes_.find(mesh); it != meshes_.end()) return it->second;
     MeshData data = makeShape(mesh->shape);
+    bool fromFile = false;
     if (!mesh->file.empty()) {
         std::string error;
         std::optional<std::string> text = readFile(joinPath(contentDir_, mesh->file), 16u << 20);
         std::optional<MeshData> parsed = text ? parseObj(*text, error) : std::nullopt;
         if (!text) error = "cannot read the file";
-        if (parsed) data = std::move(*parsed);
-        else Log::error("Renderer: mesh \"" + mesh->name() + "\" (" + mesh->file + "): " + error + "; drawn as a " + mesh->shape);
+        if (parsed) {
+            data = std::move(*parsed);
+            fromFile = true;
+        } else Log::error("Renderer: mesh \"" + mesh->name() + "\" (" + mesh->file + "): " + error + "; drawn as a " + mesh->shape);
     }
-    return meshes_.emplace(mesh, upload(data)).first->second;
+    GpuMesh gpu = upload(data);
+    gpu.closed = !fromFile && mesh->shape != "plane" && mesh->shape != "quad";
+    return meshes_.emplace(mesh, gpu).first->second;
 }
 
 unsigned SceneRenderer::textureFor(const std::shared_ptr<Texture>& texture) {
@@ -206,8 +251,9 @@ Camera* SceneRenderer::activeCamera(World& world) {
     Camera* found = nullptr;
     forEachActive(world, [&](SceneObject& o) {
         if (found) return;
-        for (Camera* c : o.getComponents<Camera>())
-            if (c->enabled() && !found) found = c;
+        o.forEachComponent<Camera>([&](Camera& c) {
+            if (c.enabled() && !found) found = &c;
+        });
     });
     return found;
 }
@@ -225,23 +271,108 @@ glm::mat4 SceneRenderer::projectionMatrix(const Camera& camera) {
     return glm::perspectiveLH_NO(fov, camera.aspect > 0 ? camera.aspect : 1.0f, nearClip, farClip);
 }
 
-void SceneRenderer::drawMesh(const GpuMesh& mesh, const glm::mat4& model, const glm::mat4& viewProj,
-                             const float color[4], unsigned texture, bool lit) {
-    glm::mat4 mvp = viewProj * model;
-    glUniformMatrix4fv(uMvp_, 1, GL_FALSE, glm::value_ptr(mvp));
-    glUniformMatrix4fv(uModel_, 1, GL_FALSE, glm::value_ptr(model));
-    glUniform4fv(uColor_, 1, color);
-    glUniform1i(uLit_, lit ? 1 : 0);
-    glBindTexture(GL_TEXTURE_2D, texture);
-    glBindVertexArray(mesh.vao);
-    glDrawElements(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_INT, nullptr);
+void SceneRenderer::setLight(const Program& p, const Recorded& scene) {
+    glUseProgram(p.id);
+    glUniform3f(p.uLightDir, scene.towardsLight.x, scene.towardsLight.y, scene.towardsLight.z);
+    glUniform3f(p.uLightColor, scene.lightColor.r, scene.lightColor.g, scene.lightColor.b);
+    glUniform1f(p.uAmbient, scene.ambient);
+}
+
+void SceneRenderer::beginDraws(const Recorded& scene, int width, int height) {
+    glViewport(0, 0, width, height);
+    glClearColor(scene.clear.r, scene.clear.g, scene.clear.b, scene.clear.a);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_CULL_FACE);  // turned on per draw for the closed built-in shapes
+    glCullFace(GL_BACK);
+    glDisable(GL_BLEND);
+    glDisable(GL_SCISSOR_TEST);
+    glActiveTexture(GL_TEXTURE0);
+    setLight(textured_, scene);
+    setLight(plain_, scene);
+}
+
+void SceneRenderer::drawItem(Bound& bound, const DrawItem& item, const glm::mat4& viewProj, bool lit) {
+    const Program& p = item.texture ? textured_ : plain_;
+    if (bound.program != &p) {
+        glUseProgram(p.id);
+        bound.program = &p;
+        bound.lit = -1;  // uniforms belong to the program
+    }
+    if (item.texture && bound.texture != item.texture) {
+        glBindTexture(GL_TEXTURE_2D, item.texture);
+        bound.texture = item.texture;
+    }
+    if (bound.lit != int(lit)) {
+        glUniform1i(p.uLit, lit ? 1 : 0);
+        bound.lit = int(lit);
+    }
+    const glm::mat4 mvp = viewProj * item.model;
+    glUniformMatrix4fv(p.uMvp, 1, GL_FALSE, glm::value_ptr(mvp));
+    glUniformMatrix4fv(p.uModel, 1, GL_FALSE, glm::value_ptr(item.model));
+    glUniform4fv(p.uColor, 1, glm::value_ptr(item.color));
+    if (bound.cull != int(item.mesh->closed)) {
+        if (item.mesh->closed) glEnable(GL_CULL_FACE);
+        else glDisable(GL_CULL_FACE);
+        bound.cull = int(item.mesh->closed);
+    }
+    if (item.mesh->closed && bound.mirrored != int(item.mirrored)) {
+        // View space is left-handed, so outward counter-clockwise faces land clockwise on screen.
+        glFrontFace(item.mirrored ? GL_CCW : GL_CW);
+        bound.mirrored = int(item.mirrored);
+    }
+    if (bound.vao != item.mesh->vao) {
+        glBindVertexArray(item.mesh->vao);
+        bound.vao = item.mesh->vao;
+    }
+    glDrawElements(GL_TRIANGLES, item.mesh->indexCount, GL_UNSIGNED_INT, nullptr);
+}
+
+void SceneRenderer::endDraws() {
+    glDisable(GL_CULL_FACE);
+    glFrontFace(GL_CCW);
+    glBindVertexArray(0);
+    glUseProgram(0);
 }
 
 SceneRenderer::Stats SceneRenderer::render(World& world, int width, int height) {
     Stats stats;
-    glViewport(0, 0, width, height);
-    Camera* camera = activeCamera(world);
+    frame_.draws.clear();
+    effects_.clear();
+    // One walk: the first camera and light, the meshes and the playing effects.
+    Camera* camera = nullptr;
+    Light* light = nullptr;
+    forEachActive(world, [&](SceneObject& o) {
+        if (!camera)
+            o.forEachComponent<Camera>([&](Camera& c) {
+                if (!camera && c.enabled()) camera = &c;
+            });
+        if (!light)
+            if (Light* l = o.getComponent<Light>(); l && l->enabled()) light = l;
+        o.forEachComponent<ParticleEffect>([&](ParticleEffect& p) {
+            if (p.enabled() && p.isPlaying()) effects_.push_back(&p);
+        });
+        MeshSlot* slot = o.getComponent<MeshSlot>();
+        if (!slot || !slot->mesh) return;
+        const GpuMesh* mesh = nullptr;
+        o.forEachComponent<Renderer>([&](Renderer& r) {
+            if (!r.enabled()) return;
+            if (!mesh) mesh = &meshFor(slot->mesh);
+            DrawItem& item = frame_.draws.emplace_back();
+            item.mesh = mesh;
+            item.model = o.transform().worldMatrix();
+            item.mirrored = glm::determinant(glm::mat3(item.model)) < 0;
+            if (Material* m = r.material()) {
+                item.color = {m->color.r, m->color.g, m->color.b, m->color.a};
+                if (m->mainTexture) item.texture = textureFor(m->mainTexture);
+            }
+        });
+    });
     if (!camera) {
+        frame_.draws.clear();
+        glViewport(0, 0, width, height);
         glClearColor(0, 0, 0, 1);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         return stats;
@@ -249,22 +380,10 @@ SceneRenderer::Stats SceneRenderer::render(World& world, int width, int height) 
     stats.hadCamera = true;
     camera->aspect = height > 0 ? float(width) / float(height) : 1.0f;
     const Color& clear = camera->clearColor;
-    glClearColor(clear.r, clear.g, clear.b, clear.a);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    glEnable(GL_DEPTH_TEST);
-    glDepthFunc(GL_LEQUAL);
-    glDisable(GL_CULL_FACE);  // view space is left-handed; authored winding varies
-    glDisable(GL_BLEND);
-    glDisable(GL_SCISSOR_TEST);
-
+    frame_.clear = {clear.r, clear.g, clear.b, clear.a};
     const glm::mat4 view = viewMatrix(*camera);
-    const glm::mat4 viewProj = projectionMatrix(*camera) * view;
+    frame_.viewProj = projectionMatrix(*camera) * view;
 
-    Light* light = nullptr;
-    forEachActive(world, [&](SceneObject& o) {
-        if (light) return;
-        if (Light* l = o.getComponent<Light>(); l && l->enabled()) light = l;
-    });
     glm::vec3 towardsLight;
     Color lightColor{1, 1, 1, 1};
     float ambient = 0.35f, intensity = 1.0f;
@@ -278,45 +397,36 @@ SceneRenderer::Stats SceneRenderer::render(World& world, int width, int height) 
         towardsLight = glm::normalize(-ct.forward() + glm::vec3(0, 1.5f, 0));
     }
     if (glm::length(towardsLight) < 1e-6f) towardsLight = {0, 1, 0};
+    frame_.towardsLight = glm::normalize(towardsLight);
+    frame_.lightColor = {lightColor.r * intensity, lightColor.g * intensity, lightColor.b * intensity};
+    frame_.ambient = ambient;
 
-    glUseProgram(program_);
-    glActiveTexture(GL_TEXTURE0);
-    glUniform1i(uTex_, 0);
-    glm::vec3 dir = glm::normalize(towardsLight);
-    glUniform3f(uLightDir_, dir.x, dir.y, dir.z);
-    glUniform3f(uLightColor_, lightColor.r * intensity, lightColor.g * intensity, lightColor.b * intensity);
-    glUniform1f(uAmbient_, ambient);
+    // Nearest first by the far side of the bounds; ties keep object order, so a frame draws the
+    // same for the same world.
+    for (DrawItem& item : frame_.draws) {
+        const float centre = (view * item.model[3]).z;
+        item.depth = centre + item.mesh->radius * largestScale(item.model);
+    }
+    std::stable_sort(frame_.draws.begin(), frame_.draws.end(),
+                     [](const DrawItem& a, const DrawItem& b) { return a.depth < b.depth; });
 
-    std::vector<ParticleEffect*> effects;
-    forEachActive(world, [&](SceneObject& o) {
-        for (ParticleEffect* p : o.getComponents<ParticleEffect>())
-            if (p->enabled() && p->isPlaying()) effects.push_back(p);
-        MeshSlot* slot = o.getComponent<MeshSlot>();
-        if (!slot || !slot->mesh) return;
-        for (Renderer* r : o.getComponents<Renderer>()) {
-            if (!r->enabled()) continue;
-            Material* m = r->material();
-            float color[4] = {1, 1, 1, 1};
-            unsigned tex = white_;
-            if (m) {
-                color[0] = m->color.r, color[1] = m->color.g, color[2] = m->color.b, color[3] = m->color.a;
-                tex = textureFor(m->mainTexture);
-            }
-            drawMesh(meshFor(slot->mesh), o.transform().worldMatrix(), viewProj, color, tex, true);
-            ++stats.meshesDrawn;
-        }
-    });
+    beginDraws(frame_, width, height);
+    Bound bound;
+    for (const DrawItem& item : frame_.draws) drawItem(bound, item, frame_.viewProj, true);
+    stats.meshesDrawn = int(frame_.draws.size());
 
-    if (!effects.empty()) {
+    if (!effects_.empty()) {
         glEnable(GL_BLEND);
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
         glDepthMask(GL_FALSE);
         const glm::mat4 faceCamera = glm::toMat4(camera->object().transform().rotation());
-        for (ParticleEffect* p : effects) {
-            float tint[4] = {1.0f, 0.9f, 0.4f, 1.0f};
+        DrawItem quad;
+        quad.mesh = &quad_;
+        for (ParticleEffect* p : effects_) {
+            quad.color = {1.0f, 0.9f, 0.4f, 1.0f};
             if (Renderer* r = p->object().getComponent<Renderer>(); r && r->material()) {
                 const Color& c = r->material()->color;
-                tint[0] = c.r, tint[1] = c.g, tint[2] = c.b;
+                quad.color = {c.r, c.g, c.b, 1.0f};
             }
             float life = p->duration > 0 ? float(p->time() / p->duration) : 0.0f;
             glm::vec3 origin = p->object().transform().position();
@@ -326,44 +436,27 @@ SceneRenderer::Stats SceneRenderer::render(World& world, int width, int height) 
                 float spread = 0.3f + 0.7f * float((i * 7) % 16) / 16.0f;
                 glm::vec3 offset(std::cos(angle) * spread * life, life * (1.0f + 0.5f * float(i % 4)),
                                  std::sin(angle) * spread * life);
-                glm::mat4 model = glm::translate(glm::mat4(1.0f), origin + offset) * faceCamera *
-                                  glm::scale(glm::mat4(1.0f), glm::vec3(0.12f));
-                tint[3] = 1.0f - life;
-                drawMesh(quad_, model, viewProj, tint, white_, false);
+                quad.model = glm::translate(glm::mat4(1.0f), origin + offset) * faceCamera *
+                             glm::scale(glm::mat4(1.0f), glm::vec3(0.12f));
+                quad.color.a = 1.0f - life;
+                drawItem(bound, quad, frame_.viewProj, false);
                 ++stats.particlesDrawn;
             }
         }
         glDepthMask(GL_TRUE);
         glDisable(GL_BLEND);
     }
-    glBindVertexArray(0);
-    glUseProgram(0);
+    endDraws();
     return stats;
 }
 
-void SceneRenderer::drawBare(int count, int width, int height) {
-    glViewport(0, 0, width, height);
-    glClearColor(0.19f, 0.3f, 0.47f, 1.0f);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    glEnable(GL_DEPTH_TEST);
-    glDisable(GL_CULL_FACE);
-    glUseProgram(program_);
-    glActiveTexture(GL_TEXTURE0);
-    glUniform1i(uTex_, 0);
-    glUniform3f(uLightDir_, 0.3f, 0.8f, -0.5f);
-    glUniform3f(uLightColor_, 1, 1, 1);
-    glUniform1f(uAmbient_, 0.35f);
-    glm::mat4 viewProj = glm::perspectiveLH_NO(glm::radians(60.0f), float(width) / float(std::max(height, 1)), 0.3f, 1000.0f) *
-                         glm::translate(glm::mat4(1.0f), glm::vec3(0, 0, 20));
-    const float color[4] = {0.9f, 0.6f, 0.5f, 1.0f};
-    int side = std::max(1, int(std::ceil(std::sqrt(double(count)))));
-    for (int i = 0; i < count; ++i) {
-        glm::mat4 model = glm::translate(glm::mat4(1.0f), glm::vec3(float(i % side - side / 2) * 1.5f,
-                                                                    float(i / side - side / 2) * 1.5f, 0));
-        drawMesh(cube_, model, viewProj, color, white_, true);
-    }
-    glBindVertexArray(0);
-    glUseProgram(0);
+SceneRenderer::Recorded SceneRenderer::recordLast() const { return frame_; }
+
+void SceneRenderer::drawBare(const Recorded& scene, int width, int height) {
+    beginDraws(scene, width, height);
+    Bound bound;
+    for (const DrawItem& item : scene.draws) drawItem(bound, item, scene.viewProj, true);
+    endDraws();
 }
 
 }  // namespace bg

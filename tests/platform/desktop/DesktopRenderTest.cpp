@@ -148,6 +148,17 @@ TEST(DesktopRender, HiddenRendererAndSwappedTextureChangeTheFrame) {
     EXPECT_EQ(compareImages(swapped, s.frame(), kTolerance).differingPixels, 0);
 }
 
+// Solids are drawn with their back faces culled: a mirrored one (a negative scale turns its
+// winding over) must still show its outside. The box and the can are symmetric across X, so
+// mirrored they look the same; with the wrong front face they would show their insides.
+TEST(DesktopRender, MirroredSolidsShowTheirOutside) {
+    DesktopScene s(0);
+    ASSERT_TRUE(s.ready()) << s.error;
+    ImageData plain = s.frame();
+    for (const char* name : {"Box", "Can"}) s.world->find(name)->transform().localScale.x *= -1;
+    EXPECT_EQ(compareImages(plain, s.frame(), kTolerance).differingPixels, 0);
+}
+
 TEST(DesktopRender, LowerSceneResolutionKeepsWidgetsAtWindowSize) {
     DesktopScene s(1);
     ASSERT_TRUE(s.ready()) << s.error;

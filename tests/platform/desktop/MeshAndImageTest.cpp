@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+#include <glm/geometric.hpp>
+#include <glm/vec3.hpp>
 
 #include "platform/desktop/ImageData.h"
 #include "platform/desktop/MeshData.h"
@@ -14,6 +16,28 @@ TEST(MeshData, ShapesAreClosedIndexedTriangleLists) {
         for (auto i : m.indices) ASSERT_LT(i, m.vertexCount()) << shape;
     }
     EXPECT_EQ(makeShape("unknown").indices, makeShape("cube").indices);
+}
+
+// The renderer culls the back faces of these shapes, so each triangle must turn its front
+// (counter-clockwise seen from outside) away from the centre.
+TEST(MeshData, ClosedShapesWindOutward) {
+    for (const char* shape : {"cube", "sphere", "cylinder"}) {
+        MeshData m = makeShape(shape);
+        auto at = [&](std::uint32_t i) {
+            const float* v = &m.vertices[std::size_t(i) * MeshData::kFloatsPerVertex];
+            return glm::vec3(v[0], v[1], v[2]);
+        };
+        int inward = 0, faces = 0;
+        for (std::size_t t = 0; t + 2 < m.indices.size(); t += 3) {
+            glm::vec3 a = at(m.indices[t]), b = at(m.indices[t + 1]), c = at(m.indices[t + 2]);
+            glm::vec3 n = glm::cross(b - a, c - a);
+            if (glm::length(n) < 1e-6f) continue;  // a sphere's pole: nothing to draw
+            ++faces;
+            if (glm::dot(n, (a + b + c) / 3.0f) <= 0) ++inward;
+        }
+        EXPECT_GT(faces, 0) << shape;
+        EXPECT_EQ(inward, 0) << shape << ": " << inward << " of " << faces << " triangles face inward";
+    }
 }
 
 TEST(MeshData, ObjFacesAreFannedAndIndicesResolved) {
