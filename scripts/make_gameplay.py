@@ -170,7 +170,7 @@ def levels():
             obj("Welcome", [comp("Typer_Text", OKBtn=r + "/Welcome/Panel/OK", infopanel=r + "/Welcome/Panel/Text",
                                  Typer=r + "/Welcome/Typing")], [
                 obj("Typing", [comp("AudioSource", clip="typer")]),
-                ui("Panel", (0.25, 0.55), (0.75, 0.75), [comp("Canvas", sortOrder=2), image("#FFFFFFE0")], [
+                ui("Panel", (0.2, 0.68), (0.8, 0.85), [comp("Canvas", sortOrder=2), image("#FFFFFFE0")], [
                     ui("Text", (0.05, 0.35), (0.95, 0.95), [text("Good morning! Crawl or walk with the buttons.", 22)]),
                     button("OK", (0.4, 0.05), (0.6, 0.3), "OK", [call(r + "/Welcome/Hide", "CutscenePlayer", "play")],
                            active=False)]),
