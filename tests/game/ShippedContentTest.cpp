@@ -1,0 +1,105 @@
+// The shipped content folder (content/game): every scene of the build list passes the scene
+// loader's checks and opens, and the few facts the levels rely on across scenes hold.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "app/RunSetup.h"
+#include "core/base/Files.h"
+#include "core/base/Json.h"
+#include "core/content/SceneFile.h"
+#include "core/models/Tween.h"
+#include "gameplay/GameplayScript_Handler.h"
+#include "progress/StoreScriptHandler.h"
+#include "support/TestRun.h"
+
+namespace bg {
+namespace {
+
+const std::string kGame = std::string(BABYGAME_SOURCE_DIR) + "/content/game";
+
+std::string problemText(const std::vector<ContentProblem>& problems) {
+    std::string out;
+    for (const auto& p : problems) out += p.text() + "\n";
+    return out;
+}
+
+// Error lines other than the analytics start-up report, which is logged at error level by design.
+std::string unexpectedErrors(const CaptureSink& log) {
+    std::string out;
+    for (const LogEntry& e : log.entries()) {
+        std::string line = formatLogLine(e);
+        if (e.level == LogLevel::Error && line.find("Analytics: the analytics SDK") == std::string::npos)
+            out += line + "\n";
+    }
+    return out;
+}
+
+TEST(ShippedContent, EveryScenePassesTheLoaderAndOpens) {
+    test::TestRun run(registerGameTypes);
+    TweenSystem tweens{run.world};
+    std::vector<ContentProblem> problems;
+    auto content = Content::open(kGame, problems);
+    ASSERT_TRUE(content) << problemText(problems);
+    ASSERT_TRUE(content->validateAll(problems)) << problemText(problems);
+    EXPECT_TRUE(problems.empty()) << problemText(problems);
+
+    const std::vector<std::string> order{"Start", "MainMenu", "CharacterStore", "LevelSelection", "Gameplay"};
+    ASSERT_EQ(content->scenes().size(), order.size());
+    for (std::size_t i = 0; i < order.size(); ++i) EXPECT_EQ(content->scenes()[i].name, order[i]) << i;
+
+    content->installAnimationSource();
+    run.world.setBuildList(content->buildList());
+    ASSERT_TRUE(run.world.openScene(0));
+    run.frame();
+    for (int index = 1; index < static_cast<int>(order.size()); ++index) {
+        ASSERT_TRUE(run.world.loadScene(index)) << order[index];
+        run.frames(3);
+        EXPECT_EQ(run.world.activeSceneIndex(), index) << order[index];
+    }
+    EXPECT_EQ(unexpectedErrors(*run.log), "");
+}
+
+// The wallet of the start scene survives into the gameplay scene and pays every level.
+TEST(ShippedContent, TheStartScenesWalletCoversEveryLevel) {
+    test::TestRun run(registerGameTypes);
+    TweenSystem tweens{run.world};
+    std::vector<ContentProblem> problems;
+    auto content = Content::open(kGame, problems);
+    ASSERT_TRUE(content) << problemText(problems);
+    content->installAnimationSource();
+    run.world.setBuildList(content->buildList());
+    ASSERT_TRUE(run.world.openScene(0));
+    run.frame();
+    ASSERT_TRUE(run.world.loadScene(content->sceneIndex("Gameplay")));
+    run.frames(2);
+
+    ASSERT_TRUE(StoreScriptHandler::storeScript);
+    ASSERT_TRUE(GameplayScript_Handler::gsh);
+    const int levels = static_cast<int>(GameplayScript_Handler::gsh->Levels.size());
+    EXPECT_GE(levels, 10);
+    EXPECT_EQ(static_cast<int>(StoreScriptHandler::storeScript->rewardPerLevels.size()), levels);
+    EXPECT_GE(StoreScriptHandler::storeScript->costOfProduct.size(), 5u);
+}
+
+// The loader does not open asset files (the backends do), so a missing file would only show in
+// the window: check every file that assets.json names.
+TEST(ShippedContent, EveryAssetFileExists) {
+    auto text = readFile(kGame + "/assets.json", 1 << 20);
+    ASSERT_TRUE(text);
+    auto doc = json::parse(*text);
+    int files = 0;
+    for (const char* kind : {"clips", "textures", "meshes"}) {
+        if (!doc.contains(kind)) continue;
+        for (const auto& [name, asset] : doc[kind].items()) {
+            if (!asset.contains("file")) continue;
+            ++files;
+            EXPECT_TRUE(std::filesystem::is_regular_file(kGame + "/" + asset["file"].get<std::string>()))
+                << kind << " " << name;
+        }
+    }
+    EXPECT_GT(files, 40);
+}
+
+}  // namespace
+}  // namespace bg
