@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Writes the shipped game's menu scenes into content/game/scenes/.
 
-    scripts/make_menus.py     # writes start.json, menu.json, store.json and levels.json
+    scripts/make_menus.py          # writes start.json, menu.json, store.json and levels.json
+    scripts/make_menus.py --check  # exit 1 if a checked-in scene differs from what the tables write
 
 The four scenes around the gameplay scene are mostly repetition (ten level buttons, six reward tiles,
 five items in three lists, five characters), so they are written from the tables below. The output is
@@ -11,6 +12,7 @@ bytes.
 """
 import json
 import os
+import sys
 
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "content", "game")
 
@@ -28,6 +30,8 @@ EYE_PRICES = [0, 20, 40, 60, 80]
 # The reward box ladder: six rungs, then a cooldown in minutes.
 REWARD_LADDER = [("Coins", 25), ("Gems", 1), ("Coins", 50), ("Gems", 2), ("Coins", 100), ("Gems", 5)]
 REWARD_COOLDOWN_MINUTES = 240
+# Coins granted once per install when the player first gives consent.
+STARTING_COINS = 500
 # Link addresses: placeholders under the reserved example domain, never a real store.
 PRIVACY_URL = "https://example.org/babyday/privacy"
 DEVELOPER_URL = "https://example.org/babyday/developer"
@@ -124,11 +128,19 @@ def baby(name, look, position, active=True, rotation=None):
     ], active=active, **extra)
 
 
-def write(name, objects):
+def write(name, objects, check=False):
+    """Writes the scene, or with `check` only compares it; True when the file already matched."""
     path = os.path.join(ROOT, "scenes", name)
-    with open(path, "w", encoding="utf-8") as f:
-        json.dump({"format": 1, "objects": objects}, f, indent=1)
-        f.write("\n")
+    text = json.dumps({"format": 1, "objects": objects}, indent=1) + "\n"
+    try:
+        with open(path, encoding="utf-8") as f:
+            same = f.read() == text
+    except OSError:
+        same = False
+    if not check and not same:
+        with open(path, "w", encoding="utf-8") as f:
+            f.write(text)
+    return same
 
 
 # ---------------------------------------------------------------- start: splash and consent
@@ -163,6 +175,7 @@ def start_scene():
         obj("Splash", [comp("Splash", SplashImage="Canvas/SplashImage", splashSprite="splashArt",
                             BtnClick="Canvas/SplashImage/Click")]),
         obj("Policy", [comp("PolicyManager", PolicyPanel="Canvas/PolicyPanel", url=PRIVACY_URL, OnAcceptPolicy=[
+            call("Wallet", "StoreScriptHandler", "firstTimeComing", STARTING_COINS),
             call("Ads", "AdsInitilizer", "CallAdsNow"),
             call("Splash", "Splash", "AcceptPolicy"),
         ])]),
@@ -175,6 +188,7 @@ def start_scene():
                 label("Text", "We use your data to show ads and count level results.", (0.05, 0.55),
                       (0.95, 0.9), size=22),
                 button("Accept", [call("Splash", "Splash", "PlayBtnClick"),
+                                  call("Wallet", "StoreScriptHandler", "firstTimeComing", STARTING_COINS),
                                   call("Splash", "Splash", "AcceptPolicy"),
                                   call("Ads", "AdsInitilizer", "CallAdsNow")],
                        "Accept", (0.3, 0.1), (0.7, 0.3), color="#7BD389"),
@@ -436,7 +450,6 @@ def levels_scene():
         col, row = i % 5, i // 5
         x, y = 0.08 + col * 0.17, 0.55 - row * 0.25
         buttons.append(button(f"Level{i}", [call("Levels", "LevelSelection", "PlayButtonClickSound"),
-                                            call("Analytics", "AnalyticsGameFunctions", "lvl_Playbtn"),
                                             call("Levels", "LevelSelection", "selectLevel", i)],
                               None, (x, y), (x + 0.15, y + 0.2), color="#BDE0FE", children=[
                                   # The lock cover must be the first child.
@@ -465,7 +478,10 @@ def levels_scene():
 
 
 if __name__ == "__main__":
-    write("start.json", start_scene())
-    write("menu.json", menu_scene())
-    write("store.json", store_scene())
-    write("levels.json", levels_scene())
+    check = "--check" in sys.argv[1:]
+    stale = [name for name, scene in (("start.json", start_scene), ("menu.json", menu_scene),
+                                      ("store.json", store_scene), ("levels.json", levels_scene))
+             if not write(name, scene(), check)]
+    if check and stale:
+        print("out of date (run scripts/make_menus.py): " + ", ".join("content/game/scenes/" + n for n in stale))
+        sys.exit(1)
