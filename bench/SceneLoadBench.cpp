@@ -3,6 +3,7 @@
 // against the bare JSON parse of the same text, the one step no loader can skip.
 #include <benchmark/benchmark.h>
 
+#include <array>
 #include <string>
 
 #include "core/models/Audio.h"
@@ -126,6 +127,60 @@ void BM_SceneLoad_JsonParseOnly(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * c.text.size()));
 }
 BENCHMARK(BM_SceneLoad_JsonParseOnly)->Unit(benchmark::kMillisecond);
+
+// The two wide shapes that once took time quadratic in their width, each a file of its own (together
+// they pass the scene size cap): 200,000 siblings under one parent, 100,000 components of one type
+// on one object.
+std::string wideSiblings(int n) {
+    std::string s = R"({"format":1,"objects":[{"name":"Wide","children":[)";
+    for (int i = 0; i < n; ++i) s += (i ? "," : "") + std::string(R"({"name":"C)") + std::to_string(i) + R"("})";
+    return s + "]}]}";
+}
+
+std::string wideComponents(int n) {
+    std::string s = R"({"format":1,"objects":[{"name":"Many","components":[)";
+    for (int i = 0; i < n; ++i) s += (i ? "," : "") + std::string(R"({"type":"BenchMover"})");
+    return s + "]}]}";
+}
+
+const std::array<std::string, 2>& wideTexts() {
+    static const std::array<std::string, 2> texts{wideSiblings(200000), wideComponents(100000)};
+    return texts;
+}
+
+void BM_SceneLoadWide_Engine(benchmark::State& state) {
+    BenchContent& c = content();
+    const auto& texts = wideTexts();
+    const bool logWasOn = Log::enabled();
+    Log::setEnabled(false);
+    World world;
+    std::vector<ContentProblem> problems;
+    for (auto _ : state) {
+        for (const std::string& text : texts) {
+            problems.clear();
+            if (!loadSceneText(world, text, "wide.json", c.assets, problems)) {
+                state.SkipWithError(problems.empty() ? "load failed" : problems.front().text().c_str());
+                break;
+            }
+            world.clear();
+        }
+    }
+    Log::setEnabled(logWasOn);
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * (texts[0].size() + texts[1].size())));
+}
+BENCHMARK(BM_SceneLoadWide_Engine)->Unit(benchmark::kMillisecond);
+
+void BM_SceneLoadWide_JsonParseOnly(benchmark::State& state) {
+    const auto& texts = wideTexts();
+    for (auto _ : state) {
+        for (const std::string& text : texts) {
+            json doc = json::parse(text);
+            benchmark::DoNotOptimize(doc);
+        }
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * (texts[0].size() + texts[1].size())));
+}
+BENCHMARK(BM_SceneLoadWide_JsonParseOnly)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace bg

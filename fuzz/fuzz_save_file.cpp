@@ -14,8 +14,13 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static const std::string folder = [] {
         bg::Log::setEnabled(false);
-        char pattern[] = "/tmp/babygame-fuzz-XXXXXX";
-        std::string made = mkdtemp(pattern);
+        // In memory where there is a tmpfs: every input is saved with flushes, which a disk makes
+        // a thousand times slower than the load being tested.
+        char pattern[] = "/dev/shm/babygame-fuzz-XXXXXX";
+        char fallback[] = "/tmp/babygame-fuzz-XXXXXX";
+        const char* where = mkdtemp(pattern) ? pattern : mkdtemp(fallback);
+        if (!where) std::abort();
+        std::string made = where;
         bg::DataFolder::set(made);
         return made;
     }();

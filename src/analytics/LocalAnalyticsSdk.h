@@ -4,8 +4,10 @@
 // Each event is appended as one JSON line to "analytics.jsonl" in the data folder:
 //   {"event":"level_completed_Success_4","frame":812,"time":"2024-05-01T09:30:12.345Z"}
 // (frame is the log's frame stamp, time is wall-clock UTC). The file is opened for appending when
-// the SDK is created and flushed after every event, so earlier runs are kept and a crash loses
-// nothing written. The names are also kept in memory for the runner's `print events` and
+// the SDK is created and flushed to disk after every event, so earlier runs are kept and neither a
+// crash nor a power cut loses an event that was logged. A line that could not be written whole is
+// cut off again, so the file never holds a torn line; a line torn by a power cut (never
+// acknowledged) is cut off when the file is next opened. The names are also kept in memory for the runner's `print events` and
 // `expect event`.
 //
 // If the file cannot be opened or written, logEvent throws std::runtime_error naming the path and
@@ -14,7 +16,8 @@
 // The dependency check completes with status 0 on a worker thread that this object owns: the
 // destructor waits for every check it started, so no callback runs after the SDK is gone. (A
 // completion callback must therefore not destroy the SDK that is calling it.)
-#include <fstream>
+#include <sys/types.h>
+
 #include <mutex>
 #include <string>
 #include <string_view>
@@ -47,9 +50,12 @@ public:
     std::vector<std::string> events() const;
 
 private:
+    void cutTornTail();
+
     std::string path_;
     mutable std::mutex mutex_;
-    std::ofstream out_;
+    int fd_ = -1;
+    off_t size_ = 0;  // the file's length after the last complete line
     std::vector<std::string> events_;
 
     std::mutex workerMutex_;

@@ -39,6 +39,7 @@
 #include "core/base/Files.h"
 #include "core/Input.h"
 #include "core/base/Log.h"
+#include "core/base/Printable.h"
 #include "core/Prefs.h"
 #include "core/base/Random.h"
 #include "core/content/SceneFile.h"
@@ -690,7 +691,8 @@ private:
 };
 
 void reportErrors(std::ostream& err, const std::string& scriptName, const std::vector<script::ScriptError>& errors) {
-    for (const auto& e : errors) err << script::where(scriptName, e.line) << ": error: " << e.message << '\n';
+    for (const auto& e : errors)
+        err << script::where(scriptName, e.line) << ": error: " << printable(e.message) << '\n';
 }
 
 }  // namespace

@@ -204,7 +204,7 @@ private:
                 cmd_.arg = static_cast<int>(*i);
             } else if (auto f = toNumber(a)) {
                 if (!fitsFloat(*f)) return "call: " + a.text + " does not fit a float";
-                cmd_.arg = static_cast<float>(*f);
+                cmd_.arg = toFloat(*f);
             } else {
                 return "call: ARG is an int, a float, true, false, a \"quoted string\" or @PATH (got " + quote(a.text) + ")";
             }
@@ -256,7 +256,7 @@ private:
             auto f = toNumber(v);
             if (!f) return "pref: " + quote(v.text) + " is not a float";
             if (!fitsFloat(*f)) return "pref: " + v.text + " does not fit a float";
-            cmd_.value = static_cast<float>(*f);
+            cmd_.value = toFloat(*f);
         } else if (type == "string") {
             cmd_.value = v.text;
         } else {

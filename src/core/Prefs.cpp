@@ -40,6 +40,10 @@ std::string PreferenceStore::getString(std::string_view key, std::string_view de
 
 bool PreferenceStore::hasKey(std::string_view key) const { return values_.find(key) != values_.end(); }
 
+bool PreferenceStore::holdsUnreadable(std::string_view key) const {
+    return unreadableKeys_.find(key) != unreadableKeys_.end();
+}
+
 const PrefValue* PreferenceStore::find(std::string_view key) const {
     auto it = values_.find(key);
     return it == values_.end() ? nullptr : &it->second;
@@ -54,6 +58,7 @@ bool PreferenceStore::set(std::string_view key, PrefValue value) {
     if (it == values_.end()) it = values_.emplace(std::string(key), value).first;
     else it->second = value;
     warnedKeys_.erase(it->first);
+    if (auto bad = unreadableKeys_.find(key); bad != unreadableKeys_.end()) unreadableKeys_.erase(bad);
     if (commitSet(it->first, it->second)) return true;
     Log::error("Preference \"" + it->first + "\" could not be saved");
     return false;
@@ -64,6 +69,15 @@ bool PreferenceStore::setFloat(std::string_view key, float value) { return set(k
 bool PreferenceStore::setString(std::string_view key, std::string_view value) { return set(key, std::string(value)); }
 
 bool PreferenceStore::deleteKey(std::string_view key) {
+    if (auto bad = unreadableKeys_.find(key); bad != unreadableKeys_.end()) {
+        std::string name = *bad;
+        unreadableKeys_.erase(bad);
+        if (values_.find(key) == values_.end()) {
+            if (commitDelete(name)) return true;
+            Log::error("Preference \"" + name + "\" could not be deleted");
+            return false;
+        }
+    }
     auto it = values_.find(key);
     if (it == values_.end()) return true;
     std::string name = it->first;
@@ -76,15 +90,18 @@ bool PreferenceStore::deleteKey(std::string_view key) {
 bool PreferenceStore::deleteAll() {
     values_.clear();
     warnedKeys_.clear();
+    unreadableKeys_.clear();
     if (commitDeleteAll()) return true;
     Log::error("Preferences could not be deleted");
     return false;
 }
 
 void PreferenceStore::loadValue(std::string key, PrefValue value) { values_[std::move(key)] = std::move(value); }
+void PreferenceStore::markUnreadable(std::string key) { unreadableKeys_.insert(std::move(key)); }
 void PreferenceStore::clearMemory() {
     values_.clear();
     warnedKeys_.clear();
+    unreadableKeys_.clear();
 }
 
 namespace {

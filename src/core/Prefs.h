@@ -38,6 +38,9 @@ public:
     bool hasKey(std::string_view key) const;
     // The stored value with its type, if any.
     const PrefValue* find(std::string_view key) const;
+    // True if the backend holds a value under `key` that it could not decode (so it is not in
+    // memory and reads yield the default), until the key is written or deleted.
+    bool holdsUnreadable(std::string_view key) const;
     // Every key in key order (for `print prefs` and tests).
     std::vector<std::pair<std::string, PrefValue>> entries() const;
 
@@ -56,6 +59,7 @@ protected:
 
     // For backends that load existing data at start-up.
     void loadValue(std::string key, PrefValue value);
+    void markUnreadable(std::string key);
     void clearMemory();
 
 private:
@@ -65,6 +69,7 @@ private:
 
     std::map<std::string, PrefValue, std::less<>> values_;
     mutable std::set<std::string, std::less<>> warnedKeys_;
+    std::set<std::string, std::less<>> unreadableKeys_;
 };
 
 // Keeps everything in memory only: tests and the headless runner's default.

@@ -539,8 +539,10 @@ void World::destroyNow(SceneObject& object) {
     while (!object.children_.empty()) destroyNow(*object.children_.back());
     for (std::size_t i = 0; i < object.components_.size(); ++i) teardownComponent(*object.components_[i], true);
     if (object.parent_) {
+        // Searched from the back, where teardown takes children from: each is found at once.
         auto& siblings = object.parent_->children_;
-        siblings.erase(std::remove(siblings.begin(), siblings.end(), &object), siblings.end());
+        auto at = std::find(siblings.rbegin(), siblings.rend(), &object);
+        if (at != siblings.rend()) siblings.erase(std::next(at).base());
     } else {
         removeRoot(&object);
     }

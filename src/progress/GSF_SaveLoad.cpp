@@ -112,14 +112,25 @@ bool readMembers(const ordered_json& root, SaveData& record) {
     return true;
 }
 
-// Reads the file and overwrites Instance from it; false if the file cannot be trusted to hold a
-// record at all (unreadable, too large, not JSON, too deep, wrong member types).
-bool overwriteInstanceFromFile(const std::string& path) {
-    std::optional<std::string> text = readFile(path, GSF_SaveLoad::kMaxFileBytes);
-    if (!text) return false;
+// Set while the save file that is there could not be read: the session runs on a record in memory
+// and saves are skipped, so the player's real progress is never written over by a default record.
+struct ReadBlock {
+    bool active = false;
+    bool skipLogged = false;
+};
+
+ReadBlock& readBlock() {
+    static ReadBlock block;
+    return block;
+}
+
+// Overwrites Instance from the text of the file; false if it cannot be trusted to hold a record
+// at all (too large, not JSON, too deep, wrong member types).
+bool overwriteInstanceFromText(const FileRead& read) {
+    if (!read.ok()) return false;
     JsonError error;
     std::optional<ordered_json> root =
-        parseOrderedJson(*text, JsonLimits{GSF_SaveLoad::kMaxFileBytes, kMaxDepth}, error);
+        parseOrderedJson(read.content, JsonLimits{GSF_SaveLoad::kMaxFileBytes, kMaxDepth}, error);
     if (!root) return false;
     SaveData candidate = live();
     if (!readMembers(*root, candidate)) return false;
@@ -143,6 +154,14 @@ std::string GSF_SaveLoad::SaveObjectJSON() {
 std::string GSF_SaveLoad::HashGenerator(std::string_view saveContent) { return sha256Hex(saveContent); }
 
 bool GSF_SaveLoad::SaveProgress() {
+    ReadBlock& block = readBlock();
+    if (block.active) {
+        if (!block.skipLogged)
+            Log::warning("Game Save Skipped --> " + GetSavePath() +
+                         ": the file there could not be read, so it is not written over");
+        block.skipLogged = true;
+        return false;
+    }
     SaveData& record = live();
     std::string text = SaveObjectJSON();
     record.hashOfSaveData = HashGenerator(text);
@@ -161,12 +180,22 @@ bool GSF_SaveLoad::SaveProgress() {
 
 void GSF_SaveLoad::LoadProgress() {
     const std::string path = GetSavePath();
-    if (!fileExists(path)) {
+    readBlock() = ReadBlock{};
+    FileRead read = readWholeFile(path, kMaxFileBytes);
+    if (read.status == FileRead::Status::Missing) {
         Log::info("New Game Creation Successful --> " + path);
         SaveProgress();
         return;
     }
-    bool intact = overwriteInstanceFromFile(path) && HashGenerator(SaveObjectJSON()) == live().hashOfSaveData;
+    if (read.status == FileRead::Status::Failed) {
+        // Not a verdict on the file: it is kept as it is for a later run that can read it.
+        SaveData::Instance = std::make_shared<SaveData>();
+        readBlock().active = true;
+        Log::error("Game Load Failed --> " + path + ": " + read.error +
+                   "; the file is kept and this session's progress is not saved over it");
+        return;
+    }
+    bool intact = overwriteInstanceFromText(read) && HashGenerator(SaveObjectJSON()) == live().hashOfSaveData;
     if (!intact) {
         SaveData::Instance = std::make_shared<SaveData>();
         DeleteProgress();

@@ -13,6 +13,10 @@
 // it and logs "Save file modification detected, Resetting your progress !". Members that the record
 // does not have are ignored (they are not covered by the hash and vanish at the next save).
 //
+// A file that is there but cannot be read (permission denied, no free descriptors, an I/O error) is
+// not judged at all: it is left untouched, an error names it and the reason, and the session runs
+// on a default record in memory whose saves are skipped until a later LoadProgress reads the file.
+//
 // Saves replace the file crash-safely: a crash leaves the old or the new file, never a torn one.
 // A save that cannot be written is logged as an error and leaves Instance as it is in memory.
 // Main thread only.
@@ -38,7 +42,8 @@ public:
     static std::string HashGenerator(std::string_view saveContent);
 
     // Sets Instance's hash from SaveObjectJSON() and writes Instance to the save file. Returns
-    // false (and logs an error) if the file could not be written.
+    // false (and logs an error) if the file could not be written, or false without writing while
+    // the last load could not read the file.
     static bool SaveProgress();
     // Loads the save file into Instance: a missing file starts a new game (writes the current
     // Instance); a file that fails verification resets Instance and the file (see above).

@@ -34,7 +34,16 @@ bool StoreScriptHandler::buyCurrentProduct(int temp) {
 }
 
 void StoreScriptHandler::firstTimeComing(int temp) {
-    if (Prefs::getInt(keys::FirstTimeComing_1, 0) != 0) return;
+    // A flag that is there but is no readable int was written by some run: the grant has been
+    // given, and giving it again would replace the player's balance.
+    const PreferenceStore& store = Prefs::store();
+    const PrefValue* flag = store.find(keys::FirstTimeComing_1);
+    if (flag ? !std::holds_alternative<int>(*flag) : store.holdsUnreadable(keys::FirstTimeComing_1)) {
+        Log::warning("Preference \"FirstTimeComing_1\" is stored but is not a readable int; it counts as set "
+                     "and the starting grant is not given again");
+        return;
+    }
+    if (std::get_if<int>(flag) && *std::get_if<int>(flag) != 0) return;
     Prefs::setInt(keys::FirstTimeComing_1, 1);
     setTotalEarnedCoins(temp);
 }

@@ -42,6 +42,7 @@ public:
     // Whether the stored balance covers character `temp`'s price (>=). Deducts nothing.
     bool buyCurrentProduct(int temp);
     // The once-per-install starting grant: replaces the balance with `temp` the first time only.
+    // A "FirstTimeComing_1" that is present but not a readable int counts as set (logged).
     void firstTimeComing(int temp);
 
     void onCreate() override;

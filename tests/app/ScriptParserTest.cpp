@@ -1,3 +1,9 @@
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <string>
+
 #include <gtest/gtest.h>
 
 #include "app/Script.h"
@@ -157,6 +163,32 @@ TEST(ScriptParser, ReportsEveryBadLineWithItsNumber) {
             << cases[i].line << " -> " << p.errors[i].message;
     }
     ASSERT_EQ(p.commands.size(), 1u);
+}
+
+// What the transcript prints for a float, `pref set float` reads back to the same bits.
+TEST(ScriptParser, EveryPrintedFloatReadsBack) {
+    const float cases[] = {std::numeric_limits<float>::max(),        std::numeric_limits<float>::lowest(),
+                           std::numeric_limits<float>::min(),        std::numeric_limits<float>::denorm_min(),
+                           -std::numeric_limits<float>::denorm_min(), std::nextafter(std::numeric_limits<float>::max(), 0.0f),
+                           0.1f,                                     -0.0f,
+                           16777217.0f};
+    for (float f : cases) {
+        const std::string printed = formatValue(PrefValue(f));
+        Command cmd = parseOne("pref set float k " + printed);
+        ASSERT_TRUE(std::holds_alternative<float>(cmd.value)) << printed;
+        EXPECT_EQ(std::bit_cast<std::uint32_t>(std::get<float>(cmd.value)), std::bit_cast<std::uint32_t>(f)) << printed;
+        // A call argument written without '.' or an exponent is an int by design.
+        if (printed.find_first_of(".e") == std::string::npos) continue;
+        Command call = parseOne("call Sound SoundManager.setVolume " + printed);
+        EXPECT_EQ(formatArg(call.arg), printed);
+    }
+    EXPECT_EQ(formatValue(PrefValue(std::numeric_limits<float>::max())), "3.4028235e+38");
+    // Past the point where rounding reaches infinity, still refused.
+    for (const char* tooLarge : {"3.4028236e+38", "-3.4028236e+38", "1e39"}) {
+        ParsedScript p = parseScript(std::string("pref set float k ") + tooLarge);
+        ASSERT_EQ(p.errors.size(), 1u) << tooLarge;
+        EXPECT_NE(p.errors[0].message.find("does not fit a float"), std::string::npos) << p.errors[0].message;
+    }
 }
 
 TEST(ScriptParser, FormatsValuesForTheTranscript) {

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "platform/sqlite/SqlitePreferenceStore.h"
+#include "support/FileFaultsForTests.h"
 #include "support/TestLog.h"
 
 namespace bg {
@@ -185,6 +186,74 @@ TEST_F(SqlitePreferenceStoreTest, RowsThatDoNotDecodeAreSkippedAndTheRestLoads) 
     EXPECT_EQ(log->count(LogLevel::Error), 4u);
     EXPECT_TRUE(log->contains(LogLevel::Error, "\"tooBig\""));
     EXPECT_FALSE(fs::exists(path_ + ".corrupt-1"));
+    EXPECT_TRUE(store->holdsUnreadable("tooBig"));
+    EXPECT_FALSE(store->holdsUnreadable("good"));
+}
+
+// A row whose type breaks the table's CHECK (written by a tool that ignored it) is one bad row, not
+// a damaged database.
+TEST_F(SqlitePreferenceStoreTest, RowOfAnUnknownTypeIsSkippedAndTheDatabaseKept) {
+    {
+        auto store = open();
+        ASSERT_TRUE(store->setInt("TotalCoinsEarned", 5025));
+        ASSERT_TRUE(store->setString("name", "ann"));
+    }
+    rawExec(path_, "PRAGMA ignore_check_constraints = ON; INSERT INTO preferences VALUES ('odd', 'blob', x'00ff')");
+    test::ScopedLogCapture log;
+    auto store = open();
+    EXPECT_TRUE(store->isPersistent());
+    EXPECT_EQ(store->entries(),
+              (std::vector<std::pair<std::string, PrefValue>>{{"TotalCoinsEarned", 5025}, {"name", "ann"}}));
+    EXPECT_EQ(log->count(LogLevel::Error), 1u);
+    EXPECT_TRUE(log->contains(LogLevel::Error, "\"odd\""));
+    EXPECT_FALSE(fs::exists(path_ + ".corrupt-1"));
+    EXPECT_TRUE(store->setInt("odd", 2));
+    store.reset();
+    EXPECT_EQ(open()->getInt("odd"), 2);
+}
+
+// Could not read is no verdict: the file stays, the session runs on memory, and the next run that
+// can read it sees every preference again.
+TEST_F(SqlitePreferenceStoreTest, DatabaseThatCannotBeReadIsKeptForTheNextRun) {
+    struct Case {
+        const char* name;
+        FileOp op;
+        const char* pathPart;
+        int error;
+    };
+    const Case cases[] = {
+        {"permission denied", FileOp::Open, "prefs.db", EACCES},
+        {"no free descriptors", FileOp::Open, "prefs.db", EMFILE},
+        {"I/O error in the integrity check", FileOp::Read, "prefs.db", EIO},
+        {"disk full for the write-ahead log", FileOp::Open, "prefs.db-wal", ENOSPC},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        {
+            auto store = open();
+            ASSERT_TRUE(store->setInt("TotalCoinsEarned", 5025));
+            ASSERT_TRUE(store->setInt("SelectedLevel", 3));
+        }
+        {
+            test::ScopedLogCapture log;
+            test::FailMatching faults(c.op, c.pathPart, c.error);
+            auto store = open();
+            EXPECT_FALSE(store->isPersistent());
+            EXPECT_EQ(log->count(LogLevel::Error), 1u);
+            EXPECT_TRUE(log->contains(LogLevel::Error, "\"" + path_ + "\" could not be read"));
+            EXPECT_TRUE(log->contains(LogLevel::Error, "the file is kept"));
+            EXPECT_FALSE(store->setInt("TotalCoinsEarned", 100));
+            EXPECT_EQ(store->getInt("TotalCoinsEarned"), 100);
+            EXPECT_TRUE(log->contains(LogLevel::Warning, "\"TotalCoinsEarned\" is not saved"));
+        }
+        EXPECT_FALSE(fs::exists(path_ + ".corrupt-1"));
+        test::ScopedLogCapture log;
+        auto store = open();
+        EXPECT_TRUE(store->isPersistent());
+        EXPECT_EQ(store->getInt("TotalCoinsEarned"), 5025);
+        EXPECT_EQ(store->getInt("SelectedLevel"), 3);
+        EXPECT_EQ(log->count(LogLevel::Error), 0u);
+    }
 }
 
 // A store file whose content spans several pages, made by the store itself.

@@ -1,3 +1,7 @@
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -14,6 +18,7 @@
 #include "core/base/Sha256.h"
 #include "progress/GSF_SaveLoad.h"
 #include "progress/SaveData.h"
+#include "support/FileFaultsForTests.h"
 #include "support/TestLog.h"
 
 namespace bg {
@@ -239,6 +244,12 @@ TEST_F(SaveFileTest, UntrustworthyFileResetsProgressAndRewritesVerifiedDefault) 
         {"array entry above int range", [](const std::string& t) { return replaceOnce(t, "2147483647", "2147483648"); }},
         {"array entry below int range", [](const std::string& t) { return replaceOnce(t, "-2147483648", "-2147483649"); }},
         {"array entry is null", [](const std::string& t) { return replaceOnce(t, "        350,", "        null,"); }},
+        // The hash still matches the first document; what follows must not be ignored.
+        {"NUL and junk after the document", [](const std::string& t) { return t + std::string(1, '\0') + "junk"; }},
+        {"second document after a NUL", [](const std::string& t) { return t + std::string(1, '\0') + t; }},
+        // The last value wins in a lenient parser, so the first one would be read unchecked.
+        {"duplicate member",
+         [](const std::string& t) { return replaceOnce(t, "\"CurrentEye\": 1", "\"CurrentEye\": 9, \"CurrentEye\": 1"); }},
     };
     for (const TamperCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -315,6 +326,73 @@ TEST_F(SaveFileTest, FailedWriteIsAnErrorAndKeepsInstance) {
     *SaveData::Instance = knownRecord();
     EXPECT_FALSE(GSF_SaveLoad::SaveProgress());
     EXPECT_TRUE(log->contains(LogLevel::Error, "Game Save Failed --> " + joinPath(folder_, "missing-folder/SavedGame.json")));
+    EXPECT_TRUE(sameValuesIgnoringHash(knownRecord(), *SaveData::Instance));
+}
+
+// Could not read is not the same as modified: the intact save is kept for a run that can read it.
+TEST_F(SaveFileTest, UnreadableSaveIsKeptAndNotSavedOver) {
+    struct Case {
+        const char* name;
+        FileOp op;
+        int error;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"permission denied", FileOp::Open, EACCES, "Permission denied"},
+        {"no free descriptors", FileOp::Open, EMFILE, "Too many open files"},
+        {"I/O error on open", FileOp::Open, EIO, "Input/output error"},
+        {"I/O error on read", FileOp::Read, EIO, "Input/output error"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        *SaveData::Instance = knownRecord();
+        ASSERT_TRUE(GSF_SaveLoad::SaveProgress());
+        const std::string intact = fileText();
+        log->clear();
+        {
+            test::FailMatching faults(c.op, "SavedGame.json", c.error);
+            openScreen();
+            EXPECT_TRUE(sameValuesIgnoringHash(SaveData(), *SaveData::Instance));
+            EXPECT_EQ(log->count(LogLevel::Warning), 0u);
+            EXPECT_EQ(log->count(LogLevel::Error), 1u);
+            EXPECT_TRUE(log->contains(LogLevel::Error, "Game Load Failed --> " + path()));
+            EXPECT_TRUE(log->contains(LogLevel::Error, c.reason));
+            // The session's own saves do not replace the player's file.
+            (*SaveData::Instance->Cloth)[0] = 9;
+            EXPECT_FALSE(GSF_SaveLoad::SaveProgress());
+            EXPECT_FALSE(GSF_SaveLoad::SaveProgress());
+        }
+        EXPECT_EQ(fileText(), intact);
+        EXPECT_EQ(log->count(LogLevel::Warning), 1u);  // one "skipped" line for the session
+
+        log->clear();
+        openScreen();
+        EXPECT_EQ(log->count(LogLevel::Warning), 0u);
+        EXPECT_EQ(log->count(LogLevel::Error), 0u);
+        EXPECT_TRUE(sameValuesIgnoringHash(knownRecord(), *SaveData::Instance));
+        EXPECT_TRUE(GSF_SaveLoad::SaveProgress());
+    }
+}
+
+// The real thing, not an injected error: every descriptor is in use while the screen opens.
+TEST_F(SaveFileTest, SaveIsKeptWhenNoDescriptorIsFree) {
+    *SaveData::Instance = knownRecord();
+    ASSERT_TRUE(GSF_SaveLoad::SaveProgress());
+    const std::string intact = fileText();
+    std::vector<int> held;
+    while (true) {
+        int fd = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+        if (fd < 0) break;
+        held.push_back(fd);
+        ASSERT_LT(held.size(), 1u << 20) << "no descriptor limit";
+    }
+    log->clear();
+    openScreen();
+    GSF_SaveLoad::SaveProgress();
+    for (int fd : held) ::close(fd);
+    EXPECT_TRUE(log->contains(LogLevel::Error, "Too many open files"));
+    EXPECT_EQ(fileText(), intact);
+    openScreen();
     EXPECT_TRUE(sameValuesIgnoringHash(knownRecord(), *SaveData::Instance));
 }
 

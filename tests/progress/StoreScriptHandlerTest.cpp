@@ -1,4 +1,5 @@
 #include <climits>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -74,6 +75,50 @@ INSTANTIATE_TEST_SUITE_P(Cases, FirstTimeComingTest,
                                            GrantCase{"SecondCallIgnored", -1, {100, 50}, 100},
                                            GrantCase{"ReplacesEarnedCoins", 30, {100}, 100}),
                          [](const auto& p) { return std::string(p.param.what); });
+
+// A store whose backend could not decode some keys, as the SQLite store marks skipped rows.
+class StoreWithUnreadableKey final : public PreferenceStore {
+public:
+    explicit StoreWithUnreadableKey(std::string key) { markUnreadable(std::move(key)); }
+
+protected:
+    bool commitSet(const std::string&, const PrefValue&) override { return true; }
+    bool commitDelete(const std::string&) override { return true; }
+    bool commitDeleteAll() override { return true; }
+};
+
+TEST_F(WalletTest, UnreadableFirstTimeFlagCountsAsSetAndKeepsTheBalance) {
+    struct Case {
+        const char* name;
+        std::function<void(PreferenceStore&)> storeFlag;
+    };
+    const Case cases[] = {
+        {"stored as a string", [](PreferenceStore& s) { s.setString(keys::FirstTimeComing_1, "1"); }},
+        {"stored as a float", [](PreferenceStore& s) { s.setFloat(keys::FirstTimeComing_1, 1.0f); }},
+        {"stored as a string zero", [](PreferenceStore& s) { s.setString(keys::FirstTimeComing_1, "0"); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MemoryPreferenceStore prefs;
+        Prefs::install(&prefs);
+        prefs.setInt(keys::TotalCoinsEarned, 5025);
+        c.storeFlag(prefs);
+        test::ScopedLogCapture log;
+        makeWallet()->firstTimeComing(100);
+        EXPECT_EQ(prefs.getInt(keys::TotalCoinsEarned), 5025);
+        EXPECT_TRUE(log->contains(LogLevel::Warning, "\"FirstTimeComing_1\" is stored but is not a readable int"));
+    }
+    // Out of the int range in the file: the backend skipped the row but knows it is there.
+    StoreWithUnreadableKey prefs{std::string(keys::FirstTimeComing_1)};
+    Prefs::install(&prefs);
+    prefs.setInt(keys::TotalCoinsEarned, 5025);
+    makeWallet()->firstTimeComing(100);
+    EXPECT_EQ(prefs.getInt(keys::TotalCoinsEarned), 5025);
+    // Once written again, the flag is an ordinary int.
+    prefs.setInt(keys::FirstTimeComing_1, 0);
+    makeWallet()->firstTimeComing(100);
+    EXPECT_EQ(prefs.getInt(keys::TotalCoinsEarned), 100);
+}
 
 struct PurchaseCase {
     const char* what;

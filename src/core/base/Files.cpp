@@ -7,28 +7,14 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
+
+#include "core/base/FileLayer.h"
 
 namespace bg {
 namespace {
 
 std::string errnoText(std::string_view what, const std::string& path) {
     return std::string(what) + " " + path + ": " + std::strerror(errno);
-}
-
-bool writeAll(int fd, std::string_view content) {
-    const char* p = content.data();
-    std::size_t left = content.size();
-    while (left > 0) {
-        ssize_t n = ::write(fd, p, left);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        p += n;
-        left -= static_cast<std::size_t>(n);
-    }
-    return true;
 }
 
 }  // namespace
@@ -39,57 +25,72 @@ FileResult replaceFile(const std::string& path, std::string_view content) {
     fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
     std::string tmp = (folder / ("." + target.filename().string() + ".tmp")).string();
 
-    int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    int fd = fileio::open(tmp, O_WRONLY | O_CREAT | O_TRUNC, 0644);
     if (fd < 0) return {false, errnoText("cannot create", tmp)};
-    bool ok = writeAll(fd, content);
     FileResult result;
-    if (!ok) result = {false, errnoText("cannot write", tmp)};
-    else if (::fsync(fd) != 0) result = {false, errnoText("cannot flush", tmp)};
-    if (::close(fd) != 0 && result.ok) result = {false, errnoText("cannot close", tmp)};
+    if (!fileio::writeAll(fd, content, tmp)) result = {false, errnoText("cannot write", tmp)};
+    else if (fileio::flush(fd, tmp) != 0) result = {false, errnoText("cannot flush", tmp)};
+    if (fileio::close(fd, tmp) != 0 && result.ok) result = {false, errnoText("cannot close", tmp)};
     if (!result.ok) {
-        ::unlink(tmp.c_str());
+        fileio::remove(tmp);
         return result;
     }
-    if (::rename(tmp.c_str(), path.c_str()) != 0) {
+    if (fileio::rename(tmp, path) != 0) {
         result = {false, errnoText("cannot rename over", path)};
-        ::unlink(tmp.c_str());
+        fileio::remove(tmp);
         return result;
     }
-    int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dir < 0) return {false, errnoText("cannot open folder", folder.string())};
-    if (::fsync(dir) != 0) result = {false, errnoText("cannot flush folder", folder.string())};
-    ::close(dir);
+    if (fileio::flushFolder(folder.string()) != 0) return {false, errnoText("cannot flush folder", folder.string())};
     return result;
 }
 
-std::optional<std::string> readFile(const std::string& path, std::size_t maxBytes, bool* tooLarge) {
-    if (tooLarge) *tooLarge = false;
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::string content;
+FileRead readWholeFile(const std::string& path, std::size_t maxBytes) {
+    FileRead out;
+    int fd = fileio::open(path, O_RDONLY);
+    if (fd < 0) {
+        if (errno == ENOENT) {
+            out.status = FileRead::Status::Missing;
+        } else {
+            out.status = FileRead::Status::Failed;
+            out.error = errnoText("cannot open", path);
+        }
+        return out;
+    }
     char buffer[16384];
-    while (in) {
-        in.read(buffer, sizeof buffer);
-        content.append(buffer, static_cast<std::size_t>(in.gcount()));
-        if (content.size() > maxBytes) {
-            if (tooLarge) *tooLarge = true;
-            return std::nullopt;
+    for (;;) {
+        ssize_t n = fileio::read(fd, buffer, sizeof buffer, path);
+        if (n < 0) {
+            out.status = FileRead::Status::Failed;
+            out.error = errnoText("cannot read", path);
+            break;
+        }
+        if (n == 0) break;
+        out.content.append(buffer, static_cast<std::size_t>(n));
+        if (out.content.size() > maxBytes) {
+            out.status = FileRead::Status::TooLarge;
+            out.error = path + " is larger than " + std::to_string(maxBytes) + " bytes";
+            break;
         }
     }
-    if (in.bad()) return std::nullopt;
-    return content;
+    // Read-only: a failing close loses nothing that was read.
+    fileio::close(fd, path);
+    if (!out.ok()) out.content.clear();
+    return out;
+}
+
+std::optional<std::string> readFile(const std::string& path, std::size_t maxBytes, bool* tooLarge) {
+    FileRead read = readWholeFile(path, maxBytes);
+    if (tooLarge) *tooLarge = read.status == FileRead::Status::TooLarge;
+    if (!read.ok()) return std::nullopt;
+    return std::move(read.content);
 }
 
 bool fileExists(const std::string& path) {
     struct stat st {};
-    return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+    return fileio::stat(path, st) == 0 && S_ISREG(st.st_mode);
 }
 
-bool removeFile(const std::string& path) {
-    std::error_code ec;
-    std::filesystem::remove(path, ec);
-    return !ec;
-}
+bool removeFile(const std::string& path) { return fileio::remove(path) == 0 || errno == ENOENT; }
 
 std::string joinPath(std::string_view folder, std::string_view name) {
     if (folder.empty()) return std::string(name);

@@ -19,11 +19,24 @@ struct FileResult {
 
 FileResult replaceFile(const std::string& path, std::string_view content);
 
+// A whole-file read that tells "there is no file" apart from "the file could not be read": only
+// content that was read can be judged, and a file that merely could not be read (permissions, no
+// free descriptors, an I/O error) must be left alone.
+struct FileRead {
+    enum class Status { Ok, Missing, TooLarge, Failed };
+    Status status = Status::Ok;
+    std::string content;  // when Ok
+    std::string error;    // what failed, for the log, when Failed or TooLarge
+    bool ok() const { return status == Status::Ok; }
+};
+FileRead readWholeFile(const std::string& path, std::size_t maxBytes);
+
 // Reads the whole file; nullopt if it does not exist, cannot be read, or is larger than maxBytes
 // (`tooLarge`, when given, is set for the last case).
 std::optional<std::string> readFile(const std::string& path, std::size_t maxBytes, bool* tooLarge = nullptr);
 
 bool fileExists(const std::string& path);
+// True if the file is gone afterwards (removed, or there was none).
 bool removeFile(const std::string& path);
 // The platform's path-join rule: one separator between folder and name.
 std::string joinPath(std::string_view folder, std::string_view name);

@@ -1,5 +1,8 @@
 #include "core/base/Json.h"
 
+#include <unordered_set>
+#include <vector>
+
 namespace bg {
 namespace {
 
@@ -33,6 +36,89 @@ bool nestsDeeperThan(std::string_view text, int maxDepth) {
     return false;
 }
 
+// Builds the document like nlohmann's own DOM builder, and refuses a key that an object already
+// has: the parser would silently keep the last value and drop the first, unchecked.
+template <class J>
+class StrictBuilder {
+public:
+    using number_integer_t = typename J::number_integer_t;
+    using number_unsigned_t = typename J::number_unsigned_t;
+    using number_float_t = typename J::number_float_t;
+    using string_t = typename J::string_t;
+    using binary_t = typename J::binary_t;
+
+    explicit StrictBuilder(J& result) : dom_(result, /*allow_exceptions=*/false) {}
+
+    bool null() { return value() && dom_.null(); }
+    bool boolean(bool v) { return value() && dom_.boolean(v); }
+    bool number_integer(number_integer_t v) { return value() && dom_.number_integer(v); }
+    bool number_unsigned(number_unsigned_t v) { return value() && dom_.number_unsigned(v); }
+    bool number_float(number_float_t v, const string_t& s) { return value() && dom_.number_float(v, s); }
+    bool string(string_t& v) { return value() && dom_.string(v); }
+    bool binary(binary_t& v) { return value() && dom_.binary(v); }
+    bool start_object(std::size_t n) {
+        if (!value()) return false;
+        frames_.push_back(Frame{true, {}, {}, 0});
+        return dom_.start_object(n);
+    }
+    bool key(string_t& k) {
+        Frame& frame = frames_.back();
+        if (!frame.keys.insert(k).second) {
+            message_ = "duplicate key \"" + k + "\" in the object at " + where();
+            return false;
+        }
+        frame.key = k;
+        return dom_.key(k);
+    }
+    bool end_object() {
+        frames_.pop_back();
+        return dom_.end_object();
+    }
+    bool start_array(std::size_t n) {
+        if (!value()) return false;
+        frames_.push_back(Frame{false, {}, {}, 0});
+        return dom_.start_array(n);
+    }
+    bool end_array() {
+        frames_.pop_back();
+        return dom_.end_array();
+    }
+    bool parse_error(std::size_t position, const std::string& token, const nlohmann::detail::exception& e) {
+        message_ = e.what();
+        return dom_.parse_error(position, token, e);
+    }
+
+    const std::string& message() const { return message_; }
+
+private:
+    struct Frame {
+        bool isObject;
+        std::unordered_set<std::string> keys;
+        std::string key;    // the member being read, in an object
+        std::size_t index;  // the next element's index, in an array
+    };
+
+    // Counts the value about to be read in its array; always true.
+    bool value() {
+        if (!frames_.empty() && !frames_.back().isObject) ++frames_.back().index;
+        return true;
+    }
+
+    // A JSON pointer to the innermost open object.
+    std::string where() const {
+        std::string path;
+        for (std::size_t i = 0; i + 1 < frames_.size(); ++i) {
+            path += '/';
+            path += frames_[i].isObject ? frames_[i].key : std::to_string(frames_[i].index - 1);
+        }
+        return path.empty() ? "/" : path;
+    }
+
+    nlohmann::detail::json_sax_dom_parser<J> dom_;
+    std::vector<Frame> frames_;
+    std::string message_;
+};
+
 template <class J>
 std::optional<J> parseCapped(std::string_view text, const JsonLimits& limits, JsonError& error) {
     if (text.size() > limits.maxBytes) {
@@ -43,15 +129,17 @@ std::optional<J> parseCapped(std::string_view text, const JsonLimits& limits, Js
         error.message = "nested deeper than " + std::to_string(limits.maxDepth) + " levels";
         return std::nullopt;
     }
-    J value = J::parse(text.begin(), text.end(), nullptr, /*allow_exceptions=*/false);
-    if (value.is_discarded()) {
-        // Parse again with exceptions for the parser's own message (position and reason).
-        try {
-            [[maybe_unused]] J again = J::parse(text.begin(), text.end());
-            error.message = "not valid JSON";
-        } catch (const nlohmann::json::exception& e) {
-            error.message = e.what();
-        }
+    // The parser takes a NUL for the end of its input and would accept whatever follows; no JSON
+    // text holds one (inside a string it must be escaped).
+    if (std::size_t nul = text.find('\0'); nul != std::string_view::npos) {
+        error.message = "a NUL byte at offset " + std::to_string(nul) + " (nothing may follow the document)";
+        return std::nullopt;
+    }
+    J value;
+    StrictBuilder<J> builder(value);
+    // strict: only whitespace may follow the document.
+    if (!J::sax_parse(text.begin(), text.end(), &builder, nlohmann::json::input_format_t::json, /*strict=*/true)) {
+        error.message = builder.message().empty() ? "not valid JSON" : builder.message();
         return std::nullopt;
     }
     return value;

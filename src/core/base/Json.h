@@ -23,6 +23,10 @@ struct JsonError {
     std::string message;  // e.g. "nested deeper than 64 levels", "larger than 1048576 bytes", parser text
 };
 
+// Stricter than the bare parser, since a lenient reading silently loses what a file says: a key
+// that appears twice in one object, a NUL byte, and any text after the document (whitespace
+// aside) are errors.
+//
 // Returns the parsed value or sets `error` and returns nullopt.
 std::optional<json> parseJson(std::string_view text, const JsonLimits& limits, JsonError& error);
 std::optional<ordered_json> parseOrderedJson(std::string_view text, const JsonLimits& limits, JsonError& error);

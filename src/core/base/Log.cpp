@@ -1,5 +1,7 @@
 #include "core/base/Log.h"
 
+#include "core/base/Printable.h"
+
 #include <algorithm>
 #include <cstdio>
 
@@ -33,7 +35,8 @@ std::string formatLogLine(const LogEntry& entry) {
     std::string line = "[" + std::to_string(entry.frame) + "] ";
     line += toString(entry.level);
     line += ' ';
-    line += entry.message;
+    // Messages quote file and script text; nothing of it may reach a terminal raw.
+    line += printable(entry.message);
     return line;
 }
 

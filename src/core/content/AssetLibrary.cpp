@@ -5,6 +5,7 @@
 
 #include "core/base/Files.h"
 #include "core/base/Json.h"
+#include "core/base/Printable.h"
 #include "core/content/Reflect.h"
 
 namespace bg {
@@ -14,7 +15,7 @@ std::string ContentProblem::text() const {
     for (const std::string* part : {&file, &object, &field, &message}) {
         if (part->empty()) continue;
         if (!out.empty()) out += ": ";
-        out += *part;
+        out += printable(*part);
     }
     return out;
 }

@@ -147,7 +147,7 @@ bool readFloats(const json& value, float* out, int n, FieldReader& reader, std::
             return false;
         }
     }
-    for (int i = 0; i < n; ++i) out[i] = value[static_cast<std::size_t>(i)].get<float>();
+    for (int i = 0; i < n; ++i) out[i] = toFloat(value[static_cast<std::size_t>(i)].get<double>());
     return true;
 }
 
@@ -159,7 +159,7 @@ bool readFloat(const json& value, float& out, FieldReader& reader) {
         reader.error(value.dump() + " is too large for a float");
         return false;
     }
-    out = value.get<float>();
+    out = toFloat(value.get<double>());
     return true;
 }
 

@@ -350,6 +350,10 @@ private:
             error("expected an array of components, got " + codec_detail::describe(list));
             return;
         }
+        // How many of each type the object has so far, for the labels: counting them again for
+        // every component would take time quadratic in the components of one type.
+        std::unordered_map<const TypeInfo*, std::size_t> ofType;
+        for (const ComponentSpec& other : node.components) ++ofType[other.type];
         for (std::size_t i = 0; i < list.size(); ++i) {
             const json& c = list[i];
             field_ = "components[" + std::to_string(i) + "]";
@@ -396,10 +400,12 @@ private:
                     ok = false;
                 }
             }
-            std::size_t same = 0;
-            for (const ComponentSpec& other : node.components) same += other.type == spec.type;
+            const std::size_t same = ofType[spec.type];
             spec.label = same ? typeName + "[" + std::to_string(same) + "]" : typeName;
-            if (ok) node.components.push_back(std::move(spec));
+            if (ok) {
+                ++ofType[spec.type];
+                node.components.push_back(std::move(spec));
+            }
         }
     }
 

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "core/base/Log.h"
+#include "platform/sqlite/FileLayerVfs.h"
 
 namespace bg {
 
@@ -34,14 +35,14 @@ constexpr const char* kCreateTable =
 // Another process (a second copy of the game, a tool) holding the file: wait this long, then give up.
 constexpr int kBusyTimeoutMs = 2000;
 
-// Durability choice: WAL with synchronous=NORMAL. A commit is written to the WAL file with write()
-// before sqlite3_step returns, so it sits in the kernel's page cache and survives the process being
-// killed (the SIGKILL test checks this). Only a power loss or kernel crash can drop the last few
-// commits, and even then the file stays consistent. FULL adds an fsync of the WAL per commit: on the
-// development machine (bench/PrefsBench.cpp, BM_PrefsWrite_RawSqlite vs BM_PrefsWrite_RawSqliteFull)
-// one write took about 12 us with NORMAL and 75-85 us with FULL, a cost paid on every settings slider
-// step and progress write for a guarantee against power loss that a game's preferences do not need.
-constexpr const char* kSynchronous = "PRAGMA synchronous = NORMAL";
+// Durability choice: WAL with synchronous=FULL, so each commit is flushed to disk before the call
+// returns and a power cut loses no acknowledged write (the power-cut sweep in
+// tests/progress/FileFaultSweepTest.cpp drops everything not flushed and checks this). NORMAL
+// leaves the last commits in the page cache: they survive a killed process, not a power cut, and
+// that sweep loses them. FULL costs an fsync of the WAL per commit (bench/PrefsBench.cpp,
+// BM_PrefsWrite_RawSqlite vs BM_PrefsWrite_RawSqliteFull: about 12 us against 75-85 us on the
+// development machine), paid on progress writes, which are a few per level, not per frame.
+constexpr const char* kSynchronous = "PRAGMA synchronous = FULL";
 
 // The names in the file's type column: part of the file format, so not tied to toString(PrefType).
 const char* typeName(PrefType type) {
@@ -118,9 +119,29 @@ bool queryFirst(sqlite3* db, const char* sql, std::string& text, std::string& re
     return rc == SQLITE_DONE;
 }
 
-bool isLockError(sqlite3* db) {
-    int code = sqlite3_errcode(db);
-    return code == SQLITE_BUSY || code == SQLITE_LOCKED;
+// Every row of a statement's first column; false with `reason` on error.
+bool queryAll(sqlite3* db, const char* sql, std::vector<std::string>& rows, std::string& reason) {
+    sqlite3_stmt* statement = nullptr;
+    if (sqlite3_prepare_v2(db, sql, -1, &statement, nullptr) != SQLITE_OK) {
+        reason = std::string(sql) + ": " + sqlite3_errmsg(db);
+        return false;
+    }
+    int rc;
+    while ((rc = sqlite3_step(statement)) == SQLITE_ROW) {
+        const unsigned char* value = sqlite3_column_text(statement, 0);
+        rows.emplace_back(value ? reinterpret_cast<const char*>(value) : "");
+    }
+    if (rc != SQLITE_DONE) reason = std::string(sql) + ": " + sqlite3_errmsg(db);
+    sqlite3_finalize(statement);
+    return rc == SQLITE_DONE;
+}
+
+// A row whose type is none of ours breaks only the table's CHECK: the file itself is sound, and
+// the loader skips that row.
+bool onlyTypeChecksFail(const std::vector<std::string>& problems) {
+    for (const std::string& problem : problems)
+        if (problem.rfind("CHECK constraint failed in preferences", 0) != 0) return false;
+    return true;
 }
 
 }  // namespace
@@ -132,11 +153,11 @@ SqlitePreferenceStore::~SqlitePreferenceStore() { closeDatabase(/*keepFilesAsFou
 std::unique_ptr<SqlitePreferenceStore> SqlitePreferenceStore::open(const std::string& path) {
     std::unique_ptr<SqlitePreferenceStore> store(new SqlitePreferenceStore(path));
     std::string reason;
-    bool locked = false;
-    if (store->openDatabase(reason, locked)) return store;
+    OpenFailure failure = OpenFailure::Unreadable;
+    if (store->openDatabase(reason, failure)) return store;
 
     const std::string memoryOnly = "; preferences are kept in memory only and will not be saved";
-    if (locked) {
+    if (failure == OpenFailure::Locked) {
         // Someone else's live database: moving it aside would destroy their data.
         Log::error("Preference database " + inQuotes(path) + " is in use by another process (" + reason +
                    ")" + memoryOnly);
@@ -145,6 +166,13 @@ std::unique_ptr<SqlitePreferenceStore> SqlitePreferenceStore::open(const std::st
     if (!entryExists(path)) {
         Log::error("Preference database " + inQuotes(path) + " could not be created (" + reason + ")" +
                    memoryOnly);
+        return store;
+    }
+    if (failure == OpenFailure::Unreadable) {
+        // Could not read is no verdict on the file (a full disk, a permission change, an I/O
+        // error): it stays where it is, so the next run that can read it finds the player's progress.
+        Log::error("Preference database " + inQuotes(path) + " could not be read (" + reason +
+                   "); the file is kept as it is" + memoryOnly);
         return store;
     }
     std::string moveError;
@@ -156,17 +184,22 @@ std::unique_ptr<SqlitePreferenceStore> SqlitePreferenceStore::open(const std::st
     }
     Log::error("Preference database " + inQuotes(path) + " could not be read (" + reason +
                "); moved it aside to " + inQuotes(aside) + " and started a new one");
-    if (!store->openDatabase(reason, locked)) {
+    if (!store->openDatabase(reason, failure)) {
         Log::error("New preference database " + inQuotes(path) + " could not be created (" + reason + ")" +
                    memoryOnly);
     }
     return store;
 }
 
-bool SqlitePreferenceStore::openDatabase(std::string& reason, bool& locked) {
-    // Every helper below sets `reason` when it fails.
-    auto abandon = [&] {
-        locked = db_ && isLockError(db_);
+bool SqlitePreferenceStore::openDatabase(std::string& reason, OpenFailure& failure) {
+    // Every helper below sets `reason` when it fails. A failed SQLite call is judged by its code
+    // (only "malformed" and "not a database" mean the content was read and is bad); `damaged` says
+    // the content was read and is not ours.
+    auto abandon = [&](bool damaged = false) {
+        const int code = db_ ? sqlite3_errcode(db_) : SQLITE_NOMEM;
+        if (damaged || code == SQLITE_CORRUPT || code == SQLITE_NOTADB) failure = OpenFailure::Damaged;
+        else if (code == SQLITE_BUSY || code == SQLITE_LOCKED) failure = OpenFailure::Locked;
+        else failure = OpenFailure::Unreadable;
         // No checkpoint on this close: it would write a possibly foreign WAL into the main file and
         // delete the WAL, so the files moved aside would no longer be what was found.
         closeDatabase(/*keepFilesAsFound=*/true);
@@ -175,21 +208,22 @@ bool SqlitePreferenceStore::openDatabase(std::string& reason, bool& locked) {
     };
     // No mutex: the store is used from one thread (see the header).
     const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
-    if (sqlite3_open_v2(path_.c_str(), &db_, flags, nullptr) != SQLITE_OK) {
+    if (sqlite3_open_v2(path_.c_str(), &db_, flags, fileLayerVfsName()) != SQLITE_OK) {
         reason = std::string("open: ") + (db_ ? sqlite3_errmsg(db_) : "out of memory");
         return abandon();
     }
     sqlite3_busy_timeout(db_, kBusyTimeoutMs);
 
     // Everything up to the schema check only reads, so a foreign file is moved aside unchanged.
-    std::string check;
-    if (!queryFirst(db_, "PRAGMA quick_check", check, reason)) return abandon();
-    if (check != "ok") {
-        reason = "quick_check: " + check;
-        return abandon();
+    std::vector<std::string> problems;
+    if (!queryAll(db_, "PRAGMA quick_check", problems, reason)) return abandon();
+    if (problems != std::vector<std::string>{"ok"} && !onlyTypeChecksFail(problems)) {
+        reason = "quick_check: " + (problems.empty() ? std::string("no answer") : problems.front());
+        return abandon(/*damaged=*/true);
     }
     bool empty = false;
-    if (!checkSchema(empty, reason)) return abandon();
+    bool foreign = false;
+    if (!checkSchema(empty, foreign, reason)) return abandon(foreign);
 
     std::string mode;
     if (!queryFirst(db_, "PRAGMA journal_mode = WAL", mode, reason)) return abandon();
@@ -216,7 +250,7 @@ void SqlitePreferenceStore::closeDatabase(bool keepFilesAsFound) {
     db_ = nullptr;
 }
 
-bool SqlitePreferenceStore::checkSchema(bool& empty, std::string& reason) {
+bool SqlitePreferenceStore::checkSchema(bool& empty, bool& foreign, std::string& reason) {
     std::string text;
     if (!queryFirst(db_, "PRAGMA application_id", text, reason)) return false;
     const int applicationId = std::atoi(text.c_str());
@@ -243,6 +277,7 @@ bool SqlitePreferenceStore::checkSchema(bool& empty, std::string& reason) {
         return false;
     }
 
+    foreign = true;
     if (applicationId != 0 && applicationId != kApplicationId) {
         reason = "belongs to another application (application id " + std::to_string(applicationId) + ")";
         return false;
@@ -262,6 +297,7 @@ bool SqlitePreferenceStore::checkSchema(bool& empty, std::string& reason) {
         reason = "unexpected schema";
         return false;
     }
+    foreign = false;
     return true;
 }
 
@@ -319,6 +355,7 @@ bool SqlitePreferenceStore::loadRows(std::string& reason) {
         } else {
             Log::error("Preference \"" + key + "\" in " + inQuotes(path_) + " has an unreadable " + type +
                        " value; it is ignored");
+            markUnreadable(std::move(key));
         }
     }
     sqlite3_finalize(statement);
@@ -327,8 +364,16 @@ bool SqlitePreferenceStore::loadRows(std::string& reason) {
     return false;
 }
 
+void SqlitePreferenceStore::logNotSaved(const std::string* key) const {
+    const std::string what = key ? "Preference \"" + *key + "\"" : std::string("Deleting every preference");
+    Log::warning(what + " is not saved: no preference database is in use (" + inQuotes(path_) + ")");
+}
+
 bool SqlitePreferenceStore::commitSet(const std::string& key, const PrefValue& value) {
-    if (!db_) return false;
+    if (!db_) {
+        logNotSaved(&key);
+        return false;
+    }
     // SQLITE_STATIC: the key and a string value live in the base class's map for the whole step.
     int rc = sqlite3_bind_text64(upsert_, 1, key.data(), key.size(), SQLITE_STATIC, SQLITE_UTF8);
     if (rc == SQLITE_OK) rc = sqlite3_bind_text(upsert_, 2, typeName(typeOf(value)), -1, SQLITE_STATIC);
@@ -351,7 +396,10 @@ bool SqlitePreferenceStore::commitSet(const std::string& key, const PrefValue& v
 }
 
 bool SqlitePreferenceStore::commitDelete(const std::string& key) {
-    if (!db_) return false;
+    if (!db_) {
+        logNotSaved(&key);
+        return false;
+    }
     int rc = sqlite3_bind_text64(delete_, 1, key.data(), key.size(), SQLITE_STATIC, SQLITE_UTF8);
     if (rc != SQLITE_OK) {
         Log::error("Preference database " + inQuotes(path_) + " cannot delete \"" + key +
@@ -362,7 +410,10 @@ bool SqlitePreferenceStore::commitDelete(const std::string& key) {
 }
 
 bool SqlitePreferenceStore::commitDeleteAll() {
-    if (!db_) return false;
+    if (!db_) {
+        logNotSaved(nullptr);
+        return false;
+    }
     return runWrite(deleteAll_, nullptr);
 }
 

@@ -8,21 +8,28 @@
 //
 // Opening (`open`):
 //  - Creates the file if it is absent, then reads every row into memory; reads never touch the disk.
-//  - A file that cannot be opened or read, is not a database, fails `PRAGMA quick_check`, or holds
-//    anything but our table (a foreign or older schema) is moved aside, with its -wal and -shm files,
-//    to "<path>.corrupt-<n>" (the first unused n, so earlier evidence is never overwritten) and an
-//    error naming both paths is logged; the store then starts empty in a new file at `path`.
-//  - A row that does not decode (unknown type, value out of range) is skipped with an error; the
-//    other rows load.
+//  - A file that SQLite has read and reports malformed or not a database, that fails
+//    `PRAGMA quick_check`, or that holds anything but our table (a foreign or older schema) is moved
+//    aside, with its -wal and -shm files, to "<path>.corrupt-<n>" (the first unused n, so earlier
+//    evidence is never overwritten) and an error naming both paths is logged; the store then starts
+//    empty in a new file at `path`.
+//  - A file that could not be read at all (permission denied, disk full, an I/O error, no free
+//    descriptors) is no verdict on its content: it is kept untouched, an error says why, and the
+//    store runs on memory only for the session, so a later run finds the player's progress again.
+//  - A row that does not decode (unknown type, value out of range) is skipped with one error; the
+//    other rows load. An integrity check that fails only on the type column's CHECK (such a row) is
+//    not corruption.
 //  - If no database can be used at all (the folder is missing or unwritable, the file is locked by
-//    another process), an error is logged and the store keeps values in memory only: `isPersistent()`
-//    is false and every write returns false. Open never throws and never returns null.
+//    another process, or it could not be read), an error is logged and the store keeps values in
+//    memory only: `isPersistent()` is false and every write returns false with a warning that it is
+//    not saved. Open never throws and never returns null.
+//
+// All file access goes through the game's file layer (FileLayerVfs.h).
 //
 // Writing (setInt/setFloat/setString/deleteKey/deleteAll, from PreferenceStore):
 //  - Each call runs one prepared statement (prepared once at open) as its own committed transaction
-//    before it returns. With WAL and synchronous=NORMAL a commit is in the operating system's hands
-//    when the call returns, so a process killed at any moment afterwards loses nothing; only a power
-//    loss can drop the last commits (never corrupting the file). See the .cpp for the measured cost.
+//    before it returns. With WAL and synchronous=FULL a commit is flushed to disk when the call
+//    returns, so neither a killed process nor a power cut loses it. See the .cpp for the cost.
 //  - A commit SQLite refuses (disk full, I/O error, file damaged while open) returns false and logs
 //    the reason; the value stays in memory.
 //
@@ -57,11 +64,15 @@ protected:
 private:
     explicit SqlitePreferenceStore(std::string path);
 
+    // Why an open failed, which decides whether the file may be moved aside.
+    enum class OpenFailure { Damaged, Unreadable, Locked };
     // Opens, checks, prepares and loads; on failure closes everything and says why.
-    bool openDatabase(std::string& reason, bool& locked);
+    bool openDatabase(std::string& reason, OpenFailure& failure);
     // `keepFilesAsFound`: skip the closing checkpoint, which would rewrite the files.
     void closeDatabase(bool keepFilesAsFound);
-    bool checkSchema(bool& empty, std::string& reason);
+    // `foreign`: the schema was read and is not ours (rather than the query failing).
+    bool checkSchema(bool& empty, bool& foreign, std::string& reason);
+    void logNotSaved(const std::string* key) const;
     bool createSchema(std::string& reason);
     bool prepareStatements(std::string& reason);
     bool loadRows(std::string& reason);

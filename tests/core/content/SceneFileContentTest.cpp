@@ -136,5 +136,20 @@ TEST(SceneFileContent, BuildListProblemsAreAllReported) {
     std::filesystem::remove_all(dir);
 }
 
+TEST(SceneFileContent, BuildListWithADuplicateKeyIsReported) {
+    auto dir = std::filesystem::temp_directory_path() / "babygame-content-dup-test";
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir / "scenes");
+    { std::ofstream(dir / "scenes" / "a.json") << R"({"objects": []})"; }
+    { std::ofstream(dir / "build.json") << R"({"scenes": [{"name": "a", "file": "nowhere.json", "file": "scenes/a.json"}]})"; }
+    std::vector<ContentProblem> problems;
+    EXPECT_EQ(Content::open(dir.string(), problems), nullptr);
+    ASSERT_EQ(problems.size(), 1u) << problemText(problems);
+    EXPECT_EQ(problems[0].file, "build.json");
+    EXPECT_NE(problems[0].message.find("duplicate key \"file\" in the object at /scenes/0"), std::string::npos)
+        << problemText(problems);
+    std::filesystem::remove_all(dir);
+}
+
 }  // namespace
 }  // namespace bg

@@ -365,6 +365,77 @@ TEST_F(SceneFileTest, BrokenSceneReportsEveryProblemAndBuildsNothing) {
     EXPECT_EQ(countersCreated, createdBefore);
 }
 
+// What a lenient parser would accept without a word: each is one reported problem, nothing built.
+TEST_F(SceneFileTest, NulTrailingTextAndDuplicateKeysAreReportedProblems) {
+    using namespace std::string_literals;
+    struct Case {
+        const char* what;
+        std::string text;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"NUL then an invalid second document", "{\"objects\": [{\"name\": \"A\"}]}\0{\"objects\": 5"s, "a NUL byte"},
+        {"second document", R"({"objects": []} {"objects": []})", "expected end of input"},
+        {"duplicate field", R"({"objects": [{"name": "A", "components": [{"type": "Counter", "fields": {"value": "bad", "value": 1}}]}]})",
+         "duplicate key \"value\" in the object at /objects/0/components/0/fields"},
+        {"duplicate object member", R"({"objects": [{"name": "A", "name": "B"}]})", "duplicate key \"name\""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        World world;
+        EXPECT_FALSE(load(world, c.text));
+        ASSERT_EQ(problems.size(), 1u) << problemText();
+        EXPECT_NE(problems[0].message.find(c.message), std::string::npos) << problems[0].text();
+        EXPECT_EQ(world.objectCount(), 0u);
+    }
+}
+
+TEST_F(SceneFileTest, AssetLibraryWithADuplicateKeyIsRejected) {
+    AssetLibrary library;
+    std::vector<ContentProblem> found;
+    EXPECT_FALSE(library.loadText(R"({"clips": {"click": {"length": -1}, "click": {"length": 1}}})", "assets.json", found));
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_NE(found[0].message.find("duplicate key \"click\" in the object at /clips"), std::string::npos) << found[0].text();
+}
+
+// Input bytes quoted in a problem never reach the terminal raw.
+TEST_F(SceneFileTest, ProblemTextEscapesControlBytesAndInvalidUtf8) {
+    World world;
+    // A key that JSON escapes but the problem quotes decoded.
+    EXPECT_FALSE(load(world, "{\"objects\": [{\"name\": \"A\", \"tag\\u001b[2J\": 1}]}"));
+    ASSERT_FALSE(problems.empty());
+    std::string all = problemText();
+    EXPECT_EQ(all.find('\x1b'), std::string::npos) << all;
+    EXPECT_NE(all.find("tag\\x1b[2J"), std::string::npos) << all;
+    // A byte that is not UTF-8, quoted by the parser.
+    EXPECT_FALSE(load(world, "{\"objects\": [{\"name\": \"A\", \"\xff\": 2}]}"));
+    all = problemText();
+    EXPECT_EQ(all.find('\xff'), std::string::npos) << all;
+    EXPECT_NE(all.find("\\xff"), std::string::npos) << all;
+    // And a parser message quoting the bad bytes, through the log.
+    log->clear();
+    EXPECT_FALSE(load(world, "{\"objects\": \x1b[2J}"));
+    for (const ContentProblem& p : problems) Log::error(p.text());
+    ASSERT_FALSE(log->entries().empty());
+    EXPECT_EQ(formatLogLine(log->entries().back()).find('\x1b'), std::string::npos);
+}
+
+// The largest float, written as its shortest text, loads; one step further does not.
+TEST_F(SceneFileTest, LargestFloatInItsShortestTextLoads) {
+    World world;
+    ASSERT_TRUE(load(world, R"({"objects": [{"name": "A", "position": [3.4028235e+38, -3.4028235e+38, 0],
+        "components": [{"type": "EveryField", "fields": {"speed": 3.4028235e+38}}]}]})")) << problemText();
+    SceneObject* a = world.find("A");
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(a->getComponent<EveryField>()->speed, std::numeric_limits<float>::max());
+    EXPECT_EQ(a->transform().localPosition.x, std::numeric_limits<float>::max());
+    EXPECT_EQ(a->transform().localPosition.y, std::numeric_limits<float>::lowest());
+    World other;
+    EXPECT_FALSE(load(other, R"({"objects": [{"name": "A", "components": [{"type": "EveryField", "fields": {"speed": 3.4028236e+38}}]}]})"));
+    ASSERT_EQ(problems.size(), 1u);
+    EXPECT_NE(problems[0].message.find("too large for a float"), std::string::npos) << problemText();
+}
+
 TEST_F(SceneFileTest, ProblemTextNamesFileObjectAndField) {
     EXPECT_EQ((ContentProblem{"a.json", "Root/B", "Button.onClick[0]", "bad"}.text()), "a.json: Root/B: Button.onClick[0]: bad");
     EXPECT_EQ((ContentProblem{"a.json", "", "", "bad"}.text()), "a.json: bad");
