@@ -10,6 +10,8 @@ jobs="$(nproc)"
 
 echo "== build (warnings are errors)"
 scripts/build.sh build -DBABYGAME_WERROR=ON
+echo "== shipped content"
+build/src/app/babygame check-content content/game
 echo "== tests"
 ctest --test-dir build --output-on-failure --parallel "$jobs"
 

@@ -8,6 +8,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include "app/CheckContent.h"
 #include "app/Report.h"
 #include "app/Runner.h"
 #ifdef BABYGAME_HAS_DESKTOP
@@ -79,6 +80,11 @@ int runProgram(const std::vector<std::string>& args, std::ostream& out, std::ost
     report->add_option("--data-dir", reportDir, "The data folder (holds analytics.jsonl)")->required();
     report->add_option("--format", reportFormat, "table (default) or json")->check(CLI::IsMember({"table", "json"}));
 
+    std::string checkDir = joinPath(BABYGAME_SOURCE_DIR, "content/game");
+    CLI::App* check = app.add_subcommand(
+        "check-content", "Check every scene of a content folder and that its levels, prices, items and rewards agree");
+    check->add_option("DIR", checkDir, "The content folder (default: the shipped game, content/game)");
+
 #ifdef BABYGAME_HAS_DESKTOP
     PlayOptions playOptions;
     std::string windowSize;
@@ -114,6 +120,7 @@ int runProgram(const std::vector<std::string>& args, std::ostream& out, std::ost
     }
 
     if (*run) return runScript(runOptions, out, err);
+    if (*check) return runCheckContent(checkDir, out);
     if (*report) return runReport(reportDir, reportFormat == "json" ? ReportFormat::Json : ReportFormat::Table, out, err);
 #ifdef BABYGAME_HAS_DESKTOP
     if (*play || !*demo) {

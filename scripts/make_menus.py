@@ -1,0 +1,487 @@
+#!/usr/bin/env python3
+"""Writes the shipped game's menu scenes into content/game/scenes/.
+
+    scripts/make_menus.py          # writes start.json, menu.json, store.json and levels.json
+    scripts/make_menus.py --check  # exit 1 if a checked-in scene differs from what the tables write
+
+The four scenes around the gameplay scene are mostly repetition (ten level buttons, six reward tiles,
+five items in three lists, five characters), so they are written from the tables below. The output is
+checked in and read by the game like any hand-written scene; `babygame check-content` checks that
+these tables agree with the gameplay scene. Standard library only; the same tables write the same
+bytes.
+"""
+import json
+import os
+import sys
+
+ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "content", "game")
+
+# Coins paid for completing level i; one entry per level of the gameplay scene.
+LEVEL_REWARDS = [100, 120, 140, 160, 180, 200, 220, 240, 260, 300]
+# The characters of the store: name, price in coins (character 0 is owned from the start), and the
+# look the store shows (the gameplay scene dresses the baby with the same textures by index).
+CHARACTERS = [
+    ("Lily", 0), ("Max", 300), ("Zoe", 600), ("Sam", 900), ("Ruby", 1500),
+]
+# The customization catalogue: five items per category, item 1 free and worn at first.
+CLOTH_PRICES = [0, 50, 100, 150, 200]
+HAIR_PRICES = [0, 30, 60, 90, 120]
+EYE_PRICES = [0, 20, 40, 60, 80]
+# The reward box ladder: six rungs, then a cooldown in minutes.
+REWARD_LADDER = [("Coins", 25), ("Gems", 1), ("Coins", 50), ("Gems", 2), ("Coins", 100), ("Gems", 5)]
+REWARD_COOLDOWN_MINUTES = 240
+# Coins granted once per install when the player first gives consent.
+STARTING_COINS = 500
+# Link addresses: placeholders under the reserved example domain, never a real store.
+PRIVACY_URL = "https://example.org/babyday/privacy"
+DEVELOPER_URL = "https://example.org/babyday/developer"
+GAME_URL = "https://example.org/babyday/game"
+
+
+# ---------------------------------------------------------------- helpers
+
+def obj(name, components=None, children=None, active=True, **extra):
+    o = {"name": name}
+    if not active:
+        o["active"] = False
+    o.update(extra)
+    if components:
+        o["components"] = components
+    if children:
+        o["children"] = children
+    return o
+
+
+def comp(type_name, **fields):
+    c = {"type": type_name}
+    if fields:
+        c["fields"] = fields
+    return c
+
+
+def call(target, component, operation, arg=None):
+    c = {"target": target, "component": component, "operation": operation}
+    if arg is not None:
+        c["arg"] = arg
+    return c
+
+
+def rect(a_min, a_max, o_min=(0, 0), o_max=(0, 0)):
+    return comp("RectLayout", anchorMin=list(a_min), anchorMax=list(a_max), offsetMin=list(o_min),
+                offsetMax=list(o_max))
+
+
+def label(name, text, a_min=(0, 0), a_max=(1, 1), size=24, color="#3A3A5A", active=True):
+    return obj(name, [rect(a_min, a_max), comp("TextLabel", text=text, fontSize=size, color=color)],
+               active=active)
+
+
+def button(name, clicks, text=None, a_min=(0.4, 0.4), a_max=(0.6, 0.5), color="#FFB3C6", children=None,
+           active=True, sprite=None):
+    image = comp("Image", color=color) if sprite is None else comp("Image", sprite=sprite, color=color)
+    kids = []
+    if text is not None:
+        kids.append(label("Label", text, size=22))
+    kids += children or []
+    return obj(name, [rect(a_min, a_max), image, comp("Button", onClick=clicks)], kids, active=active)
+
+
+def panel(name, children, a_min=(0, 0), a_max=(1, 1), color="#FFF4E6", active=True, components=None):
+    return obj(name, [rect(a_min, a_max), comp("Image", color=color)] + (components or []), children,
+               active=active)
+
+
+def loading_panel():
+    return panel("Loading", [
+        label("Text", "0%", (0.4, 0.5), (0.6, 0.6), size=32),
+        obj("Bar", [rect((0.2, 0.4), (0.8, 0.45)), comp("Image", color="#7BD389", fillAmount=0)]),
+    ], color="#FFE3EC", active=False)
+
+
+def sound_manager():
+    return obj("Sound", [comp("SoundManager", mainMenuSound="menuMusic", gamePlaySound="gameplayMusic",
+                              buttonClick="click", levelFailed="levelFailed", levelComplete="levelComplete",
+                              musicSource="Sound/Music", sfxSource="Sound/Sfx",
+                              levelFail_CompleteSource="Sound/Jingle")], [
+        obj("Music", [comp("AudioSource", loop=True, volume=0.6)]),
+        obj("Sfx", [comp("AudioSource", volume=0.9)]),
+        obj("Jingle", [comp("AudioSource", volume=0.9)]),
+    ])
+
+
+def canvas(children):
+    return obj("Canvas", [comp("Canvas", renderMode="ScreenSpaceOverlay")], children)
+
+
+def baby(name, look, position, active=True, rotation=None):
+    """A baby built from primitives; `look` is the 1-based texture set (dress, face, hair, eyes)."""
+    extra = {"position": list(position)}
+    if rotation is not None:
+        extra["rotation"] = {"euler": list(rotation)}
+    return obj(name, None, [
+        obj("Body", None, [
+            obj("Mesh", [comp("MeshSlot", mesh="sphere"),
+                         comp("Renderer", materials=look)], scale=[0.8, 1.0, 0.7]),
+            obj("Head", [comp("MeshSlot", mesh="sphere"), comp("Renderer", materials=["Skin"])],
+                position=[0, 0.9, 0], scale=[0.6, 0.6, 0.6]),
+        ]),
+    ], active=active, **extra)
+
+
+def write(name, objects, check=False):
+    """Writes the scene, or with `check` only compares it; True when the file already matched."""
+    path = os.path.join(ROOT, "scenes", name)
+    text = json.dumps({"format": 1, "objects": objects}, indent=1) + "\n"
+    try:
+        with open(path, encoding="utf-8") as f:
+            same = f.read() == text
+    except OSError:
+        same = False
+    if not check and not same:
+        with open(path, "w", encoding="utf-8") as f:
+            f.write(text)
+    return same
+
+
+# ---------------------------------------------------------------- start: splash and consent
+
+def start_scene():
+    # The run-wide objects live here; each survives the loads that follow. The consent front-end is
+    # the privacy-policy panel: its acceptance event, raised on acceptance and again on every later
+    # launch, starts the ads and records the splash's own consent flag too. The splash prompt is the
+    # front-end on the phone platform that shows no panel.
+    return [
+        obj("MainCamera", [comp("Camera", clearColor="#FFE3EC")], position=[0, 1, -5]),
+        obj("Wallet", [
+            comp("StoreScriptHandler", rewardPerLevels=LEVEL_REWARDS, costOfProduct=[p for _, p in CHARACTERS]),
+            comp("AnalyticsInit"),
+            comp("AnalyticsGameFunctions"),
+        ]),
+        obj("Ads", [
+            comp("AdsManager_ZL", IsForFamily=True, networkAppID="babyday-local-app",
+                 mediationID="babyday-local-key", adsPosition="BOTTOM", bannerType="ADAPTIVE",
+                 showBanner="showBanner", wantToSkipFirstAd=False),
+            comp("InitializeAdNetwork"),
+            comp("AdsInitilizer"),
+            comp("CheckInternetConnectivity", timeOut=1.0),
+            comp("WatchRewardedVideoAd"),
+        ]),
+        obj("NoInternet", [comp("Canvas", renderMode="ScreenSpaceOverlay", sortOrder=10),
+                           comp("InternetChecker", internetPanel="NoInternet/Panel")], [
+            panel("Panel", [label("Text", "No internet connection", (0, 0.45), (1, 0.55), size=30)],
+                  color="#FFFFFFE0", active=False),
+        ]),
+        obj("Logs", [comp("DisableLogs", ShowLogs=True)]),
+        obj("Splash", [comp("Splash", SplashImage="Canvas/SplashImage", splashSprite="splashArt",
+                            BtnClick="Canvas/SplashImage/Click")]),
+        obj("Policy", [comp("PolicyManager", PolicyPanel="Canvas/PolicyPanel", url=PRIVACY_URL, OnAcceptPolicy=[
+            call("Wallet", "StoreScriptHandler", "firstTimeComing", STARTING_COINS),
+            call("Ads", "AdsInitilizer", "CallAdsNow"),
+            call("Splash", "Splash", "AcceptPolicy"),
+        ])]),
+        obj("Quality", [comp("QualitySettingsAdjuster", thisSceneType="Mainmenu", timerForFPS_Low=4)]),
+        canvas([
+            obj("Background", [rect((0, 0), (1, 1)), comp("Image", sprite="splashArt")]),
+            label("Title", "Baby Day", (0, 0.75), (1, 0.95), size=56, color="#FF8A3D"),
+            obj("SplashImage", [rect((0.15, 0.15), (0.85, 0.7)), comp("Image", color="#FFFFFF")], [
+                obj("Click", [comp("AudioSource", clip="click")]),
+                label("Text", "We use your data to show ads and count level results.", (0.05, 0.55),
+                      (0.95, 0.9), size=22),
+                button("Accept", [call("Splash", "Splash", "PlayBtnClick"),
+                                  call("Wallet", "StoreScriptHandler", "firstTimeComing", STARTING_COINS),
+                                  call("Splash", "Splash", "AcceptPolicy"),
+                                  call("Ads", "AdsInitilizer", "CallAdsNow")],
+                       "Accept", (0.3, 0.1), (0.7, 0.3), color="#7BD389"),
+                button("PolicyLink", [call("Splash", "Splash", "PlayBtnClick"),
+                                      call("Splash", "Splash", "VisitWebsite", PRIVACY_URL)],
+                       "Privacy policy", (0.3, 0.35), (0.7, 0.5), color="#BDE0FE"),
+            ], active=False),
+            panel("PolicyPanel", [
+                label("Text", "Please read and accept our privacy policy.", (0.05, 0.55), (0.95, 0.9), size=22),
+                button("Accept", [call("Policy", "PolicyManager", "AcceptOurPrivacyPolicy")],
+                       "Accept", (0.3, 0.1), (0.7, 0.3), color="#7BD389"),
+                button("Link", [call("Policy", "PolicyManager", "VisitWebsite")],
+                       "Privacy policy", (0.3, 0.35), (0.7, 0.5), color="#BDE0FE"),
+            ], (0.15, 0.15), (0.85, 0.7), color="#FFFFFF", active=False),
+        ]),
+    ]
+
+
+# ---------------------------------------------------------------- menu: main menu, reward box, customization
+
+def menu_scene():
+    menu = "Menu"
+    A = "AnalyticsGameFunctions"
+    tiles = []
+    for i, (kind, amount) in enumerate(REWARD_LADDER):
+        x = 0.05 + i * 0.15
+        tiles.append(obj(f"Tile{i}", [rect((x, 0.45), (x + 0.13, 0.7)), comp("Image", color="#FFF1C1")], [
+            obj("Bg", [rect((0, 0), (1, 1)), comp("Image", color="#FFE08A")]),
+            obj("Icon", [rect((0.2, 0.4), (0.8, 0.9)), comp("Image")]),
+            label("Amount", "?", (0, 0), (1, 0.35), size=20),
+        ]))
+    checks = []
+    for i in range(len(REWARD_LADDER)):
+        x = 0.05 + i * 0.15
+        checks.append(obj(f"Check{i}", [rect((x, 0.45), (x + 0.13, 0.7)), comp("TextLabel", text="OK", fontSize=28,
+                                                                                  color="#2D6A4F")], active=False))
+
+    def items(category, op, prices):
+        return [button(f"Item{n}", [call(menu, "MainMenu_Manager", "PlayButtonClickSound"),
+                                    call("Canvas/PlayerPanel", "PlayerCustomization", op, n)],
+                       str(n), (0.05 + (n - 1) * 0.18, 0.05), (0.2 + (n - 1) * 0.18, 0.2), color="#E2ECE9")
+                for n in range(1, len(prices) + 1)]
+
+    customization = comp(
+        "PlayerCustomization",
+        playerdata={
+            "clothPrice": CLOTH_PRICES, "hairPrice": HAIR_PRICES, "eyePrice": EYE_PRICES,
+            "playerMaterial": ["Dress", "Hair", "Eye"],
+            "clothTextue": [f"cloth_{n}" for n in range(1, len(CLOTH_PRICES) + 1)],
+            "hairTextue": [f"hair_{n}" for n in range(1, len(HAIR_PRICES) + 1)],
+            "eyeTextue": [f"eyes_{n}" for n in range(1, len(EYE_PRICES) + 1)],
+            "currentCloth": 1, "currentEye": 1, "currentHair": 1,
+        },
+        MainCamera="MenuCamera", BGPanelScale=["Framings/Scale0", "Framings/Scale1"],
+        BGPanel="Canvas/PlayerPanel/Background", CameraSpeed=0.5,
+        DefaultCameraPosition=["Framings/Frame0", "Framings/Frame1"], player="Baby",
+        playerSelectionPanel="Canvas/PlayerPanel", customizationPanel="Canvas/PlayerPanel/Chooser",
+        clothPanel="Canvas/PlayerPanel/ClothList", hairPanel="Canvas/PlayerPanel/HairList",
+        eyePanel="Canvas/PlayerPanel/EyeList", backBtn="Canvas/PlayerPanel/Back", buyBtn="Canvas/PlayerPanel/Buy",
+        finishBtn="Canvas/PlayerPanel/Finish")
+
+    return [
+        obj("MenuCamera", [comp("Camera", clearColor="#CDEBFF")], position=[0, 1, -5]),
+        obj("Framings", None, [
+            obj("Frame0", position=[0, 1, -5]),
+            obj("Frame1", position=[0, 1.6, -2.2], rotation={"euler": [10, 0, 0]}),
+            obj("Scale0", scale=[1, 1, 1]),
+            obj("Scale1", scale=[1.4, 1.4, 1]),
+        ]),
+        obj("Light", [comp("Light", intensity=1.0)], rotation={"euler": [50, -30, 0]}),
+        sound_manager(),
+        obj("Analytics", [comp(A)]),
+        obj(menu, [comp("MainMenu_Manager", isLoading=False, LoadingBar="Canvas/Loading/Bar",
+                        loading_Text="Canvas/Loading/Text", loadingPanel="Canvas/Loading", loadingDelayTime=0.5,
+                        mainMenu="Canvas/MainMenu", settingsDialoug="Canvas/Settings", Shop="Canvas/PlayerPanel",
+                        soundButton="Canvas/Settings/SoundButton", soundOn="menuSoundOn", SoundOff="menuSoundOff",
+                        UserCoinsText="Canvas/MainMenu/Coins/Text", coinstoadd=0, privacyPolicyUrl=PRIVACY_URL,
+                        moreAppsUrl=DEVELOPER_URL, rateUsUrl=GAME_URL)]),
+        obj("Quality", [comp("QualitySettingsAdjuster", thisSceneType="Mainmenu", timerForFPS_Low=4, updateRate=4)]),
+        obj("RewardBox", [comp("RewardBox", rewardBoxUICanvas="Canvas/RewardBox", mainMenuUIPanel="Canvas/MainMenu",
+                               rewardsParent="Canvas/RewardBox/Tiles", rewardsCheckMarksParent="Canvas/RewardBox/Checks",
+                               noMoreRewardsPanel="Canvas/RewardBox/NoMore", progressBarFill="Canvas/RewardBox/Progress",
+                               remainingAdsBadge="Canvas/MainMenu/RewardButton/Badge",
+                               remainingAdsBadgeText="Canvas/MainMenu/RewardButton/Badge/Text",
+                               watchAdButton="Canvas/RewardBox/Watch", watchedAdsText="Canvas/RewardBox/Counter",
+                               coinsText="Canvas/RewardBox/Coins", gemsText="Canvas/RewardBox/Gems",
+                               coinsRewardFx="Canvas/RewardBox/CoinsFx", gemssRewardFx="Canvas/RewardBox/GemsFx",
+                               waitTimeToActivateRewards=REWARD_COOLDOWN_MINUTES,
+                               userRewards=[{"RewardType": k, "Amount": a, "Icon": "coinIcon" if k == "Coins" else "gemIcon"}
+                                            for k, a in REWARD_LADDER])]),
+        baby("Baby", ["Dress", "Skin", "Eye", "Hair"], (0, 0, 0), active=False, rotation=(0, 180, 0)),
+        canvas([
+            obj("Safe", [rect((0, 0), (1, 1)), comp("SafeAera")]),
+            panel("MainMenu", [
+                label("Title", "Baby Day", (0, 0.75), (1, 0.95), size=56, color="#FF8A3D"),
+                obj("Coins", [rect((0.75, 0.88), (0.98, 0.98)), comp("Image", sprite="coinIcon")], [
+                    label("Text", "0", (0.3, 0), (1, 1), size=28)]),
+                button("Play", [call(menu, "MainMenu_Manager", "PlayButtonClickSound"),
+                                call("Analytics", A, "Playbtn_Mainmenu"),
+                                call(menu, "MainMenu_Manager", "Play")], "Play", (0.35, 0.4), (0.65, 0.55),
+                       color="#7BD389"),
+                button("Customize", [call(menu, "MainMenu_Manager", "PlayButtonClickSound"),
+                                     call(menu, "MainMenu_Manager", "GotoShop")], "Dress up", (0.35, 0.25), (0.65, 0.37)),
+                button("RewardButton", [call(menu, "MainMenu_Manager", "PlayButtonClickSound"),
+                                        call("RewardBox", "RewardBox", "OpenUI")], "Gifts", (0.05, 0.4), (0.2, 0.55),
+                       color="#FFD166", children=[
+                           obj("Badge", [rect((0.7, 0.7), (1, 1)), comp("Image", color="#E63946")], [
+                               label("Text", "!", size=18, color="#FFFFFF")])]),
+                button("SettingsButton", [call(menu, "MainMenu_Manager", "PlayButtonClickSound"),
+                                          call(menu, "MainMenu_Manager", "settingsDialougStatus", True)],
+                       "Settings", (0.8, 0.4), (0.95, 0.55)),
+                button("Rate", [call(menu, "MainMenu_Manager", "PlayButtonClickSound"),
+                                call("Analytics", A, "Rateus_Mainmenu"),
+                                call(menu, "MainMenu_Manager", "rateUsApp")], "Rate us", (0.05, 0.05), (0.25, 0.15)),
+                button("More", [call(menu, "MainMenu_Manager", "PlayButtonClickSound"),
+                                call("Analytics", A, "More_Mainmeu"),
+                                call(menu, "MainMenu_Manager", "OpenMoreapps")], "More games", (0.3, 0.05), (0.5, 0.15)),
+                button("Exit", [call(menu, "MainMenu_Manager", "PlayButtonClickSound"),
+                                call("Analytics", A, "Exitbtn_Mainmenu"),
+                                call(menu, "MainMenu_Manager", "settingsDialougStatus", True)],
+                       "Exit", (0.75, 0.05), (0.95, 0.15), color="#FF8FB1"),
+            ], color="#FFF4E6"),
+            panel("Settings", [
+                label("Title", "Settings", (0, 0.8), (1, 0.95), size=36),
+                button("SoundButton", [call(menu, "MainMenu_Manager", "PlayButtonClickSound"),
+                                       call(menu, "MainMenu_Manager", "SoundToggle")], None, (0.4, 0.6), (0.6, 0.75),
+                       sprite="menuSoundOn", color="#FFFFFF"),
+                button("Privacy", [call(menu, "MainMenu_Manager", "PlayButtonClickSound"),
+                                   call(menu, "MainMenu_Manager", "OpenPrivacyLink")], "Privacy policy",
+                       (0.3, 0.42), (0.7, 0.55)),
+                label("QuitText", "Leave the game?", (0, 0.28), (1, 0.38), size=24),
+                button("Yes", [call("Analytics", A, "Yes_ExitPanel"), call(menu, "MainMenu_Manager", "Exitbtn")],
+                       "Yes", (0.2, 0.15), (0.45, 0.27), color="#FF8FB1"),
+                button("No", [call("Analytics", A, "No_Exitpanel"),
+                              call(menu, "MainMenu_Manager", "settingsDialougStatus", False)],
+                       "No", (0.55, 0.15), (0.8, 0.27), color="#7BD389"),
+                button("Close", [call(menu, "MainMenu_Manager", "PlayButtonClickSound"),
+                                 call(menu, "MainMenu_Manager", "settingsDialougStatus", False)], "Close",
+                       (0.4, 0.02), (0.6, 0.12)),
+            ], (0.2, 0.1), (0.8, 0.9), color="#FFFFFF", active=False),
+            panel("RewardBox", [
+                label("Title", "Daily gifts", (0, 0.85), (1, 0.97), size=36),
+                obj("Tiles", [rect((0, 0), (1, 1))], tiles),
+                obj("Checks", [rect((0, 0), (1, 1))], checks),
+                obj("Progress", [rect((0.1, 0.35), (0.9, 0.4)), comp("Image", color="#7BD389", fillAmount=0)]),
+                label("Counter", "0/6", (0.4, 0.27), (0.6, 0.34), size=24),
+                button("Watch", [call("RewardBox", "RewardBox", "WatchAdButtonClick")], "WATCH", (0.35, 0.12),
+                       (0.65, 0.25), color="#FFD166"),
+                label("Coins", "", (0.05, 0.88), (0.2, 0.97), size=18),
+                label("Gems", "", (0.8, 0.88), (0.95, 0.97), size=18),
+                obj("CoinsFx", [comp("ParticleEffect")]),
+                obj("GemsFx", [comp("ParticleEffect")]),
+                panel("NoMore", [label("Text", "Come back later for more gifts", size=26)], (0.1, 0.45), (0.9, 0.72),
+                      color="#FFF1C1", active=False),
+                button("Close", [call(menu, "MainMenu_Manager", "PlayButtonClickSound"),
+                                 call("RewardBox", "RewardBox", "CloseUI")], "Close", (0.4, 0.02), (0.6, 0.1)),
+            ], color="#FFF8E1", active=False),
+            obj("PlayerPanel", [rect((0, 0), (1, 1)), customization], [
+                obj("Background", [rect((0, 0), (1, 0.3)), comp("Image", color="#FFE3EC")]),
+                obj("Chooser", [rect((0, 0), (1, 0.3))], [
+                    button("Cloth", [call(menu, "MainMenu_Manager", "PlayButtonClickSound"),
+                                     call("Canvas/PlayerPanel", "PlayerCustomization", "OpenClothPanel")], "Clothes",
+                           (0.05, 0.3), (0.3, 0.7)),
+                    button("Hair", [call(menu, "MainMenu_Manager", "PlayButtonClickSound"),
+                                    call("Canvas/PlayerPanel", "PlayerCustomization", "OpenHairPanel")], "Hair",
+                           (0.375, 0.3), (0.625, 0.7)),
+                    button("Eye", [call(menu, "MainMenu_Manager", "PlayButtonClickSound"),
+                                   call("Canvas/PlayerPanel", "PlayerCustomization", "OpenEyePanel")], "Eyes",
+                           (0.7, 0.3), (0.95, 0.7)),
+                ]),
+                obj("ClothList", [rect((0, 0), (1, 0.3))], items("Cloth", "ClothChangeTemp", CLOTH_PRICES), active=False),
+                obj("HairList", [rect((0, 0), (1, 0.3))], items("Hair", "HairChangeTemp", HAIR_PRICES), active=False),
+                obj("EyeList", [rect((0, 0), (1, 0.3))], items("Eye", "EyeChangeTemp", EYE_PRICES), active=False),
+                button("Back", [call(menu, "MainMenu_Manager", "PlayButtonClickSound"),
+                                call("Canvas/PlayerPanel", "PlayerCustomization", "OpenCustomizationPanel")], "Back",
+                       (0.02, 0.88), (0.17, 0.98), active=False),
+                button("Buy", [call(menu, "MainMenu_Manager", "PlayButtonClickSound"),
+                               call("Canvas/PlayerPanel", "PlayerCustomization", "Buy")], None, (0.4, 0.32), (0.6, 0.42),
+                       color="#FFD166", active=False, children=[label("Price", "0", size=24)]),
+                button("Finish", [call(menu, "MainMenu_Manager", "PlayButtonClickSound"),
+                                  call("Canvas/PlayerPanel", "PlayerCustomization", "FinishBtn")], "Done",
+                       (0.83, 0.88), (0.98, 0.98), color="#7BD389"),
+            ], active=False),
+            loading_panel(),
+        ]),
+    ]
+
+
+# ---------------------------------------------------------------- store: the characters
+
+def store_scene():
+    store = "Store"
+    spacing = 3.0
+    characters, poses = [], []
+    for i, (name, _) in enumerate(CHARACTERS):
+        look = f"look{i + 1}"
+        characters.append(baby(f"C{i}", [f"{look}Dress", "Skin", f"{look}Eye", f"{look}Hair"], (i * spacing, 0, 0),
+                               rotation=(0, 180, 0)))
+        poses.append(obj(f"P{i}", position=[i * spacing, 1, -3]))
+    names = " / ".join(n for n, _ in CHARACTERS)
+    return [
+        obj("StoreCamera", [comp("Camera", clearColor="#E8F7EE")], position=[0, 1, -3]),
+        obj("Light", [comp("Light", intensity=1.0)], rotation={"euler": [50, -30, 0]}),
+        sound_manager(),
+        obj("Analytics", [comp("AnalyticsGameFunctions")]),
+        obj(store, [comp("SelectionStoreHandler", ENV="Environment",
+                         objectSelected=[f"Characters/C{i}" for i in range(len(CHARACTERS))], currentSelected=0,
+                         cameraLookingAtPlayer="StoreCamera", leftButton="Canvas/Left", rightButton="Canvas/Right",
+                         selectPlayer="Canvas/Select", buyPlayer="Canvas/Buy", costOfPlayer="Canvas/Cost",
+                         costOfPlayerText="Canvas/Cost/Text", notEnoughCoins="Canvas/NotEnough",
+                         UserCoinsText="Canvas/Coins/Text", LoadingBar="Canvas/Loading/Bar",
+                         loading_Text="Canvas/Loading/Text", loadingPanel="Canvas/Loading", isLoading=False,
+                         loadingDelayTime=0.5)]),
+        obj("CameraRig", [comp("SelectionCamera", MainCamera="StoreCamera",
+                               Target_Position=[f"Poses/P{i}" for i in range(len(CHARACTERS))])]),
+        obj("Poses", None, poses),
+        obj("Characters", None, characters),
+        obj("Environment", None, [
+            obj("Floor", [comp("MeshSlot", mesh="plane"), comp("Renderer", materials=["Floor"])],
+                position=[(len(CHARACTERS) - 1) * spacing / 2, -0.6, 0], scale=[20, 1, 6]),
+        ], active=False),
+        canvas([
+            label("Title", "Choose your baby: " + names, (0, 0.88), (1, 0.98), size=24),
+            obj("Coins", [rect((0.75, 0.78), (0.98, 0.87)), comp("Image", sprite="coinIcon")], [
+                label("Text", "0", (0.3, 0), (1, 1), size=28)]),
+            button("Left", [call(store, "SelectionStoreHandler", "PlayButtonClickSound"),
+                            call(store, "SelectionStoreHandler", "leftRightState", False)], "<", (0.02, 0.45), (0.12, 0.6)),
+            button("Right", [call(store, "SelectionStoreHandler", "PlayButtonClickSound"),
+                             call(store, "SelectionStoreHandler", "leftRightState", True)], ">", (0.88, 0.45), (0.98, 0.6)),
+            button("Select", [call(store, "SelectionStoreHandler", "PlayButtonClickSound"),
+                              call("Analytics", "AnalyticsGameFunctions", "PlayerSelectionbtn"),
+                              call(store, "SelectionStoreHandler", "selectedPlayer")], "Select", (0.4, 0.05), (0.6, 0.17),
+                   color="#7BD389"),
+            button("Buy", [call(store, "SelectionStoreHandler", "PlayButtonClickSound"),
+                           call(store, "SelectionStoreHandler", "buyProduct")], "Buy", (0.4, 0.05), (0.6, 0.17),
+                   color="#FFD166"),
+            obj("Cost", [rect((0.4, 0.18), (0.6, 0.26)), comp("Image", sprite="coinIcon")], [
+                label("Text", "0", (0.3, 0), (1, 1), size=24)]),
+            panel("NotEnough", [
+                label("Text", "Not enough coins", (0, 0.5), (1, 0.9), size=28),
+                button("Ok", [call(store, "SelectionStoreHandler", "PlayButtonClickSound"),
+                              call("Canvas/NotEnoughCloser", "CutscenePlayer", "play")], "OK", (0.35, 0.1), (0.65, 0.4)),
+            ], (0.25, 0.35), (0.75, 0.65), color="#FFFFFF", active=False),
+            # Closes the message: while it plays, the message lies outside every interval and is hidden.
+            obj("NotEnoughCloser", [comp("CutscenePlayer", playOnCreate=False, sequence={
+                "duration": 0.05, "activations": [{"target": "Canvas/NotEnough", "intervals": [[-1.0, -1.0]]}]})]),
+            button("Back", [call(store, "SelectionStoreHandler", "PlayButtonClickSound"),
+                            call(store, "SelectionStoreHandler", "BackBtn")], "Back", (0.02, 0.88), (0.15, 0.98)),
+            loading_panel(),
+        ]),
+    ]
+
+
+# ---------------------------------------------------------------- levels: level selection
+
+def levels_scene():
+    buttons = []
+    for i in range(len(LEVEL_REWARDS)):
+        col, row = i % 5, i // 5
+        x, y = 0.08 + col * 0.17, 0.55 - row * 0.25
+        buttons.append(button(f"Level{i}", [call("Levels", "LevelSelection", "PlayButtonClickSound"),
+                                            call("Levels", "LevelSelection", "selectLevel", i)],
+                              None, (x, y), (x + 0.15, y + 0.2), color="#BDE0FE", children=[
+                                  # The lock cover must be the first child.
+                                  obj("Lock", [rect((0, 0), (1, 1)), comp("Image", color="#9AA0A6C0")]),
+                                  label("Number", str(i + 1), size=30),
+                              ]))
+    return [
+        obj("Camera", [comp("Camera", clearColor="#FFF4E6")]),
+        sound_manager(),
+        obj("Analytics", [comp("AnalyticsGameFunctions")]),
+        obj("Levels", [comp("LevelSelection", levelSelection="Canvas", levelsParent="Canvas/LevelButtons",
+                            UserCoinsText="Canvas/Coins/Text", LoadingBar="Canvas/Loading/Bar",
+                            loading_Text="Canvas/Loading/Text", loadingPanel="Canvas/Loading", isLoading=False,
+                            loadingDelayTime=0.5)]),
+        canvas([
+            label("Title", "Choose a level", (0, 0.85), (1, 0.97), size=40),
+            obj("Coins", [rect((0.75, 0.78), (0.98, 0.87)), comp("Image", sprite="coinIcon")], [
+                label("Text", "0", (0.3, 0), (1, 1), size=28)]),
+            obj("LevelButtons", [rect((0, 0), (1, 1))], buttons),
+            button("Back", [call("Levels", "LevelSelection", "PlayButtonClickSound"),
+                            call("Analytics", "AnalyticsGameFunctions", "lvl_Backbtn"),
+                            call("Levels", "LevelSelection", "BackBtn")], "Back", (0.02, 0.88), (0.15, 0.98)),
+            loading_panel(),
+        ]),
+    ]
+
+
+if __name__ == "__main__":
+    check = "--check" in sys.argv[1:]
+    stale = [name for name, scene in (("start.json", start_scene), ("menu.json", menu_scene),
+                                      ("store.json", store_scene), ("levels.json", levels_scene))
+             if not write(name, scene(), check)]
+    if check and stale:
+        print("out of date (run scripts/make_menus.py): " + ", ".join("content/game/scenes/" + n for n in stale))
+        sys.exit(1)

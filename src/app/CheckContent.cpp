@@ -1,0 +1,330 @@
+#include "app/CheckContent.h"
+
+#include <filesystem>
+#include <map>
+#include <memory>
+
+#include "app/RunSetup.h"
+#include "app/Runner.h"
+#include "core/base/Files.h"
+#include "core/base/Json.h"
+#include "core/content/SceneFile.h"
+
+namespace bg {
+namespace {
+
+// One scene file as JSON, with its objects by path, for the checks that span scenes. The loader
+// has already checked every reference, so these lookups only fail on content it rejected too.
+struct SceneDoc {
+    std::string file;
+    json doc;
+    std::map<std::string, const json*> byPath;
+    std::map<std::string, std::string> pathOfId;
+
+    void index(const json& objects, const std::string& prefix) {
+        if (!objects.is_array()) return;
+        for (const json& o : objects) {
+            if (!o.is_object() || !o.contains("name") || !o["name"].is_string()) continue;
+            std::string path = prefix.empty() ? o["name"].get<std::string>() : prefix + "/" + o["name"].get<std::string>();
+            byPath.emplace(path, &o);
+            if (o.contains("id") && o["id"].is_string()) pathOfId.emplace(o["id"].get<std::string>(), path);
+            if (o.contains("children")) index(o["children"], path);
+        }
+    }
+
+    // An object reference as written in a field: a path, {"id": ...} or, for a component
+    // reference, {"object": <ref>, ...}. "" when it names nothing.
+    std::string resolve(const json& ref) const {
+        if (ref.is_string()) return byPath.count(ref.get<std::string>()) ? ref.get<std::string>() : "";
+        if (ref.is_object() && ref.contains("id") && ref["id"].is_string()) {
+            auto it = pathOfId.find(ref["id"].get<std::string>());
+            return it == pathOfId.end() ? "" : it->second;
+        }
+        if (ref.is_object() && ref.contains("object")) return resolve(ref["object"]);
+        return "";
+    }
+
+    const json* object(const std::string& path) const {
+        auto it = byPath.find(path);
+        return it == byPath.end() ? nullptr : it->second;
+    }
+
+    static const json& children(const json& o) {
+        static const json none = json::array();
+        return o.contains("children") && o["children"].is_array() ? o["children"] : none;
+    }
+};
+
+struct Found {
+    const SceneDoc* scene;
+    std::string path;
+    const json* fields;  // the component's "fields", or an empty object
+
+    const json& field(const char* name) const {
+        static const json none;
+        return fields->contains(name) ? (*fields)[name] : none;
+    }
+    std::size_t count(const char* name) const {
+        const json& f = field(name);
+        return f.is_array() ? f.size() : 0;
+    }
+};
+
+std::vector<Found> componentsOfType(const std::vector<SceneDoc>& scenes, const std::string& type) {
+    static const json noFields = json::object();
+    std::vector<Found> found;
+    for (const SceneDoc& s : scenes)
+        for (const auto& [path, o] : s.byPath) {
+            if (!o->contains("components") || !(*o)["components"].is_array()) continue;
+            for (const json& c : (*o)["components"])
+                if (c.is_object() && c.value("type", "") == type)
+                    found.push_back({&s, path, c.contains("fields") && c["fields"].is_object() ? &c["fields"] : &noFields});
+        }
+    return found;
+}
+
+// Every event call in an object's components, wherever the event sits in their fields.
+void eventCalls(const json& value, std::vector<const json*>& calls) {
+    if (value.is_object()) {
+        if (value.contains("operation") && value.contains("component") && value.contains("target")) calls.push_back(&value);
+        for (const auto& [key, member] : value.items()) eventCalls(member, calls);
+    } else if (value.is_array()) {
+        for (const json& member : value) eventCalls(member, calls);
+    }
+}
+
+class Checker {
+public:
+    explicit Checker(std::vector<ContentProblem>& problems) : problems_(problems) {}
+
+    void problem(const std::string& file, const std::string& object, const std::string& field, const std::string& message) {
+        problems_.push_back({file, object, field, message});
+    }
+
+    void assetFiles(const std::string& dir) {
+        auto text = readFile(joinPath(dir, "assets.json"), AssetLibrary::kMaxFileBytes);
+        if (!text) return;  // optional; the loader reported any other fault
+        JsonError error;
+        auto doc = parseJson(*text, {}, error);
+        if (!doc || !doc->is_object()) return;
+        for (const auto& [kind, assets] : doc->items()) {
+            if (!assets.is_object()) continue;
+            for (const auto& [name, asset] : assets.items()) {
+                if (!asset.is_object() || !asset.contains("file") || !asset["file"].is_string()) continue;
+                std::string file = asset["file"].get<std::string>();
+                std::error_code ec;
+                if (!isContentPath(file) || !std::filesystem::is_regular_file(joinPath(dir, file), ec))
+                    problem("assets.json", "", kind + "." + name + ".file", "no file \"" + file + "\" in the content folder");
+            }
+        }
+    }
+
+    void crossChecks(const std::vector<SceneDoc>& scenes) {
+        levels(scenes);
+        characters(scenes);
+        customization(scenes);
+        rewardBox(scenes);
+    }
+
+private:
+    static std::string where(const Found& f, const char* type, const char* field) {
+        return f.scene->file + ": " + f.path + ": " + type + "." + field;
+    }
+
+    void levels(const std::vector<SceneDoc>& scenes) {
+        auto controllers = componentsOfType(scenes, "GameplayScript_Handler");
+        if (controllers.empty()) {
+            problem("build.json", "", "", "no scene holds a GameplayScript_Handler, so there are no levels to check against");
+            return;
+        }
+        const Found& gameplay = controllers.front();
+        const std::size_t levelCount = gameplay.count("Levels");
+        const std::string levelsAt = where(gameplay, "GameplayScript_Handler", "Levels");
+        if (levelCount == 0) problem(gameplay.scene->file, gameplay.path, "GameplayScript_Handler.Levels", "lists no level");
+
+        auto wallets = componentsOfType(scenes, "StoreScriptHandler");
+        if (wallets.empty()) problem("build.json", "", "", "no scene holds the wallet StoreScriptHandler");
+        for (const Found& w : wallets)
+            if (w.count("rewardPerLevels") < levelCount)
+                problem(w.scene->file, w.path, "StoreScriptHandler.rewardPerLevels",
+                        "has " + std::to_string(w.count("rewardPerLevels")) + " rewards for " +
+                            std::to_string(levelCount) + " levels (" + levelsAt + ")");
+
+        for (const Found& ls : componentsOfType(scenes, "LevelSelection")) {
+            std::string parentPath = ls.scene->resolve(ls.field("levelsParent"));
+            const json* parent = ls.scene->object(parentPath);
+            if (!parent) {
+                problem(ls.scene->file, ls.path, "LevelSelection.levelsParent", "is not set");
+                continue;
+            }
+            const json& buttons = SceneDoc::children(*parent);
+            if (buttons.size() < levelCount)
+                problem(ls.scene->file, ls.path, "LevelSelection.levelsParent",
+                        "has " + std::to_string(buttons.size()) + " level buttons for " + std::to_string(levelCount) +
+                            " levels (" + levelsAt + ")");
+            for (std::size_t i = 0; i < buttons.size(); ++i) {
+                std::string path = parentPath + "/" + buttons[i].value("name", "");
+                if (SceneDoc::children(buttons[i]).empty())
+                    problem(ls.scene->file, path, "children", "level button " + std::to_string(i) + " has no lock cover (its first child)");
+                if (!selectsLevel(*ls.scene, buttons[i], ls.path, static_cast<int>(i)))
+                    problem(ls.scene->file, path, "Button.onClick",
+                            "does not call LevelSelection.selectLevel on " + ls.path + " with " + std::to_string(i));
+            }
+        }
+    }
+
+    static bool selectsLevel(const SceneDoc& scene, const json& button, const std::string& selectionPath, int level) {
+        if (!button.contains("components")) return false;
+        for (const json& c : button["components"]) {
+            if (c.value("type", "") != "Button" || !c.contains("fields") || !c["fields"].contains("onClick")) continue;
+            for (const json& call : c["fields"]["onClick"])
+                if (call.value("component", "") == "LevelSelection" && call.value("operation", "") == "selectLevel" &&
+                    scene.resolve(call["target"]) == selectionPath && call.contains("arg") && call["arg"].is_number_integer() &&
+                    call["arg"].get<int>() == level)
+                    return true;
+        }
+        return false;
+    }
+
+    void characters(const std::vector<SceneDoc>& scenes) {
+        auto stores = componentsOfType(scenes, "SelectionStoreHandler");
+        auto wallets = componentsOfType(scenes, "StoreScriptHandler");
+        for (const Found& store : stores) {
+            const std::size_t n = store.count("objectSelected");
+            const std::string charactersAt = where(store, "SelectionStoreHandler", "objectSelected");
+            if (n == 0) problem(store.scene->file, store.path, "SelectionStoreHandler.objectSelected", "lists no character");
+            for (const Found& w : wallets)
+                if (w.count("costOfProduct") < n)
+                    problem(w.scene->file, w.path, "StoreScriptHandler.costOfProduct",
+                            "has " + std::to_string(w.count("costOfProduct")) + " prices for " + std::to_string(n) +
+                                " characters (" + charactersAt + ")");
+            for (const Found& cam : componentsOfType(scenes, "SelectionCamera"))
+                if (cam.scene == store.scene && cam.count("Target_Position") < n)
+                    problem(store.scene->file, cam.path, "SelectionCamera.Target_Position",
+                            "has " + std::to_string(cam.count("Target_Position")) + " camera poses for " + std::to_string(n) +
+                                " characters (" + charactersAt + ")");
+            const json& start = store.field("currentSelected");
+            if (start.is_number_integer() && (start.get<int>() < 0 || start.get<std::size_t>() >= n))
+                problem(store.scene->file, store.path, "SelectionStoreHandler.currentSelected",
+                        std::to_string(start.get<int>()) + " names no character (0 to " + std::to_string(n) + " - 1)");
+        }
+        if (!wallets.empty() && stores.empty()) problem("build.json", "", "", "no scene holds the character store SelectionStoreHandler");
+    }
+
+    void customization(const std::vector<SceneDoc>& scenes) {
+        struct Category {
+            const char* price;
+            const char* texture;
+            const char* current;
+            const char* preview;
+            const char* apply;
+        };
+        static const Category kCategories[] = {
+            {"clothPrice", "clothTextue", "currentCloth", "ClothChangeTemp", "ClothChange"},
+            {"hairPrice", "hairTextue", "currentHair", "HairChangeTemp", "HairChange"},
+            {"eyePrice", "eyeTextue", "currentEye", "EyeChangeTemp", "EyeChange"},
+        };
+        for (const Found& pc : componentsOfType(scenes, "PlayerCustomization")) {
+            const json& data = pc.field("playerdata");
+            auto size = [&](const char* name) -> std::size_t {
+                return data.is_object() && data.contains(name) && data[name].is_array() ? data[name].size() : 0;
+            };
+            const std::string at = "PlayerCustomization.playerdata.";
+            if (size("playerMaterial") < 3)
+                problem(pc.scene->file, pc.path, at + "playerMaterial",
+                        "has " + std::to_string(size("playerMaterial")) + " materials; cloth, hair and eye need 3");
+            std::vector<const json*> calls;
+            for (const auto& [path, o] : pc.scene->byPath)
+                if (o->contains("components")) eventCalls((*o)["components"], calls);
+            for (const Category& c : kCategories) {
+                const std::size_t prices = size(c.price), textures = size(c.texture);
+                if (prices < 5)
+                    problem(pc.scene->file, pc.path, at + c.price, "has " + std::to_string(prices) + " prices; the save file keeps 5");
+                if (textures != prices)
+                    problem(pc.scene->file, pc.path, at + c.texture,
+                            "has " + std::to_string(textures) + " textures for " + std::to_string(prices) + " priced items (" +
+                                c.price + ")");
+                const std::size_t items = std::min(prices, textures);
+                const json& current = data.is_object() && data.contains(c.current) ? data[c.current] : json();
+                if (!current.is_number_integer() || current.get<int>() < 1 || current.get<std::size_t>() > items)
+                    problem(pc.scene->file, pc.path, at + c.current,
+                            "names no item (items are numbered 1 to " + std::to_string(items) + ")");
+                for (const json* call : calls) {
+                    std::string op = call->value("operation", "");
+                    if (call->value("component", "") != "PlayerCustomization" || (op != c.preview && op != c.apply)) continue;
+                    const json& arg = call->contains("arg") ? (*call)["arg"] : json();
+                    if (!arg.is_number_integer() || arg.get<int>() < 1 || arg.get<std::size_t>() > items)
+                        problem(pc.scene->file, pc.scene->resolve((*call)["target"]), std::string("PlayerCustomization.") + op,
+                                "a call passes " + arg.dump() + ", which names no item (1 to " + std::to_string(items) + ")");
+                }
+            }
+        }
+    }
+
+    void rewardBox(const std::vector<SceneDoc>& scenes) {
+        constexpr std::size_t kRungs = 6;
+        for (const Found& box : componentsOfType(scenes, "RewardBox")) {
+            if (box.count("userRewards") != kRungs)
+                problem(box.scene->file, box.path, "RewardBox.userRewards",
+                        "has " + std::to_string(box.count("userRewards")) + " rungs; the ladder has 6");
+            const json& rewards = box.field("userRewards");
+            if (rewards.is_array())
+                for (std::size_t i = 0; i < rewards.size(); ++i)
+                    if (!rewards[i].is_object() || !rewards[i].contains("Amount") || !rewards[i]["Amount"].is_number_integer() ||
+                        rewards[i]["Amount"].get<int>() <= 0)
+                        problem(box.scene->file, box.path, "RewardBox.userRewards[" + std::to_string(i) + "].Amount",
+                                "a rung must pay a positive amount");
+            const json& wait = box.field("waitTimeToActivateRewards");
+            if (wait.is_number() && wait.get<double>() < 0)
+                problem(box.scene->file, box.path, "RewardBox.waitTimeToActivateRewards", "the cooldown is negative");
+            for (const char* parentField : {"rewardsParent", "rewardsCheckMarksParent"}) {
+                const json* parent = box.scene->object(box.scene->resolve(box.field(parentField)));
+                std::size_t n = parent ? SceneDoc::children(*parent).size() : 0;
+                if (n < kRungs)
+                    problem(box.scene->file, box.path, std::string("RewardBox.") + parentField,
+                            "has " + std::to_string(n) + " children; the ladder has 6");
+                else if (std::string(parentField) == "rewardsParent")
+                    for (const json& tile : SceneDoc::children(*parent))
+                        if (SceneDoc::children(tile).size() < 3)
+                            problem(box.scene->file, box.scene->resolve(box.field(parentField)) + "/" + tile.value("name", ""),
+                                    "children", "a reward tile needs its icon image at child 1 and amount text at child 2");
+            }
+        }
+    }
+
+    std::vector<ContentProblem>& problems_;
+};
+
+}  // namespace
+
+std::vector<ContentProblem> checkContent(const std::string& dir) {
+    registerGameTypes();
+    std::vector<ContentProblem> problems;
+    std::unique_ptr<Content> content = Content::open(dir, problems);
+    if (!content) return problems;
+    content->validateAll(problems);
+
+    Checker checker(problems);
+    checker.assetFiles(dir);
+    std::vector<SceneDoc> scenes;
+    for (const Content::Scene& s : content->scenes()) {
+        auto text = readFile(joinPath(dir, s.file), kMaxSceneBytes);
+        JsonError error;
+        std::optional<json> doc = text ? parseJson(*text, {kMaxSceneBytes, kMaxSceneDepth}, error) : std::nullopt;
+        if (!doc || !doc->is_object()) continue;  // already reported by the loader
+        SceneDoc& scene = scenes.emplace_back();
+        scene.file = s.file;
+        scene.doc = std::move(*doc);
+        if (scene.doc.contains("objects")) scene.index(scene.doc["objects"], "");
+    }
+    checker.crossChecks(scenes);
+    return problems;
+}
+
+int runCheckContent(const std::string& dir, std::ostream& out) {
+    std::vector<ContentProblem> problems = checkContent(dir);
+    for (const ContentProblem& p : problems) out << p.text() << '\n';
+    return problems.empty() ? kPassed : kBadInput;
+}
+
+}  // namespace bg

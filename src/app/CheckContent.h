@@ -1,0 +1,23 @@
+#pragma once
+// `babygame check-content [DIR]`: loads every scene of a content folder through the scene loader
+// (fields, references, event targets and operations, asset names), checks that every asset file
+// named in assets.json exists, and cross-checks the values that have to agree between scenes:
+// level rewards and level buttons against the gameplay scene's levels, character prices and camera
+// poses against the store's characters, the customization catalogue's prices, textures and item
+// buttons, and the reward box's six rungs and tiles.
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "core/content/AssetLibrary.h"
+
+namespace bg {
+
+// Every problem found in the folder, in the loader's form (file, object path, field, message).
+std::vector<ContentProblem> checkContent(const std::string& dir);
+
+// Prints each problem on its own line to `out` and returns kBadInput, or prints nothing and
+// returns kPassed.
+int runCheckContent(const std::string& dir, std::ostream& out);
+
+}  // namespace bg
