@@ -462,6 +462,18 @@ def baby():
     ], active=False, tag="Player")
 
 
+def rewarded_video_button():
+    """The grace period's extra-time button: it asks for a rewarded video, and only a video watched
+    to its end grants the time. A failed request grants nothing and shows nothing: the button stays
+    up for another try while the ring goes on filling, and a full ring fails the level. A video left
+    early sends no outcome at all, so nothing here waits for one."""
+    b = button("RewardedAd", (0.4, 0.7), (0.6, 0.8), "+%d s: watch a video" % EXTRA_TIME,
+               [call("Canvas/RewardedAd", "RewardVideoAdCaller", "CallRewardedVideo")], "#4EA8DE", active=False)
+    b["components"].append(comp("RewardVideoAdCaller", RewardInteger=1,
+                                OnWatchVideoSuccess=[call(CTRL, G, "VideoRewarded")], OnWatchVideoFailed=[]))
+    return b
+
+
 def canvas():
     loading = ui("Loading", (0, 0), (1, 1), [image("#FFE3EC")], [
         ui("Title", (0.2, 0.55), (0.8, 0.7), [text("Baby Day", 48, "#FF8A3D")]),
@@ -479,8 +491,7 @@ def canvas():
         ui("Clock", (0.8, 0.86), (0.98, 0.97), [image("#FFFFFFC0")], [
             ui("Icon", (0, 0), (0.3, 1), [image("#FFD166")]),
             ui("Text", (0.3, 0), (1, 1), [text("", 28)])], active=False),
-        button("RewardedAd", (0.4, 0.7), (0.6, 0.8), "+15 s: watch a video", ctrl("VideoRewarded"), "#4EA8DE",
-               active=False),
+        rewarded_video_button(),
         ui("Spinner", (0.61, 0.7), (0.66, 0.8), [image("#E63946", fill=0, method="Radial")]),
         button("PauseButton", (0.92, 0.9), (0.98, 0.98), "II",
                [call(CTRL, G, "pauseGameDialoug"), call(CTRL, G, "volume")]),
@@ -691,17 +702,42 @@ def fail_script(i, lv):
     return out
 
 
-def timeout_with_video(i, lv):
-    """The countdown runs out, one extra-time video is taken, then the grace ring fills."""
+def to_grace_period(lv):
+    """From a timed level's first task to its grace period, with the ads started as the consent on the
+    start scene starts them (a level script opens the gameplay scene without it): the first rewarded
+    video is loaded 2 s later, long before the countdown runs out."""
     t = lv["timed"]
-    return opening(i, lv, skip=True) + [
+    return [
+        "call Ads AdsInitilizer.CallAdsNow",
         "seconds %g" % (t - 4 - LOADING_TIME), "expect inactive Canvas/RewardedAd",
         "seconds 3.7", "expect active Canvas/RewardedAd", 'expect text Canvas/TimerText "Time Left: 00:00"',
+        "expect field Countdown TimerScript.stopTimer true"]
+
+
+def timeout_with_video(i, lv):
+    """The countdown runs out; a request without network and a video left early grant nothing, and
+    the grace ring fills."""
+    return opening(i, lv, skip=True) + to_grace_period(lv) + [
+        "network none", "press Canvas/RewardedAd", 'expect log "No, Network Available"',
+        "expect active NoInternet/Panel", "expect active Canvas/RewardedAd",
+        "expect field Countdown TimerScript.stopTimer true", "network local",
+        "press Canvas/RewardedAd", "seconds 0.3", "expect ad showing rewarded", "ad leave", "frames 1",
+        "expect ad showing none", "expect inactive NoInternet/Panel", "expect active Canvas/RewardedAd",
         "expect field Countdown TimerScript.stopTimer true",
-        "press Canvas/RewardedAd", "expect inactive Canvas/RewardedAd", "expect fill Canvas/Spinner 0",
-        "seconds %g" % (EXTRA_TIME - 0.8), "expect inactive Canvas/RewardedAd",
-        "seconds 1", "expect active Canvas/RewardedAd",
-        "seconds 4.2", "expect inactive Countdown", "expect active RotateCam", "seconds 5.5"]
+        "seconds 3.2", "expect active Countdown", "seconds 0.2",
+        "expect inactive Countdown", "expect active RotateCam", "seconds 5.5"]
+
+
+def extra_time_from_video(i, lv):
+    """A video watched to its end grants the extra time: the button goes, the ring empties and the
+    countdown runs again; the level is then completed within the extra time."""
+    return to_grace_period(lv) + [
+        "press Canvas/RewardedAd", "seconds 0.3", "expect ad showing rewarded",
+        "expect active Canvas/RewardedAd", "ad finish", "frames 1",
+        'expect log "rewarded video rewarded"', "expect ad showing none",
+        "expect inactive Canvas/RewardedAd", "expect fill Canvas/Spinner 0",
+        "expect field Countdown TimerScript.stopTimer false",
+        "frames 2", 'expect text Canvas/TimerText "Time Left: 00:%02d"' % EXTRA_TIME]
 
 
 def clock_runs_out(i, lv):
@@ -714,6 +750,7 @@ def clock_runs_out(i, lv):
 
 def attach_script_variants(L):
     L[1]["fail"] = timeout_with_video
+    L[1]["video"] = extra_time_from_video
     L[6]["fail"] = clock_runs_out
     L[6]["complete_extra"] = ["frames 2", "expect active Canvas/Clock"]
     L[0]["complete_extra"] = ["expect inactive Levels/Level0/Welcome/Panel/OK", "seconds 2",
@@ -737,6 +774,10 @@ def outputs():
     for i, lv in enumerate(L):
         files[os.path.join(SCRIPTS, "level%d_complete.script" % i)] = HEADER + "\n".join(complete_script(i, lv, len(L))) + "\n"
         files[os.path.join(SCRIPTS, "level%d_fail.script" % i)] = HEADER + "\n".join(fail_script(i, lv)) + "\n"
+        if lv.get("video"):
+            video = complete_script(i, dict(lv, complete_extra=lv["video"](i, lv)), len(L))
+            video[0] = "# Level %d, \"%s\", extra time from a rewarded video, then completed." % (i, lv["title"])
+            files[os.path.join(SCRIPTS, "level%d_video.script" % i)] = HEADER + "\n".join(video) + "\n"
     return files
 
 
