@@ -1,4 +1,5 @@
 // Level manager, tasks and triggers, movement controls and countdowns on the fixture content.
+#include <limits>
 #include <map>
 #include <string>
 #include <vector>
@@ -317,6 +318,14 @@ TEST(TimerScriptFormat, MinutesAndSecondsWithTwoDigits) {
     EXPECT_EQ(TimerScript::format(9.5f), "Time Left: 00:09");
     EXPECT_EQ(TimerScript::format(600.0f), "Time Left: 10:00");
     EXPECT_EQ(TimerScript::format(0.2f), "Time Left: 00:00");
+}
+
+// Content can set any time: no value may reach an undefined integer conversion.
+TEST(TimerScriptFormat, TimesOutsideAnyCountdownStayDefined) {
+    EXPECT_EQ(TimerScript::format(std::numeric_limits<float>::quiet_NaN()), "Time Left: 00:00");
+    EXPECT_EQ(TimerScript::format(std::numeric_limits<float>::infinity()), "Time Left: 1000000000000000:59");
+    EXPECT_EQ(TimerScript::format(-std::numeric_limits<float>::infinity()), "Time Left: -1000000000000000:00");
+    EXPECT_EQ(TimerScript::format(1e30f), "Time Left: 1000000000000000:59");
 }
 
 TEST_F(GameplayLevelTest, RedBelowTenGraceAtHalfASecondAndFailAfter248Frames) {
