@@ -357,7 +357,9 @@ TEST_F(GameplayLevelTest, ExtraTimeGrantRestartsTheCountdownAndHidesTheButton) {
     countdown.time = 1.0f;
     framesUntil([&] { return active("Canvas/RewardedAd"); }, 100);
     run.frames(20);
-    ASSERT_TRUE(get<Button>("Canvas/RewardedAd").click());  // wired to VideoRewarded in the fixture
+    // The button's rewarded video raises VideoRewarded on success (the rewarded scripts play
+    // that path); here the grant alone.
+    controller().VideoRewarded();
     EXPECT_FALSE(active("Canvas/RewardedAd"));
     EXPECT_FLOAT_EQ(get<Image>("Canvas/Spinner").fillAmount(), 0.0f);
     EXPECT_FALSE(countdown.stopTimer);
