@@ -11,6 +11,8 @@
 #include "core/base/Log.h"
 #include "core/content/Reflect.h"
 
+#include <glm/gtc/quaternion.hpp>
+
 namespace bg::inspect {
 namespace {
 
@@ -60,6 +62,42 @@ bool matches(const json& have, const Command& c) {
     for (const auto& w : words) text += (text.empty() ? "" : " ") + w;
     json want = json::parse(text, nullptr, false);
     return !want.is_discarded() && want == have;
+}
+
+// Transforms are not components, so the registry does not know them: the field commands read them
+// through the pseudo-type `Transform`. Rotations are quaternions x y z w, as scene files write them.
+constexpr const char* kTransform = "Transform";
+
+struct TransformField {
+    const char* name;
+    json (*read)(const Transform&);
+    bool rotation;
+};
+
+json vec3(const glm::vec3& v) { return json::array({v.x, v.y, v.z}); }
+json quat(const glm::quat& q) { return json::array({q.x, q.y, q.z, q.w}); }
+
+const std::vector<TransformField>& transformFields() {
+    static const std::vector<TransformField> all{
+        {"position", [](const Transform& t) { return vec3(t.position()); }, false},
+        {"localPosition", [](const Transform& t) { return vec3(t.localPosition); }, false},
+        {"rotation", [](const Transform& t) { return quat(t.rotation()); }, true},
+        {"localRotation", [](const Transform& t) { return quat(t.localRotation); }, true},
+        {"localScale", [](const Transform& t) { return vec3(t.localScale); }, false},
+    };
+    return all;
+}
+
+const TransformField* findTransformField(const std::string& name) {
+    for (const auto& f : transformFields())
+        if (name == f.name) return &f;
+    return nullptr;
+}
+
+std::string transformFieldNames() {
+    std::string out;
+    for (const auto& f : transformFields()) out += (out.empty() ? "" : ", ") + std::string(f.name);
+    return out;
 }
 
 struct Setting {
@@ -136,6 +174,13 @@ std::string check(const Command& c) {
         case Op::PrintField:
         case Op::ExpectEnabled:
         case Op::ExpectDisabled: {
+            if (c.typeName == kTransform) {
+                if (c.op == Op::ExpectEnabled || c.op == Op::ExpectDisabled)
+                    return "Transform is not a component and has no enabled flag";
+                if (!findTransformField(c.operation))
+                    return "Transform has no field \"" + c.operation + "\" (fields: " + transformFieldNames() + ")";
+                return {};
+            }
             const TypeInfo* type = TypeRegistry::global().find(c.typeName);
             if (!type) return "no component type is registered as \"" + c.typeName + "\"";
             if ((c.op == Op::ExpectField || c.op == Op::PrintField) && !type->findField(c.operation)) {
@@ -159,6 +204,27 @@ std::optional<std::string> run(const Command& c, World& world, const std::functi
     switch (c.op) {
         case Op::ExpectField:
         case Op::PrintField: {
+            if (c.typeName == kTransform) {
+                SceneObject* o = world.find(c.path);
+                if (!o) {
+                    failure = "no object at " + c.path;
+                    break;
+                }
+                const TransformField& f = *findTransformField(c.operation);
+                const json value = f.read(o->transform());
+                if (c.op == Op::PrintField) {
+                    print(c.path + " Transform." + c.operation + " = " + shown(value));
+                    break;
+                }
+                bool same = matches(value, c);
+                if (!same && f.rotation) {  // q and -q are one rotation
+                    json negated = value;
+                    for (auto& e : negated) e = -e.get<double>();
+                    same = matches(negated, c);
+                }
+                if (!same) failure = "saw " + shown(value);
+                break;
+            }
             Component* target = component(c, world, failure);
             if (!target) break;
             const FieldInfo* field = target->type().findField(c.operation);

@@ -17,12 +17,23 @@ constexpr float kRedBelow = 10.0f;
 constexpr Color kRed{1.0f, 0.0f, 0.0f, 1.0f};
 }  // namespace
 
-std::string TimerScript::format(float seconds) {
-    const double minutes = std::floor(static_cast<double>(seconds) / 60.0);
+std::size_t TimerScript::formatInto(char* out, float seconds) {
+    // Minutes are kept where the integer conversion is defined, whatever time the content set.
+    double minutes = std::floor(static_cast<double>(seconds) / 60.0);
+    if (!(minutes > -1e15)) minutes = minutes < 0 ? -1e15 : 0;  // also NaN
+    if (minutes > 1e15) minutes = 1e15;
     double within = std::floor(static_cast<double>(seconds) - minutes * 60.0);
-    if (within < 0) within = 0;
+    if (!(within >= 0)) within = 0;  // also NaN
     if (within > 59) within = 59;
-    return fmt::format("Time Left: {:02}:{:02}", static_cast<long long>(minutes), static_cast<int>(within));
+    // "Time Left: " and two at most 20-digit numbers fit; a longer text is cut, never overrun.
+    const auto written = fmt::format_to_n(out, kTextCapacity, "Time Left: {:02}:{:02}",
+                                          static_cast<long long>(minutes), static_cast<int>(within));
+    return written.size < kTextCapacity ? written.size : kTextCapacity;
+}
+
+std::string TimerScript::format(float seconds) {
+    char text[kTextCapacity];
+    return std::string(text, formatInto(text, seconds));
 }
 
 void TimerScript::beforeFirstFrame() { startRoutine(StartCoundownTimer(), "StartCoundownTimer"); }
@@ -32,7 +43,8 @@ Routine TimerScript::StartCoundownTimer() {
     time -= static_cast<float>(world().time().deltaTime);
     co_await wait::seconds(0.01);
     TextLabel& label = *timerText;
-    label.setText(format(time));
+    char text[kTextCapacity];
+    label.assignText(std::string_view(text, formatInto(text, time)));
     if (time < kRedBelow) label.color = kRed;
     // The next step is a new run on this component: its first part happens now, in this frame.
     startRoutine(StartCoundownTimer(), "StartCoundownTimer");

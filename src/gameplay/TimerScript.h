@@ -11,6 +11,7 @@
 // fills by 0.004 a frame, and past 0.99 the level fails once (the controller's outcome routine with
 // false) and this object deactivates. The controller's VideoRewarded adds time, clears both flags,
 // empties the ring and restarts the chain.
+#include <cstddef>
 #include <string>
 
 #include "core/Component.h"
@@ -31,6 +32,10 @@ public:
 
     // "Time Left: MM:SS" for `seconds` left: whole minutes and the whole seconds within the minute.
     static std::string format(float seconds);
+    // The same text written into `out` (at least kTextCapacity chars); returns its length. The
+    // countdown uses it every step, so the step allocates nothing.
+    static constexpr std::size_t kTextCapacity = 40;
+    static std::size_t formatInto(char* out, float seconds);
 
     void beforeFirstFrame() override;
     void lateUpdate() override;

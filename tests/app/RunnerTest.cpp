@@ -157,6 +157,38 @@ TEST(Runner, CallPassesAnObjectGivenByPath) {
     EXPECT_NE(r.err.find("RunnerProbe.say takes a string, not an object"), std::string::npos) << r.err;
 }
 
+// Transforms are read through the pseudo-type Transform: world and local values, quaternions in
+// either sign, a failure with the value seen, and unknown fields refused before anything runs.
+TEST(Runner, TransformFieldsReadWorldAndLocalValues) {
+    Result r = runText(
+        "move Canvas 1 0 0\n"
+        "move Canvas/Title 3 2 1\n"
+        "expect field Canvas/Title Transform.position 3 2 1\n"
+        "expect field Canvas/Title Transform.localPosition 2 2 1\n"
+        "expect field Canvas/Title Transform.localScale 1 1 1\n"
+        "expect field Canvas/Title Transform.rotation 0 0 0 1\n"
+        "expect field Canvas/Title Transform.localRotation -0 -0 -0 -1\n"
+        "print field Canvas/Title Transform.localPosition\n");
+    EXPECT_EQ(r.code, kPassed) << r.out << r.err;
+    EXPECT_NE(r.out.find("Canvas/Title Transform.localPosition = [2.0,2.0,1.0]"), std::string::npos) << r.out;
+
+    r = runText("expect field Canvas/Title Transform.localScale 0 0 0\n");
+    EXPECT_EQ(r.code, kFailed) << r.out << r.err;
+    EXPECT_NE(r.out.find("t.script:1: failed: expect field Canvas/Title Transform.localScale 0 0 0: saw [1.0,1.0,1.0]"),
+              std::string::npos) << r.out;
+    r = runText("expect field Canvas/Nope Transform.position 0 0 0\n");
+    EXPECT_EQ(r.code, kFailed) << r.out << r.err;
+    EXPECT_NE(r.out.find("no object at Canvas/Nope"), std::string::npos) << r.out;
+
+    r = runText("frames 1\nexpect field Canvas Transform.size 1\nexpect enabled Canvas Transform\n");
+    EXPECT_EQ(r.code, kBadInput);
+    EXPECT_EQ(r.out, "");
+    EXPECT_NE(r.err.find("t.script:2: error: Transform has no field \"size\" (fields: position, "
+                         "localPosition, rotation, localRotation, localScale)"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("t.script:3: error: Transform is not a component and has no enabled flag"),
+              std::string::npos) << r.err;
+}
+
 TEST(Runner, StopsAtTheFirstFailedExpectationWithFileLineAndWhatWasSeen) {
     struct Case {
         std::string script;

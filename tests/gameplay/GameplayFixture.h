@@ -1,6 +1,8 @@
 #pragma once
 // The gameplay fixture content (tests/gameplay/fixtures/content) in a test run: the boot scene
-// (wallet, ad facade, both kept across loads), then the gameplay scene with five levels:
+// (wallet, ad facade with the bootstrap, its starter, the rewarded-video broker and the
+// connectivity check, and the no-internet checker, all kept across loads), then the gameplay
+// scene with five levels:
 //   0  untimed, no cutscene, three tasks advanced through trigger zones (hand-overs of 1.5 s and 0)
 //   1  opening cutscene of 4 s with a skip button
 //   2  timed, 75 s, grace period and extra-time grant (30 s)

@@ -1,4 +1,5 @@
 // Level manager, tasks and triggers, movement controls and countdowns on the fixture content.
+#include <limits>
 #include <map>
 #include <string>
 #include <vector>
@@ -319,6 +320,14 @@ TEST(TimerScriptFormat, MinutesAndSecondsWithTwoDigits) {
     EXPECT_EQ(TimerScript::format(0.2f), "Time Left: 00:00");
 }
 
+// Content can set any time: no value may reach an undefined integer conversion.
+TEST(TimerScriptFormat, TimesOutsideAnyCountdownStayDefined) {
+    EXPECT_EQ(TimerScript::format(std::numeric_limits<float>::quiet_NaN()), "Time Left: 00:00");
+    EXPECT_EQ(TimerScript::format(std::numeric_limits<float>::infinity()), "Time Left: 1000000000000000:59");
+    EXPECT_EQ(TimerScript::format(-std::numeric_limits<float>::infinity()), "Time Left: -1000000000000000:00");
+    EXPECT_EQ(TimerScript::format(1e30f), "Time Left: 1000000000000000:59");
+}
+
 TEST_F(GameplayLevelTest, RedBelowTenGraceAtHalfASecondAndFailAfter248Frames) {
     play(2);
     run.frames(3);
@@ -348,7 +357,9 @@ TEST_F(GameplayLevelTest, ExtraTimeGrantRestartsTheCountdownAndHidesTheButton) {
     countdown.time = 1.0f;
     framesUntil([&] { return active("Canvas/RewardedAd"); }, 100);
     run.frames(20);
-    ASSERT_TRUE(get<Button>("Canvas/RewardedAd").click());  // wired to VideoRewarded in the fixture
+    // The button's rewarded video raises VideoRewarded on success (the rewarded scripts play
+    // that path); here the grant alone.
+    controller().VideoRewarded();
     EXPECT_FALSE(active("Canvas/RewardedAd"));
     EXPECT_FLOAT_EQ(get<Image>("Canvas/Spinner").fillAmount(), 0.0f);
     EXPECT_FALSE(countdown.stopTimer);

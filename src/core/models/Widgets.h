@@ -13,6 +13,7 @@
 //    taken in order). Changing it through `setValue` invokes `onValueChanged` after the new value
 //    is stored, and only on a real change; listeners read `value()`.
 #include <string>
+#include <string_view>
 
 #include <glm/vec2.hpp>
 
@@ -32,6 +33,9 @@ public:
     int fontSize = 24;
 
     void setText(std::string value) { text = std::move(value); }
+    // Copies into the label's own buffer: no allocation once the buffer is large enough, for
+    // text that changes every frame.
+    void assignText(std::string_view value) { text.assign(value); }
 
     static void describe(TypeBuilder<TextLabel>& t);
 };
