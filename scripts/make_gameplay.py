@@ -719,12 +719,12 @@ def timeout_with_video(i, lv):
     the grace ring fills."""
     return opening(i, lv, skip=True) + to_grace_period(lv) + [
         "network none", "press Canvas/RewardedAd", 'expect log "No, Network Available"',
-        "expect active NoInternet/Panel", "expect active Canvas/RewardedAd",
+        "frames 1", "expect active NoInternet/Panel", "expect active Canvas/RewardedAd",
         "expect field Countdown TimerScript.stopTimer true", "network local",
         "press Canvas/RewardedAd", "seconds 0.3", "expect ad showing rewarded", "ad leave", "frames 1",
         "expect ad showing none", "expect inactive NoInternet/Panel", "expect active Canvas/RewardedAd",
         "expect field Countdown TimerScript.stopTimer true",
-        "seconds 3.2", "expect active Countdown", "seconds 0.2",
+        "seconds 3.5", "expect active Countdown", "seconds 0.1",
         "expect inactive Countdown", "expect active RotateCam", "seconds 5.5"]
 
 

@@ -36,6 +36,9 @@ STARTING_COINS = 500
 PRIVACY_URL = "https://example.org/babyday/privacy"
 DEVELOPER_URL = "https://example.org/babyday/developer"
 GAME_URL = "https://example.org/babyday/game"
+# The rewarded-video path's ping: a reserved documentation address (like the links, nothing real);
+# the platforms answer pings themselves, and a port to a real network sets a public resolver's.
+PING_ADDRESS = "192.0.2.53"
 
 
 # ---------------------------------------------------------------- helpers
@@ -163,7 +166,7 @@ def start_scene():
                  showBanner="showBanner", wantToSkipFirstAd=False),
             comp("InitializeAdNetwork"),
             comp("AdsInitilizer"),
-            comp("CheckInternetConnectivity", timeOut=1.0),
+            comp("CheckInternetConnectivity", timeOut=1.0, address=PING_ADDRESS),
             comp("WatchRewardedVideoAd"),
         ]),
         obj("NoInternet", [comp("Canvas", renderMode="ScreenSpaceOverlay", sortOrder=10),
