@@ -29,19 +29,24 @@ struct BareTask {
     std::coroutine_handle<promise_type> handle;
 };
 
-BareTask everyFrame(int* counter) {
-    for (;;) {
-        benchmark::DoNotOptimize(++*counter);
-        co_await std::suspend_always{};
+// A member function like the engine's, so that the frame holds the same pointer and has the
+// same size.
+struct BareOwner {
+    BareTask everyFrame(int* counter) {
+        for (;;) {
+            benchmark::DoNotOptimize(++*counter);
+            co_await std::suspend_always{};
+        }
     }
-}
+};
 
 void BM_RoutineResume_BareCoroutine(benchmark::State& state) {
     std::vector<int> counters(kRoutines, 0);
     std::vector<std::coroutine_handle<>> handles;
     handles.reserve(kRoutines);
+    BareOwner owner;
     for (int i = 0; i < kRoutines; ++i) {
-        handles.push_back(everyFrame(&counters[i]).handle);
+        handles.push_back(owner.everyFrame(&counters[i]).handle);
         handles.back().resume();  // runs to its first wait, as a started routine does
     }
     for (auto h : handles) h.resume();

@@ -32,12 +32,11 @@ bool later(const auto& a, const auto& b) { return a.deadline > b.deadline; }
 }  // namespace
 
 RoutineScheduler::~RoutineScheduler() {
-    // The world ends every routine with its owner; any left (a world torn down mid-pass) go here,
-    // without touching owners that may be gone.
+    // The world ends every routine with its owner; any left (a world torn down from inside a
+    // routine) end here, without touching owners that may be gone.
     for (std::size_t i = 0; i < slots_.size(); ++i) {
         const std::uint8_t base = state_[i] & kBase;
-        if (base != kFree && base != kGone && slots_[i].handle && !(state_[i] & (kNested | kStopped)) &&
-            static_cast<std::uint32_t>(i) != running_)
+        if (base != kFree && base != kGone && slots_[i].handle && !isRunning(static_cast<std::uint32_t>(i)))
             slots_[i].handle.destroy();
     }
 }
@@ -51,13 +50,24 @@ std::uint32_t RoutineScheduler::takeSlot() {
         return slot;
     }
     state_.push_back(kFree);
+    at_.push_back(kNone);
     slots_.emplace_back();
     return static_cast<std::uint32_t>(slots_.size() - 1);
 }
 
 void RoutineScheduler::freeSlot(std::uint32_t slot) {
     state_[slot] = kFree;
+    at_[slot] = kNone;
     freeSlots_.push_back(slot);
+}
+
+std::uint32_t RoutineScheduler::runningSlot() const {
+    if (running_ != kNone) return running_;
+    return runningAt_ != kNone ? readySlot_[runningAt_] : kNone;
+}
+
+bool RoutineScheduler::isRunning(std::uint32_t slot) const {
+    return slot == running_ || (state_[slot] & kNested) || (runningAt_ != kNone && at_[slot] == runningAt_);
 }
 
 // ------------------------------------------------------------------------------------ start, stop
@@ -80,12 +90,15 @@ RoutineId RoutineScheduler::start(Component& owner, Routine::Handle handle, std:
     // is kept aside, and it is marked running so that a stop aimed at it only flags it.
     const Signal saved = signal();
     signal().flags = 0;
-    const std::uint32_t outer = running_;
+    const std::uint32_t outer = runningSlot();
+    const std::uint32_t savedRunning = running_, savedAt = runningAt_;
     if (outer != kNone) state_[outer] |= kNested;
     running_ = slot;
+    runningAt_ = kNone;
     handle.resume();
-    if (settle(slot)) pending_.push_back({handle, slot});
-    running_ = outer;
+    if (settle(slot)) pending_.push_back(slot);
+    running_ = savedRunning;
+    runningAt_ = savedAt;
     signal() = saved;
     if (outer != kNone) {
         state_[outer] &= static_cast<std::uint8_t>(~kNested);
@@ -122,17 +135,18 @@ std::size_t RoutineScheduler::count() const {
 }
 
 void RoutineScheduler::cancel(std::uint32_t slot) {
-    if (slot == running_ || (state_[slot] & kNested)) {  // its frame is on the stack
+    if (isRunning(slot)) {  // its frame is on the stack
         state_[slot] |= kStopped;
-        if (slot == running_) signal().flags |= Signal::kStopped;
+        if (slot == runningSlot()) signal().flags |= Signal::kStopped;
         return;
     }
     if ((state_[slot] & kBase) == kTimed) {
         --timed_;
         end(slot);  // its heap entry goes stale
-    } else {
-        finish(slot);  // its ready or pending entry frees the slot
+        return;
     }
+    if (at_[slot] != kNone) ready_[at_[slot]] = {};  // the walk finds the slot gone and frees it
+    finish(slot);                                     // a pending entry frees it at the frame's start
 }
 
 // Destroys the frame, running its destructors. The slot stays taken until the caller frees it.
@@ -205,13 +219,22 @@ bool RoutineScheduler::settle(std::uint32_t slot) {
     }
 }
 
-// An entry of the ready list that is not simply ready: a condition to test, or an ended
-// routine's leftover. True if the entry stays.
-bool RoutineScheduler::visit(std::uint32_t slot, std::uint8_t state) {
-    if (state == kCondition) {
+// The ready list entry at `at` after a step that signalled something, or an empty entry: a
+// condition to test, or an ended routine's leftover. True if the entry stays; its handle is then
+// set for what the routine waits for.
+bool RoutineScheduler::attend(std::size_t at, bool resumed) {
+    const std::uint32_t slot = readySlot_[at];
+    running_ = slot;  // this slow path knows the slot
+    runningAt_ = kNone;
+    bool stays = true;
+    if (resumed) {
+        stays = settle(slot);
+    } else if ((state_[slot] & kBase) == kGone) {
+        freeSlot(slot);
+        stays = false;
+    } else {
         // The test counts as a running step: it may stop this routine, whose frame holds the
         // condition, and must not pull it away from under itself.
-        running_ = slot;
         const std::function<bool()>& condition = *slots_[slot].condition;
         bool met = false, faulted = false;
         try {
@@ -226,25 +249,37 @@ bool RoutineScheduler::visit(std::uint32_t slot, std::uint8_t state) {
         signal().flags = 0;  // a stop during the test is in the state too
         if (faulted || (state_[slot] & kStopped)) {
             end(slot);
-            return false;
+            stays = false;
+        } else if (met) {
+            state_[slot] = kReady;
+            slots_[slot].handle.resume();
+            stays = settle(slot);
         }
-        if (!met) return true;
-        state_[slot] = kReady;
-        slots_[slot].handle.resume();
-        return settle(slot);
     }
-    if ((state & kBase) == kGone) freeSlot(slot);
-    return false;
+    running_ = kNone;
+    if (!stays) {
+        if (state_[slot] != kFree) at_[slot] = kNone;  // asleep
+        return false;
+    }
+    ready_[at] = state_[slot] == kReady ? slots_[slot].handle : Routine::Handle{};
+    return true;
 }
 
 // ------------------------------------------------------------------------------------ frames
 
 void RoutineScheduler::beginFrame() {
     if (passDepth_ > 0) return;  // a frame run from inside a routine: this pass is not over
-    if (!pending_.empty()) {
-        ready_.insert(ready_.end(), pending_.begin(), pending_.end());
-        pending_.clear();
+    for (const std::uint32_t slot : pending_) {
+        const std::uint8_t state = state_[slot];
+        if (state == kGone) {
+            freeSlot(slot);
+            continue;
+        }
+        at_[slot] = static_cast<std::uint32_t>(ready_.size());
+        ready_.push_back(state == kReady ? slots_[slot].handle : Routine::Handle{});
+        readySlot_.push_back(slot);
     }
+    pending_.clear();
     for (const Sleeper& s : newSleepers_) {
         std::vector<Sleeper>& heap = s.real ? realHeap_ : scaledHeap_;
         heap.push_back(s);
@@ -266,7 +301,8 @@ void RoutineScheduler::dropStaleSleepers() {
     }
 }
 
-void RoutineScheduler::collectDue() {
+// Moves the sleepers that are due into the ready list, at their place in start order.
+void RoutineScheduler::mergeDue() {
     due_.clear();
     auto take = [this](std::vector<Sleeper>& heap, double now) {
         while (!heap.empty() && now + kTimeEpsilon >= heap.front().deadline) {
@@ -277,8 +313,31 @@ void RoutineScheduler::collectDue() {
     };
     take(scaledHeap_, time_.time);
     take(realHeap_, time_.realTime);
-    if (due_.size() > 1)
-        std::sort(due_.begin(), due_.end(), [](const Sleeper& a, const Sleeper& b) { return a.seq < b.seq; });
+    if (due_.empty()) return;
+    std::sort(due_.begin(), due_.end(), [](const Sleeper& a, const Sleeper& b) { return a.seq < b.seq; });
+    nextReady_.clear();
+    nextReadySlot_.clear();
+    const std::size_t n = ready_.size(), m = due_.size();
+    auto place = [this](std::uint32_t slot, Routine::Handle handle) {
+        at_[slot] = static_cast<std::uint32_t>(nextReady_.size());
+        nextReady_.push_back(handle);
+        nextReadySlot_.push_back(slot);
+    };
+    for (std::size_t i = 0, j = 0; i < n || j < m;) {
+        if (j < m && (i == n || due_[j].seq < slots_[readySlot_[i]].seq)) {
+            const std::uint32_t slot = due_[j++].slot;
+            --timed_;
+            state_[slot] = kReady;
+            place(slot, slots_[slot].handle);
+        } else {
+            const std::uint32_t slot = readySlot_[i];
+            if (state_[slot] == kGone) freeSlot(slot);
+            else place(slot, ready_[i]);
+            ++i;
+        }
+    }
+    ready_.swap(nextReady_);
+    readySlot_.swap(nextReadySlot_);
 }
 
 void RoutineScheduler::resumeDue() {
@@ -286,77 +345,75 @@ void RoutineScheduler::resumeDue() {
     ++passDepth_;
     const Signal saved = signal();  // a frame may be run from another world's routine
     signal().flags = 0;
-    collectDue();
-    if (due_.empty()) passInPlace();
-    else passMerged();
+    mergeDue();
+    pass();
     running_ = kNone;
+    runningAt_ = kNone;
     signal() = saved;
     --passDepth_;
 }
 
-// The common pass: no sleeper is due, so the ready list is compacted in place as it is walked.
-void RoutineScheduler::passInPlace() {
-    Entry* const entries = ready_.data();
+// Walks the ready list in start order. Until an entry leaves the list nothing moves, and the
+// loop is the bare resume loop plus an empty-entry test, a store of the running position and
+// one load and branch after the resume. From the first entry that leaves, the kept ones move
+// down as they are reached.
+void RoutineScheduler::pass() {
+    Routine::Handle* const handles = ready_.data();
     const std::size_t n = ready_.size();
-    std::size_t out = 0;
-    for (std::size_t i = 0; i < n; ++i) {
-        const Entry e = entries[i];
-        const std::uint8_t state = state_[e.slot];
-        if (state == kReady) [[likely]] {
-            running_ = e.slot;
-            e.handle.resume();
-            if (signal().flags) [[unlikely]] {
-                if (!settle(e.slot)) continue;
-            }
-        } else if (!visit(e.slot, state)) {
-            continue;
+    std::size_t i = 0;
+    for (; i < n; ++i) {
+        const Routine::Handle h = handles[i];
+        if (h) [[likely]] {
+            runningAt_ = static_cast<std::uint32_t>(i);
+            h.resume();
+            if (!signal().flags) [[likely]] continue;
         }
-        entries[out++] = e;
+        if (!attend(i, static_cast<bool>(h))) break;
+    }
+    if (i == n) return;
+    std::uint32_t* const slots = readySlot_.data();
+    std::size_t out = i;
+    for (++i; i < n; ++i) {
+        const std::uint32_t slot = slots[i];
+        const Routine::Handle h = handles[i];
+        handles[out] = h;
+        slots[out] = slot;
+        at_[slot] = static_cast<std::uint32_t>(out);
+        if (h) {
+            runningAt_ = static_cast<std::uint32_t>(out);
+            h.resume();
+            runningAt_ = kNone;
+            if (!signal().flags) {
+                ++out;
+                continue;
+            }
+        }
+        if (attend(out, static_cast<bool>(h))) ++out;
     }
     ready_.resize(out);
-}
-
-// Due sleepers join the walk by start order; the next ready list is built beside the old one.
-void RoutineScheduler::passMerged() {
-    scratch_.clear();
-    scratch_.reserve(ready_.size() + due_.size());
-    const std::size_t n = ready_.size(), m = due_.size();
-    std::size_t i = 0, j = 0;
-    while (i < n || j < m) {
-        if (j < m && (i == n || due_[j].seq < slots_[ready_[i].slot].seq)) {
-            const Sleeper d = due_[j++];
-            if (!valid(d)) continue;  // stopped earlier in this pass
-            --timed_;
-            state_[d.slot] = kReady;
-            const Routine::Handle handle = slots_[d.slot].handle;
-            running_ = d.slot;
-            handle.resume();
-            if (settle(d.slot)) scratch_.push_back({handle, d.slot});
-            continue;
-        }
-        const Entry e = ready_[i++];
-        const std::uint8_t state = state_[e.slot];
-        if (state == kReady) {
-            running_ = e.slot;
-            e.handle.resume();
-            if (signal().flags && !settle(e.slot)) continue;
-        } else if (!visit(e.slot, state)) {
-            continue;
-        }
-        scratch_.push_back(e);
-    }
-    ready_.swap(scratch_);
+    readySlot_.resize(out);
 }
 
 void RoutineScheduler::compact() {
     if (passDepth_ > 0) return;  // the pass compacts as it goes
-    for (std::vector<Entry>* list : {&ready_, &pending_}) {
-        std::erase_if(*list, [this](const Entry& e) {
-            if ((state_[e.slot] & kBase) != kGone) return false;
-            freeSlot(e.slot);
-            return true;
-        });
+    std::size_t out = 0;
+    for (std::size_t i = 0; i < ready_.size(); ++i) {
+        const std::uint32_t slot = readySlot_[i];
+        if (state_[slot] == kGone) {
+            freeSlot(slot);
+            continue;
+        }
+        ready_[out] = ready_[i];
+        readySlot_[out] = slot;
+        at_[slot] = static_cast<std::uint32_t>(out++);
     }
+    ready_.resize(out);
+    readySlot_.resize(out);
+    std::erase_if(pending_, [this](std::uint32_t slot) {
+        if (state_[slot] != kGone) return false;
+        freeSlot(slot);
+        return true;
+    });
     dropStaleSleepers();
 }
 

@@ -3,19 +3,21 @@
 // coroutine resume loop.
 //
 // Layout, and why:
-//  - Every routine has a slot; its state is one byte in a dense array (`state_`), the rest
-//    (handle, owner, start order, name) sits in a colder array read only when a routine starts,
-//    ends, sleeps or faults.
-//  - The ready list holds, in start order, the routines waiting one frame or on a condition. The
-//    pass walks it with pointers taken once: a routine started during the pass goes to a pending
-//    list merged at the next frame's start (it already ran its first step, and is first resumed
-//    in the next frame's pass).
+//  - The ready list holds, in start order, the routines waiting one frame or on a condition: a
+//    dense array of coroutine handles, so the pass is the bare loop over handles plus one test
+//    for an empty entry and one load and branch after each resume. An entry is emptied when its
+//    routine waits on a condition or has been stopped; the routine's slot then says which.
+//  - Every routine has a slot: one state byte in a dense array (`state_`), the rest (handle,
+//    owner, start order, name) in a colder array read only when a routine starts, ends, sleeps,
+//    tests a condition or faults.
+//  - A routine started during a frame already ran its first step and waits in a pending list
+//    that joins the ready list at the next frame's start, so the pass walks pointers taken once.
 //  - Routines on a timed wait leave the ready list for a deadline heap (one for scaled, one for
-//    real time), so a frame touches only the sleepers that are due. The due ones are merged back
-//    into the pass by start order.
+//    real time), so a frame touches only the sleepers that are due; the due ones are merged back
+//    into the ready list by start order before the pass.
 //  - Which routine is running is one index, not a store into every frame; a stop aimed at a
-//    running routine only flags it (the frame is on the stack), and the routine ends when its
-//    step returns.
+//    running routine only flags it (its frame is on the stack), and it ends when its step
+//    returns.
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
@@ -52,21 +54,17 @@ public:
 
 private:
     static constexpr std::uint32_t kNone = 0xffffffffu;
-    // State byte of a slot. The low bits say where the routine is; two flags may be added while
-    // its step runs.
+    // State byte of a slot. The low bits say what the routine waits for; two flags may be added
+    // while its step runs.
     enum : std::uint8_t {
         kFree = 0,       // no routine
-        kReady = 1,      // in the ready (or pending) list, waiting one frame
-        kCondition = 2,  // in the ready (or pending) list, waiting on a condition
+        kReady = 1,      // one frame; in the ready list (its entry holds the handle) or pending
+        kCondition = 2,  // a condition; in the ready list (its entry empty) or pending
         kTimed = 3,      // in a deadline heap (or about to join one)
         kGone = 4,       // ended; its ready or pending entry frees the slot when dropped
         kBase = 0x0f,
         kNested = 0x40,   // running, below a routine started from its step
         kStopped = 0x80,  // stopped while running
-    };
-    struct Entry {
-        Routine::Handle handle;
-        std::uint32_t slot;
     };
     struct Sleeper {
         double deadline;
@@ -84,30 +82,35 @@ private:
 
     std::uint32_t takeSlot();
     void freeSlot(std::uint32_t slot);
+    std::uint32_t runningSlot() const;
+    bool isRunning(std::uint32_t slot) const;
     bool settle(std::uint32_t slot);
-    bool visit(std::uint32_t slot, std::uint8_t state);
+    bool attend(std::size_t at, bool resumed);
     void cancel(std::uint32_t slot);
     void finish(std::uint32_t slot);
     void end(std::uint32_t slot);
     void logFault(std::uint32_t slot, const char* what) const;
-    void collectDue();
-    void passInPlace();
-    void passMerged();
+    void mergeDue();
+    void pass();
     void dropStaleSleepers();
     bool valid(const Sleeper& s) const;
 
     const Time& time_;
-    std::vector<std::uint8_t> state_;  // by slot
-    std::vector<SlotInfo> slots_;      // by slot
+    std::vector<std::uint8_t> state_;    // by slot
+    std::vector<std::uint32_t> at_;      // by slot: its ready list position, or kNone
+    std::vector<SlotInfo> slots_;        // by slot
     std::vector<std::uint32_t> freeSlots_;
-    std::vector<Entry> ready_;    // start order
-    std::vector<Entry> pending_;  // started since the frame began, start order
-    std::vector<Entry> scratch_;  // the next ready list, when due sleepers are merged in
+    std::vector<Routine::Handle> ready_;    // start order; empty for a condition or an ended routine
+    std::vector<std::uint32_t> readySlot_;  // index-aligned with ready_
+    std::vector<Routine::Handle> nextReady_;  // the ready list rebuilt when sleepers are due
+    std::vector<std::uint32_t> nextReadySlot_;
+    std::vector<std::uint32_t> pending_;  // slots started since the frame began, start order
     std::vector<Sleeper> scaledHeap_, realHeap_;  // min-heaps on the deadline
     std::vector<Sleeper> newSleepers_;            // waits begun this frame
     std::vector<Sleeper> due_;                    // this pass's due sleepers, start order
     std::size_t timed_ = 0;                       // routines in the kTimed state
-    std::uint32_t running_ = kNone;
+    std::uint32_t running_ = kNone;     // the running routine's slot, outside the ready walk
+    std::uint32_t runningAt_ = kNone;   // the running routine's ready list position, in the walk
     std::uint64_t nextSeq_ = 1;
     int passDepth_ = 0;
 };
