@@ -6,7 +6,8 @@ minimum and the median of its repetitions (the minimum is the figure least distu
 work on a shared machine). A benchmark with arguments (BM_<Name>_Engine/1000) is compared with
 the baseline of the same arguments, or with the baseline that takes none. An engine benchmark
 run at several sizes also prints how its time, and its time per unit of size, grow from the
-smallest size to each larger one.
+smallest size to each larger one. A few engine benchmarks measure against another stem's
+baseline (CROSS below).
 Usage: babygame_bench --benchmark_repetitions=9 --benchmark_format=json > out.json
        scripts/bench_ratios.py out.json
 """
@@ -14,6 +15,10 @@ import json
 import statistics
 import sys
 from collections import defaultdict
+
+
+# Engine benchmarks whose baseline sits under another stem.
+CROSS = {"BM_SceneReload": ["BM_SceneLoad_JsonParseOnly"]}
 
 
 def split(run_name):
@@ -45,7 +50,8 @@ def main(path):
         unit = units[key]
         t = times[key]
         print(f"{stem}_Engine{args}: min {min(t):.1f} {unit}, median {statistics.median(t):.1f} {unit} {extra}")
-        others = sorted(k for k in times if k[0] == stem and k[1] != "Engine")
+        others = sorted(k for k in times if (k[0] == stem and k[1] != "Engine")
+                        or f"{k[0]}_{k[1]}" in CROSS.get(stem, []))
         for other in others:
             if other[2] != args and not (other[2] == "" and (stem, other[1], args) not in times):
                 continue

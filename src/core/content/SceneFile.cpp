@@ -1,5 +1,6 @@
 #include "core/content/SceneFile.h"
 
+#include <filesystem>
 #include <set>
 #include <unordered_map>
 #include <unordered_set>
@@ -455,12 +456,10 @@ bool checkSceneText(std::string_view text, const std::string& fileName, AssetLib
     return check(loader, *doc);
 }
 
-bool loadSceneText(World& world, std::string_view text, const std::string& fileName, AssetLibrary& assets,
-                   std::vector<ContentProblem>& problems, std::vector<SceneObject*>* roots) {
-    std::optional<json> doc = parseScene(text, fileName, problems);
-    if (!doc) return false;
-    SceneLoader loader(fileName, assets, problems);
-    if (!check(loader, *doc)) return false;
+namespace {
+
+// The building half of a load, on a loader whose check passed.
+bool buildChecked(SceneLoader& loader, World& world, const std::string& fileName, std::vector<SceneObject*>* roots) {
     if (!loader.build(world)) {
         // Cannot happen after a clean check (same document, same steps); if it does, take the
         // half-made objects away before anything of them runs.
@@ -473,6 +472,52 @@ bool loadSceneText(World& world, std::string_view text, const std::string& fileN
     if (roots) *roots = std::move(made);
     return true;
 }
+
+}  // namespace
+
+bool loadSceneText(World& world, std::string_view text, const std::string& fileName, AssetLibrary& assets,
+                   std::vector<ContentProblem>& problems, std::vector<SceneObject*>* roots) {
+    std::optional<json> doc = parseScene(text, fileName, problems);
+    if (!doc) return false;
+    SceneLoader loader(fileName, assets, problems);
+    if (!check(loader, *doc)) return false;
+    return buildChecked(loader, world, fileName, roots);
+}
+
+// The document and the loader that checked it: the loader's nodes point into the document, and
+// every build reads the fields from it again.
+struct SceneTemplate::Impl {
+    Impl(std::string name, json document, AssetLibrary& assets)
+        : file(std::move(name)), doc(std::move(document)), loader(file, assets, problems) {}
+    std::string file;
+    json doc;
+    std::vector<ContentProblem> problems;  // the loader's; empty after a clean check
+    SceneLoader loader;
+};
+
+SceneTemplate::SceneTemplate(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
+SceneTemplate::~SceneTemplate() = default;
+
+std::unique_ptr<SceneTemplate> SceneTemplate::fromText(std::string_view text, const std::string& fileName,
+                                                       AssetLibrary& assets, std::vector<ContentProblem>& problems) {
+    std::optional<json> doc = parseScene(text, fileName, problems);
+    if (!doc) return nullptr;
+    auto impl = std::make_unique<Impl>(fileName, std::move(*doc), assets);
+    if (!check(impl->loader, impl->doc)) {
+        problems.insert(problems.end(), impl->problems.begin(), impl->problems.end());
+        return nullptr;
+    }
+    return std::unique_ptr<SceneTemplate>(new SceneTemplate(std::move(impl)));
+}
+
+bool SceneTemplate::build(World& world, std::vector<ContentProblem>& problems, std::vector<SceneObject*>* roots) {
+    impl_->problems.clear();
+    const bool ok = buildChecked(impl_->loader, world, impl_->file, roots);
+    problems.insert(problems.end(), impl_->problems.begin(), impl_->problems.end());
+    return ok;
+}
+
+const std::string& SceneTemplate::fileName() const { return impl_->file; }
 
 bool loadSceneFile(World& world, const std::string& path, AssetLibrary& assets, std::vector<ContentProblem>& problems,
                    std::vector<SceneObject*>* roots) {
@@ -597,14 +642,44 @@ struct Content::State {
     std::vector<Scene> scenes;
     AssetLibrary assets;
 
-    bool validate(int index, std::vector<ContentProblem>& problems) {
+    // One template per scene file, kept while the file's modification time and size stay the
+    // same: a scene is read, parsed and checked once, not at every check and load.
+    struct Cached {
+        std::filesystem::file_time_type modified;
+        std::uintmax_t size = 0;
+        std::unique_ptr<SceneTemplate> scene;
+    };
+    std::unordered_map<std::string, Cached> templates;  // by file path
+
+    SceneTemplate* sceneTemplate(int index, std::vector<ContentProblem>& problems) {
+        if (index < 0 || static_cast<std::size_t>(index) >= scenes.size()) {
+            read(index, problems);  // reports it
+            return nullptr;
+        }
+        const std::string path = joinPath(dir, scenes[static_cast<std::size_t>(index)].file);
+        std::error_code error;
+        const auto modified = std::filesystem::last_write_time(path, error);
+        const std::uintmax_t size = error ? 0 : std::filesystem::file_size(path, error);
+        auto cached = templates.find(path);
+        if (!error && cached != templates.end() && cached->second.modified == modified && cached->second.size == size)
+            return cached->second.scene.get();
+        if (cached != templates.end()) templates.erase(cached);
         std::optional<std::string> text = read(index, problems);
-        return text && checkSceneText(*text, scenes[static_cast<std::size_t>(index)].file, assets, problems);
+        if (!text) return nullptr;
+        std::unique_ptr<SceneTemplate> scene =
+            SceneTemplate::fromText(*text, scenes[static_cast<std::size_t>(index)].file, assets, problems);
+        if (!scene) return nullptr;
+        Cached& entry = templates[path];
+        entry = {modified, size, std::move(scene)};
+        if (error) entry.size = static_cast<std::uintmax_t>(-1);  // unknown: never matches, read again next time
+        return entry.scene.get();
     }
 
+    bool validate(int index, std::vector<ContentProblem>& problems) { return sceneTemplate(index, problems) != nullptr; }
+
     bool load(World& world, int index, std::vector<ContentProblem>& problems) {
-        std::optional<std::string> text = read(index, problems);
-        return text && loadSceneText(world, *text, scenes[static_cast<std::size_t>(index)].file, assets, problems);
+        SceneTemplate* scene = sceneTemplate(index, problems);
+        return scene && scene->build(world, problems);
     }
 
     std::optional<std::string> read(int index, std::vector<ContentProblem>& problems) {

@@ -87,6 +87,30 @@ bool loadSceneText(World& world, std::string_view text, const std::string& fileN
 bool checkSceneText(std::string_view text, const std::string& fileName, AssetLibrary& assets,
                     std::vector<ContentProblem>& problems);
 
+// A scene read, parsed and checked once, to be built again and again without any of that: each
+// build gives what a first load of the same text gives (objects, fields, references, events,
+// active flags, the lifecycle calls in the same order). Content folders keep one per scene file
+// and read the file again only when it changes, so a scene that reloads itself (a restart, the
+// next level) costs only the building.
+class SceneTemplate {
+public:
+    // nullptr, with every problem in `problems`, if the text would not load.
+    static std::unique_ptr<SceneTemplate> fromText(std::string_view text, const std::string& fileName,
+                                                   AssetLibrary& assets, std::vector<ContentProblem>& problems);
+    ~SceneTemplate();
+    SceneTemplate(const SceneTemplate&) = delete;
+    SceneTemplate& operator=(const SceneTemplate&) = delete;
+
+    // As loadSceneText after its check. `assets` (given to fromText) must still be alive.
+    bool build(World& world, std::vector<ContentProblem>& problems, std::vector<SceneObject*>* roots = nullptr);
+    const std::string& fileName() const;
+
+private:
+    struct Impl;
+    explicit SceneTemplate(std::unique_ptr<Impl> impl);
+    std::unique_ptr<Impl> impl_;
+};
+
 // Writes the given roots (and everything below) in the scene format. References are written as
 // paths from these roots; an object whose path is not unique gets a generated "id" when something
 // refers to it. A reference to an object outside these trees is written as its world path (and
