@@ -5,7 +5,8 @@ packages=(
   cmake g++ ninja-build pkg-config clang
   libsqlite3-dev nlohmann-json3-dev libssl-dev libglm-dev libfmt-dev libtweeny-dev libcli11-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  libsdl2-dev libsdl2-mixer-dev libimgui-dev libepoxy-dev libstb-dev libgl1-mesa-dri xvfb xauth
+  libsdl2-dev libsdl2-mixer-dev libimgui-dev libepoxy-dev libgles-dev libstb-dev libgl1-mesa-dri xvfb xauth
+  fonts-dejavu-core
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -8,7 +8,11 @@
 
 #include <CLI/CLI.hpp>
 
+#include "app/Report.h"
 #include "app/Runner.h"
+#ifdef BABYGAME_HAS_DESKTOP
+#include "app/Play.h"
+#endif
 #include "core/base/Files.h"
 
 #ifndef BABYGAME_SOURCE_DIR
@@ -52,7 +56,11 @@ std::string demoContentDir() {
 
 int runProgram(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
     CLI::App app{"babygame: a baby-care game. Headless jobs: run a play script, or the demonstration.", "babygame"};
+#ifdef BABYGAME_HAS_DESKTOP
+    app.require_subcommand(0, 1);  // no job: play the shipped game in a window
+#else
     app.require_subcommand(1);
+#endif
 
     RunOptions runOptions;
     CLI::App* run = app.add_subcommand("run", "Play a script against a content folder, headless");
@@ -64,6 +72,34 @@ int runProgram(const std::vector<std::string>& args, std::ostream& out, std::ost
     RunOptions demoOptions;
     CLI::App* demo = app.add_subcommand("demo", "Play the demonstration (content/demo/demo.script), headless");
     addCommonOptions(*demo, demoOptions);
+
+    std::string reportDir;
+    std::string reportFormat = "table";
+    CLI::App* report = app.add_subcommand("report", "Print the level funnel and the ad events of a data folder's analytics log");
+    report->add_option("--data-dir", reportDir, "The data folder (holds analytics.jsonl)")->required();
+    report->add_option("--format", reportFormat, "table (default) or json")->check(CLI::IsMember({"table", "json"}));
+
+#ifdef BABYGAME_HAS_DESKTOP
+    PlayOptions playOptions;
+    std::string windowSize;
+    CLI::App* play = app.add_subcommand("play", "Play in a window (the default with no arguments)");
+    play->add_option("--content", playOptions.contentDir, "Content folder (default: the shipped game)");
+    play->add_option("--scene", playOptions.scene, "Build index of the scene opened first (default 0)");
+    play->add_option("--data-dir", playOptions.dataDir,
+                     "Folder for the preference database, save file and analytics log (default: the "
+                     "per-user data folder)");
+    play->add_option("--window", windowSize, "Window size WxH (default 1280x720)")
+        ->check(CLI::Validator(
+            [](std::string& text) -> std::string {
+                int w = 0, h = 0;
+                return parseWindowSize(text, w, h) ? std::string() : "expected WxH, each 64 to 16384, like 1280x720";
+            },
+            "WxH"));
+    play->add_flag("--fullscreen", playOptions.fullScreen, "Full screen on the current display");
+    play->add_option("--events", playOptions.eventsPath, "A scripted session of input and screenshots (docs/desktop.md)");
+    play->add_option("--frame-time", playOptions.frameTime, "Seconds each frame advances the game (default: real time)")
+        ->check(CLI::Range(1e-6, 1.0));
+#endif
 
     try {
         std::vector<std::string> reversed(args.rbegin(), args.rend());
@@ -78,6 +114,14 @@ int runProgram(const std::vector<std::string>& args, std::ostream& out, std::ost
     }
 
     if (*run) return runScript(runOptions, out, err);
+    if (*report) return runReport(reportDir, reportFormat == "json" ? ReportFormat::Json : ReportFormat::Table, out, err);
+#ifdef BABYGAME_HAS_DESKTOP
+    if (*play || !*demo) {
+        if (playOptions.contentDir.empty()) playOptions.contentDir = demoContentDir();
+        if (!windowSize.empty()) parseWindowSize(windowSize, playOptions.width, playOptions.height);
+        return runPlay(playOptions, out, err);
+    }
+#endif
     demoOptions.contentDir = demoContentDir();
     demoOptions.scriptPath = joinPath(demoOptions.contentDir, "demo.script");
     demoOptions.scriptName = "demo.script";

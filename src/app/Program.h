@@ -4,10 +4,13 @@
 //   babygame run --content DIR [--scene N] --script FILE [--data-dir DIR] [--frame-time S] [--seed N]
 //       plays a script against a content folder, headless (app/Runner.h, docs/scripting.md);
 //   babygame demo [--data-dir DIR] [--frame-time S] [--seed N]
-//       plays content/demo/demo.script against content/demo the same way.
+//       plays content/demo/demo.script against content/demo the same way;
+//   babygame play [--content DIR] [--scene N] [--data-dir DIR] [--window WxH] [--fullscreen] ...
+//       the game in a window (app/Play.h), and what `babygame` with no arguments does, when the
+//       desktop backend is built.
 //
 // Exit codes are the runner's: 0 passed, 1 a failed expectation, 2 bad input (options, script
-// lines, content).
+// lines, content); `play` adds 3 for a missing display, GL context or audio device.
 #include <iosfwd>
 #include <string>
 #include <vector>

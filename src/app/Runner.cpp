@@ -24,6 +24,8 @@
 #include "analytics/AnalyticsSdk.h"
 #include "analytics/AnalyticsTypes.h"
 #include "analytics/LocalAnalyticsSdk.h"
+#include "app/RunSetup.h"
+#include "app/RunnerInspect.h"
 #include "app/Script.h"
 #include "audio/AudioTypes.h"
 #include "core/models/Audio.h"
@@ -105,63 +107,6 @@ private:
     bool muted_ = false;
 };
 
-// ---------------------------------------------------------------- analytics on the main thread
-
-// The local analytics SDK completes dependency checks on a worker thread, whose log lines would
-// land at a moment the run does not control. This wrapper collects the completions and runs them
-// on the main thread at a fixed point: `deliver()`, which the runner calls after the scene opens
-// and after every frame, waits for every check asked for so far and then runs their callbacks.
-class MainThreadAnalytics final : public AnalyticsSdk {
-public:
-    explicit MainThreadAnalytics(const std::string& folder) : inner_(folder) {}
-    ~MainThreadAnalytics() override {
-        // Uninstall before the inner SDK (a member) goes, so nothing reaches it half destroyed.
-        if (&AnalyticsSdk::current() == this) AnalyticsSdk::install(nullptr);
-    }
-
-    void checkDependencies(CheckDone onDone) override {
-        {
-            std::lock_guard lock(mutex_);
-            ++asked_;
-        }
-        inner_.checkDependencies([this, done = std::move(onDone)](int status) mutable {
-            std::lock_guard lock(mutex_);
-            ready_.push_back([done = std::move(done), status] {
-                if (done) done(status);
-            });
-            cv_.notify_all();
-        });
-    }
-
-    void logEvent(std::string_view name) override { inner_.logEvent(name); }
-
-    std::vector<std::string> events() const { return inner_.events(); }
-
-    // False if a check did not complete within the time-out (logged; the run goes on, and a late
-    // completion is delivered at the next call).
-    bool deliver() {
-        std::deque<std::function<void()>> calls;
-        bool complete = true;
-        {
-            std::unique_lock lock(mutex_);
-            if (asked_ == 0 && ready_.empty()) return true;
-            complete = cv_.wait_for(lock, std::chrono::seconds(10), [&] { return ready_.size() >= asked_; });
-            calls.swap(ready_);
-            asked_ = 0;
-        }
-        for (auto& call : calls) faultBoundary("analytics dependency check callback", call);
-        if (!complete) Log::error("Analytics: a dependency check did not complete within 10 seconds");
-        return complete;
-    }
-
-private:
-    std::mutex mutex_;
-    std::condition_variable cv_;
-    std::size_t asked_ = 0;                    // checks asked for since the last delivery
-    std::deque<std::function<void()>> ready_;  // completions waiting for the main thread
-    LocalAnalyticsSdk inner_;
-};
-
 // ---------------------------------------------------------------- sound in the transcript
 
 // Passes every call on to the headless recorder and prints it, so a transcript shows what would
@@ -203,18 +148,6 @@ private:
 };
 
 // ---------------------------------------------------------------- game-wide state of a run
-
-void registerGameTypes() {
-    registerCoreTypes();
-    registerProgressTypes();
-    registerAudioGameTypes();
-    registerAnalyticsTypes();
-    registerAdsTypes();
-    registerRewardsTypes();
-    registerDeviceTypes();
-    registerGameplayTypes();
-    registerMenusTypes();
-}
 
 // A fresh temporary data folder for a run without --data-dir; removed with everything in it.
 class TemporaryFolder {
@@ -406,6 +339,8 @@ std::vector<script::ScriptError> checkAgainstContent(const std::vector<Command>&
                           std::to_string(sceneCount) + ")";
             else if (c.sceneIndex < 0 && content.sceneIndex(c.text) < 0)
                 problem = "scene: no scene in the build list is named " + script::quote(c.text);
+        } else if (inspect::isInspectCommand(c.op)) {
+            problem = inspect::check(c);
         }
         if (!problem.empty()) errors.push_back({c.line, std::move(problem)});
     }
@@ -630,6 +565,16 @@ private:
                 break;
             }
             case Op::Print: print(c.print); break;
+            case Op::ExpectField:
+            case Op::PrintField:
+            case Op::ExpectEnabled:
+            case Op::ExpectDisabled:
+            case Op::ExpectSetting:
+            case Op::PrintSettings:
+            case Op::Move:
+                if (auto seen = inspect::run(c, world_, [this](const std::string& line) { detail(line); }))
+                    failure = Failure{*seen};
+                break;
         }
         return failure;
     }
@@ -712,6 +657,18 @@ void reportErrors(std::ostream& err, const std::string& scriptName, const std::v
 }
 
 }  // namespace
+
+void registerGameTypes() {
+    registerCoreTypes();
+    registerProgressTypes();
+    registerAudioGameTypes();
+    registerAnalyticsTypes();
+    registerAdsTypes();
+    registerRewardsTypes();
+    registerDeviceTypes();
+    registerGameplayTypes();
+    registerMenusTypes();
+}
 
 int runScript(const RunOptions& options, std::ostream& out, std::ostream& err) {
     const std::string scriptName = options.scriptName.empty() ? options.scriptPath : options.scriptName;

@@ -129,9 +129,10 @@ public:
         if (verb == "ping") return ping();
         if (verb == "expect") return expect();
         if (verb == "print") return print();
+        if (verb == "move") return move();
         return "unknown command \"" + verb +
                "\" (commands: frames, seconds, press, call, key, scene, pref, device, screen, safe-area, "
-               "network, ping, expect, print)";
+               "network, ping, expect, print, move)";
     }
 
 private:
@@ -313,8 +314,9 @@ private:
     }
 
     std::string expect() {
-        if (w_.size() < 2) return usage("expect active|inactive|text|fill|log|event|sound ...");
+        if (w_.size() < 2) return usage("expect active|inactive|text|fill|log|event|sound|field|enabled|disabled|setting ...");
         const std::string& what = w_[1].text;
+        if (what == "field" || what == "enabled" || what == "disabled" || what == "setting") return expectInspect(what);
         if (what == "active" || what == "inactive") {
             if (!count(3)) return usage("expect " + what + " PATH");
             cmd_.op = what == "active" ? Op::ExpectActive : Op::ExpectInactive;
@@ -343,18 +345,83 @@ private:
             cmd_.text = w_[2].text;
             return {};
         }
-        return usage("expect active|inactive|text|fill|log|event|sound ...");
+        return usage("expect active|inactive|text|fill|log|event|sound|field|enabled|disabled|setting ...");
     }
 
     std::string print() {
-        if (!count(2)) return usage("print prefs|log|scene|events");
+        if (w_.size() >= 2 && (w_[1].text == "field" || w_[1].text == "settings")) return printInspect();
+        if (!count(2)) return usage("print prefs|log|scene|events|settings, or print field PATH TYPE.FIELD");
         const std::string& what = w_[1].text;
         if (what == "prefs") cmd_.print = PrintWhat::Prefs;
         else if (what == "log") cmd_.print = PrintWhat::Log;
         else if (what == "scene") cmd_.print = PrintWhat::Scene;
         else if (what == "events") cmd_.print = PrintWhat::Events;
-        else return usage("print prefs|log|scene|events");
+        else return usage("print prefs|log|scene|events|settings, or print field PATH TYPE.FIELD");
         cmd_.op = Op::Print;
+        return {};
+    }
+
+    // ---- reading components and engine settings, moving bodies
+
+    // TYPE.FIELD into typeName and operation (the field's name).
+    std::string typeDotField(const Word& w, std::string_view form) {
+        const std::string& t = w.text;
+        std::size_t dot = t.find('.');
+        if (w.quoted || dot == std::string::npos || dot == 0 || dot + 1 == t.size() ||
+            t.find('.', dot + 1) != std::string::npos)
+            return std::string(form) + ": the field is written TYPE.FIELD, e.g. TextLabel.color (got " + quote(t) + ")";
+        cmd_.typeName = t.substr(0, dot);
+        cmd_.operation = t.substr(dot + 1);
+        return {};
+    }
+
+    std::string expectInspect(const std::string& what) {
+        if (what == "field") {
+            if (w_.size() < 5) return usage("expect field PATH TYPE.FIELD VALUE...");
+            cmd_.op = Op::ExpectField;
+            cmd_.path = w_[2].text;
+            if (cmd_.path.empty()) return "the path is empty";
+            if (std::string e = typeDotField(w_[3], "expect field"); !e.empty()) return e;
+            for (std::size_t i = 4; i < w_.size(); ++i) cmd_.values.push_back(w_[i].text);
+            cmd_.quotedValue = w_.size() == 5 && w_[4].quoted;
+            return {};
+        }
+        if (what == "enabled" || what == "disabled") {
+            if (!count(4)) return usage("expect " + what + " PATH TYPE");
+            cmd_.op = what == "enabled" ? Op::ExpectEnabled : Op::ExpectDisabled;
+            cmd_.path = w_[2].text;
+            cmd_.typeName = w_[3].text;
+            return cmd_.path.empty() ? "the path is empty" : std::string();
+        }
+        if (!count(4)) return usage("expect setting NAME VALUE");
+        cmd_.op = Op::ExpectSetting;
+        cmd_.values = {w_[2].text, w_[3].text};
+        return {};
+    }
+
+    std::string printInspect() {
+        if (w_[1].text == "settings") {
+            if (!count(2)) return usage("print settings");
+            cmd_.op = Op::PrintSettings;
+            return {};
+        }
+        if (!count(4)) return usage("print field PATH TYPE.FIELD");
+        cmd_.op = Op::PrintField;
+        cmd_.path = w_[2].text;
+        if (cmd_.path.empty()) return "the path is empty";
+        return typeDotField(w_[3], "print field");
+    }
+
+    std::string move() {
+        if (!count(5)) return usage("move PATH X Y Z");
+        cmd_.op = Op::Move;
+        cmd_.path = w_[1].text;
+        if (cmd_.path.empty()) return "the path is empty";
+        for (int i = 0; i < 3; ++i) {
+            auto v = toNumber(w_[2 + static_cast<std::size_t>(i)]);
+            if (!v || !fitsFloat(*v)) return "move: " + quote(w_[2 + static_cast<std::size_t>(i)].text) + " is not a number";
+            cmd_.numbers[i] = *v;
+        }
         return {};
     }
 

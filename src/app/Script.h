@@ -43,6 +43,14 @@ enum class Op {
     ExpectEvent,    // expect event "NAME"
     ExpectSound,    // expect sound "CLIP"
     Print,          // print prefs|log|scene|events
+    // Reading components and engine settings, and moving bodies (app/RunnerInspect.cpp).
+    ExpectField,    // expect field PATH TYPE.FIELD VALUE...
+    PrintField,     // print field PATH TYPE.FIELD
+    ExpectEnabled,  // expect enabled PATH TYPE
+    ExpectDisabled, // expect disabled PATH TYPE
+    ExpectSetting,  // expect setting NAME VALUE
+    PrintSettings,  // print settings
+    Move,           // move PATH X Y Z
 };
 
 enum class NetworkKind { None, Carrier, Local };
@@ -67,6 +75,8 @@ struct Command {
     double numbers[4] = {0, 0, 0, 0};  // screen: W H; safe-area: X Y W H; expect fill: VALUE
     NetworkKind network = NetworkKind::None;
     PrintWhat print = PrintWhat::Prefs;
+    std::vector<std::string> values;  // expect field: VALUE words; expect setting: NAME, VALUE
+    bool quotedValue = false;          // expect field: the VALUE was one quoted word
 };
 
 struct ScriptError {

@@ -1,6 +1,6 @@
 #pragma once
-// Device input that game code polls during a frame. For now this is the back key: the phone's
-// back key, Escape on the desktop, `key back` in a headless script.
+// Device input that game code polls during a frame: the back key (the phone's back key, Escape on
+// the desktop, `key back` in a headless script) and the movement stick.
 //
 //     void update() override {
 //         if (Input::backPressed()) pauseGameDialoug();
@@ -13,6 +13,8 @@
 // A press made during a frame counts for the following one. Main thread only.
 #include <cstdint>
 
+#include <glm/vec2.hpp>
+
 namespace bg {
 
 class Input {
@@ -22,6 +24,11 @@ public:
     static void pressBack();
     // True during the frame that follows a pressBack().
     static bool backPressed();
+    // The player's movement stick (an on-screen joystick, WASD or the arrow keys): x to the right,
+    // y forward, each -1..1 and the length at most 1. Set by the platform between frames; zero
+    // when nothing is held.
+    static void setMoveAxis(glm::vec2 axis);
+    static glm::vec2 moveAxis();
     // Forgets a pending press (tests, and a driver that starts a new world).
     static void reset();
 };

@@ -213,7 +213,7 @@ TEST(Runner, ReportsEveryBadLineBeforeRunningAnything) {
     EXPECT_EQ(r.out, "");  // nothing ran
     const std::vector<std::string> want = {
         "t.script:2: error: unknown command \"jump\" (commands: frames, seconds, press, call, key, scene, pref, "
-        "device, screen, safe-area, network, ping, expect, print)",
+        "device, screen, safe-area, network, ping, expect, print, move)",
         "t.script:3: error: call: no component type is registered as \"Nope\"",
         "t.script:4: error: call: RunnerProbe has no operation \"shout\" (operations: say, quit, roll, fault, point, slide, ping, folder, report)",
         "t.script:5: error: call: RunnerProbe.say takes a string, not an int",
@@ -256,8 +256,13 @@ TEST(Runner, ContentProblemsAndBadOptionsExitWithTwo) {
         {{"run", "--content", fixture("content"), "--script", script, "--seed", "-1"}, "whole number"},
         {{"run", "--content", fixture("content"), "--script", script, "--seed", "18446744073709551616"}, "whole number"},
         {{"run", "--script", script}, "--content is required"},
+#ifdef BABYGAME_HAS_DESKTOP
+        // No arguments play in a window (tests/platform/desktop); an unknown job is still refused.
+        {{"fly"}, "The following argument was not expected: fly"},
+#else
         {{}, "A subcommand is required"},
         {{"fly"}, "A subcommand is required"},
+#endif
     };
     for (const Case& c : cases) {
         Result r = run(c.args);

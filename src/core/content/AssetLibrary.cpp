@@ -169,6 +169,22 @@ private:
         return true;
     }
 
+    // A string member that must be one of `allowed`.
+    bool oneOf(const json& v, std::string_view name, std::initializer_list<std::string_view> allowed, std::string& out) {
+        std::string text = out;
+        if (!string(v, name, text)) return false;
+        for (std::string_view a : allowed) {
+            if (text == a) {
+                out = text;
+                return true;
+            }
+        }
+        std::string list;
+        for (std::string_view a : allowed) list += (list.empty() ? "" : ", ") + std::string(a);
+        member(name, "\"" + text + "\" is not one of " + list);
+        return false;
+    }
+
     bool file(const json& v, std::string& out) {
         if (!string(v, "file", out)) return false;
         if (!out.empty() && !isContentPath(out)) {
@@ -202,11 +218,21 @@ private:
     std::shared_ptr<Asset> parseOne(std::type_index kind, const std::string& name, const json& v) {
         bool ok = true;
         if (kind == typeid(Texture)) {
-            ok = only(v, {"width", "height", "file"});
+            ok = only(v, {"width", "height", "file", "pattern", "colors"});
             auto t = std::make_shared<Texture>(name);
             ok = integer(v, "width", t->width, 1) && ok;
             ok = integer(v, "height", t->height, 1) && ok;
             ok = file(v, t->file) && ok;
+            ok = oneOf(v, "pattern", {"solid", "checker", "stripes"}, t->pattern) && ok;
+            if (auto it = v.find("colors"); it != v.end()) {
+                if (!it->is_array() || it->empty() || it->size() > 2) {
+                    member("colors", "expected an array of one or two colours");
+                    ok = false;
+                } else {
+                    for (std::size_t i = 0; i < it->size(); ++i)
+                        ok = color((*it)[i], where_ + ".colors[" + std::to_string(i) + "]", t->patternColors[i]) && ok;
+                }
+            }
             return ok ? t : nullptr;
         }
         if (kind == typeid(AudioClip)) {
@@ -224,8 +250,11 @@ private:
             return ok ? s : nullptr;
         }
         if (kind == typeid(Mesh)) {
-            ok = only(v, {});
-            return ok ? std::make_shared<Mesh>(name) : nullptr;
+            ok = only(v, {"shape", "file"});
+            auto m = std::make_shared<Mesh>(name);
+            ok = oneOf(v, "shape", {"cube", "sphere", "cylinder", "plane", "quad"}, m->shape) && ok;
+            ok = file(v, m->file) && ok;
+            return ok ? m : nullptr;
         }
         if (kind == typeid(Material)) {
             ok = only(v, {"color", "mainTexture", "textures", "colors"});

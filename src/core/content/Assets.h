@@ -41,6 +41,10 @@ public:
         : Asset(std::move(name)), width(width), height(height), file(std::move(file)) {}
     int width, height;
     std::string file;
+    // A texture without a file is generated at its size: "solid" (the first colour), "checker"
+    // (squares of an eighth of the width) or "stripes" (vertical bands of the same size).
+    std::string pattern = "solid";
+    Color patternColors[2] = {{1, 1, 1, 1}, {0.8f, 0.8f, 0.8f, 1}};
 };
 
 class Sprite : public Asset {
@@ -50,9 +54,15 @@ public:
     std::shared_ptr<Texture> texture;
 };
 
+// A mesh is one of the built-in shapes ("cube", "sphere", "cylinder", "plane", "quad"; unit
+// size, centred on the origin) or, when `file` is set, a Wavefront OBJ file under content/ that
+// the renderer reads (docs/scene-format.md lists the subset).
 class Mesh : public Asset {
 public:
-    using Asset::Asset;
+    explicit Mesh(std::string name, std::string shape = "cube", std::string file = {})
+        : Asset(std::move(name)), shape(std::move(shape)), file(std::move(file)) {}
+    std::string shape;
+    std::string file;
 };
 
 class Material : public Asset {

@@ -39,6 +39,12 @@ void Camera::describe(TypeBuilder<Camera>& t) {
     t.field("clearColor", &Camera::clearColor);
 }
 
+void Light::describe(TypeBuilder<Light>& t) {
+    t.field("color", &Light::color);
+    t.field("intensity", &Light::intensity);
+    t.field("ambient", &Light::ambient);
+}
+
 void MeshSlot::describe(TypeBuilder<MeshSlot>& t) { t.field("mesh", &MeshSlot::mesh); }
 
 void Renderer::describe(TypeBuilder<Renderer>& t) {
@@ -130,6 +136,7 @@ void HudNavigation::describe(TypeBuilder<HudNavigation>& t) {
 
 void registerRenderTypes() {
     registerType<Camera>("Camera");
+    registerType<Light>("Light");
     registerType<MeshSlot>("MeshSlot");
     registerType<Renderer>("Renderer");
     registerType<ParticleEffect>("ParticleEffect");

@@ -44,6 +44,18 @@ public:
     static void describe(TypeBuilder<Camera>& t);
 };
 
+// The scene's sun: one directional light shining along its transform's forward (+Z), plus an
+// ambient term that lights the sides facing away. The renderer uses the first active one; a scene
+// without any is lit from above and behind the camera with the defaults.
+class Light : public Component {
+public:
+    Color color{1.0f, 0.96f, 0.9f, 1.0f};
+    float intensity = 1.0f;
+    float ambient = 0.35f;  // 0..1 of the colour that reaches surfaces facing away
+
+    static void describe(TypeBuilder<Light>& t);
+};
+
 // The mesh drawn for its object ("mesh filter"); the renderer on the same object draws it.
 class MeshSlot : public Component {
 public:

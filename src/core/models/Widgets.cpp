@@ -23,6 +23,7 @@ void Image::describe(TypeBuilder<Image>& t) {
     t.field("sprite", &Image::sprite);
     t.field("color", &Image::color);
     t.field("fillAmount", &Image::fillAmount_);
+    t.field("fillMethod", &Image::fillMethod);
     t.op("setFillAmount", &Image::setFillAmount);
 }
 

@@ -36,10 +36,19 @@ public:
     static void describe(TypeBuilder<TextLabel>& t);
 };
 
+// How much of an image its fill amount shows: all of it (None), a bar growing from the left or
+// from the bottom, or a ring sweeping clockwise from the top.
+enum class FillMethod { None, Horizontal, Vertical, Radial };
+template <>
+struct EnumNames<FillMethod> {
+    static constexpr std::array<const char*, 4> names{"None", "Horizontal", "Vertical", "Radial"};
+};
+
 class Image : public Component {
 public:
     std::shared_ptr<Sprite> sprite;
     Color color;
+    FillMethod fillMethod = FillMethod::None;
 
     float fillAmount() const;
     void setFillAmount(float amount);

@@ -1,0 +1,36 @@
+#pragma once
+// `babygame play`: the game in a window (SDL2, OpenGL ES 3, Dear ImGui, SDL2_mixer).
+//
+//   babygame play [--content DIR] [--scene N] [--data-dir DIR] [--window WxH] [--fullscreen]
+//                 [--events FILE] [--frame-time S]
+//
+// The content folder is checked in full before the window opens; a problem is printed with file,
+// object and field and the exit code is kBadInput. A missing display, GL context or audio device
+// is one line on stderr and kNoDevice. The data folder (SDL's per-user preference folder unless
+// given) holds the preference database and the save file, as in `babygame run --data-dir`.
+//
+// `--events FILE` plays a scripted session for tests (docs/desktop.md): input pushed through
+// SDL's own event queue at given frames, screenshots, and the end of the run.
+#include <iosfwd>
+#include <string>
+
+namespace bg {
+
+inline constexpr int kNoDevice = 3;
+
+struct PlayOptions {
+    std::string contentDir;
+    int scene = 0;
+    std::string dataDir;      // empty: SDL's preference path for the game
+    int width = 1280, height = 720;
+    bool fullScreen = false;
+    std::string eventsPath;   // a scripted session, or empty
+    double frameTime = 0;     // > 0: every frame advances the world by this much (scripted runs)
+};
+
+int runPlay(const PlayOptions& options, std::ostream& out, std::ostream& err);
+
+// "1280x720" into width and height; false for anything else (sizes 64 to 16384).
+bool parseWindowSize(const std::string& text, int& width, int& height);
+
+}  // namespace bg

@@ -1,0 +1,108 @@
+#pragma once
+// GameplayScript_Handler: the one controller of the gameplay scene. It runs what happens around a
+// level: which level root is played ("SelectedLevel"), the loading panel and the hand-over from
+// the opening cutscene, the objective dialog, pause and resume, the outcome panels with their
+// interstitial, analytics event, unlock, reward and coin count-ups, the restart, home and next
+// scene changes, and the extra-time grant of timed levels.
+//
+// Time scale: 1 while playing and on the complete panel; 0.01 (not 0) while the pause or the fail
+// panel is up, so scaled waits and motion run a hundred times slower. Every scene change started
+// here sets it back to 1 first.
+//
+// On creation it publishes itself in `gsh` when no live controller holds it; the level model and
+// the countdowns reach it there. Outcomes are not guarded: each levelFail_CompleteStatusEvent runs
+// its own full sequence. A stored "SelectedLevel" outside the level list plays level 0 (with a
+// warning, and the key is set to 0 so every later reader agrees on the level being played).
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/Component.h"
+#include "core/Handle.h"
+#include "core/content/Reflect.h"
+#include "core/models/Widgets.h"
+
+namespace bg {
+
+class LevelModel_Handler;
+
+class GameplayScript_Handler : public Component {
+public:
+    // Editor-set.
+    std::vector<Weak<SceneObject>> Levels;     // one root per level, index = level number
+    std::vector<Weak<SceneObject>> gpButtons;  // hidden while a cutscene or an outcome plays
+    Weak<SceneObject> loadingScreen;
+    float loadingScreenDisplayTime = 0.0f;
+    Weak<Image> LoadingImage;
+    bool Isloading = false;  // the bar fills on every physics step while set; code only clears it
+    Weak<TextLabel> loading_Text;
+    Weak<SceneObject> objDialoug;
+    Weak<TextLabel> objText;
+    Weak<SceneObject> skipCutScene;
+    Weak<SceneObject> pauseScreen;
+    Weak<SceneObject> completeScreen;
+    Weak<SceneObject> FailedScreenpanel;
+    Weak<SceneObject> failedScreen;
+    Weak<SceneObject> RotateCam;
+    Weak<TextLabel> totalCoinsEarned;
+    Weak<TextLabel> EndLevelcoins;
+    Weak<TextLabel> timerText;
+    Weak<SceneObject> timeBar;
+    Weak<SceneObject> rewardedAd;
+    Weak<Image> spinnerImage;
+    float timeToBeAlotedAfterRewardedVideo = 0.0f;
+    Weak<Slider> volumeSlider;
+
+    // Set by code.
+    int selectedLevel = 0;
+    int unlockedLevel = 0;
+
+    static inline Weak<GameplayScript_Handler> gsh;
+
+    void hideButtons();
+    void showButtons();
+    void ObjectiveDialoug();
+    void skipButtonPressed();
+    void displayTimerScript();
+    void Task_Handler_Script();
+    LevelModel_Handler* returnLevelModelHandler() const;
+    void playButtonSound();
+    void pauseGameDialoug();
+    void resumeGameplay();
+    void restartGame();
+    void home();
+    void next();
+    void levelFail_CompleteStatusEvent(bool temp);
+    void levelCompleteDialoug();
+    void levelFailedDialoug();
+    void VideoRewarded();
+    void volume();
+    Routine delayedTotalCoinAdderLevelend();
+
+    bool primaryObjectivesShown() const { return primaryObjectives; }
+    int totalCoinsTarget() const { return totalCoins; }
+    int levelCoinsTarget() const { return tc; }
+
+    void onCreate() override;
+    void beforeFirstFrame() override;
+    void lateUpdate() override;
+    void physicsStep() override;
+
+    static void describe(TypeBuilder<GameplayScript_Handler>& t);
+
+private:
+    void spawnLevel(int temp);
+    Routine loadingScreenHandler();
+    Routine levelFail_CompleteStatus(bool temp);
+    Routine delayedTotalCoinAdder();
+    Routine LevelFailedPanel();
+    Routine LoadScene();
+    int levelCount() const { return static_cast<int>(Levels.size()); }
+
+    bool primaryObjectives = false;
+    Weak<LevelModel_Handler> currentLevelModel;
+    int totalCoins = 0;
+    int tc = 225;
+};
+
+}  // namespace bg

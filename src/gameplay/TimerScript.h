@@ -1,0 +1,41 @@
+#pragma once
+// TimerScript: the level countdown of a timed level. The level model sets `time`, `timerText` and
+// both flags when the level starts; before its first frame the countdown starts.
+//
+// Each step takes one frame's scaled duration off `time`, waits 0.01 scaled seconds, shows
+// "Time Left: MM:SS" (red from below 10 seconds on, never set back) and starts the next step, so a
+// step lasts at least 0.01 s and at least one frame. `stopTimer` ends the chain at its next step.
+//
+// Grace period, after every frame's updates: at `time` <= 0.5 the countdown stops and the
+// controller's extra-time button appears; while stopped and not held (`stopSpinner`), the ring
+// fills by 0.004 a frame, and past 0.99 the level fails once (the controller's outcome routine with
+// false) and this object deactivates. The controller's VideoRewarded adds time, clears both flags,
+// empties the ring and restarts the chain.
+#include <string>
+
+#include "core/Component.h"
+#include "core/Handle.h"
+#include "core/content/Reflect.h"
+#include "core/models/Widgets.h"
+
+namespace bg {
+
+class TimerScript : public Component {
+public:
+    Weak<TextLabel> timerText;
+    float time = 1200.0f;
+    bool stopTimer = false;
+    bool stopSpinner = false;
+
+    Routine StartCoundownTimer();
+
+    // "Time Left: MM:SS" for `seconds` left: whole minutes and the whole seconds within the minute.
+    static std::string format(float seconds);
+
+    void beforeFirstFrame() override;
+    void lateUpdate() override;
+
+    static void describe(TypeBuilder<TimerScript>& t);
+};
+
+}  // namespace bg

@@ -1,0 +1,117 @@
+#pragma once
+// The desktop backend: an SDL2 window with an OpenGL ES 3.0 context, Dear ImGui for widgets and
+// panels, SDL2_mixer for sound, and the engine services a desktop has. One per program.
+//
+//     std::string error;
+//     auto desktop = DesktopPlatform::open(options, contentDir, error);  // nullptr: one line in error
+//     desktop->attach(&world);
+//     while (desktop->pumpEvents() && !Services::application().quitRequested()) {
+//         world.frame(desktop->frameSeconds());
+//         desktop->drawFrame(world);
+//         desktop->present();
+//     }
+//
+// Services installed while it lives: screen (the window: its size, full screen, the whole of it
+// safe), quality (levels and settings; vsync is applied to the window), device (system memory,
+// Desktop), network (simulated: reachability and ping are settings, the developer panel changes
+// them; nothing leaves the machine), browser (the system's, with a log line), application (quit
+// ends the loop), and the audio device.
+//
+// The 3D view is drawn at the screen service's resolution (what setResolution sets, the window's
+// size until then) and scaled to the window; widgets, the ad overlay and the panel are drawn at the
+// window's own size.
+#include <memory>
+#include <string>
+
+#include "core/Services.h"
+#include "platform/desktop/AdOverlay.h"
+#include "platform/desktop/DeveloperPanel.h"
+#include "platform/desktop/ImageData.h"
+#include "platform/desktop/MixerAudioDevice.h"
+#include "platform/desktop/SceneRenderer.h"
+#include "platform/desktop/WidgetLayer.h"
+#include "platform/headless/HeadlessServices.h"
+
+struct SDL_Window;
+union SDL_Event;
+struct ImFont;
+
+namespace bg {
+
+class World;
+
+struct WindowOptions {
+    int width = 1280;
+    int height = 720;
+    bool fullScreen = false;
+    bool hidden = false;  // tests and benchmarks: no window on screen
+    bool vsync = true;
+    bool audio = true;    // false: no mixer is opened and sounds are not played
+    std::string title = "babygame";
+};
+
+class DesktopPlatform {
+public:
+    // Opens SDL (video, audio, events), the window, the GL context, ImGui and the mixer. nullptr
+    // with a one-line reason in `error` (no display, no GL context, no audio device).
+    static std::unique_ptr<DesktopPlatform> open(const WindowOptions& options, std::string contentDir,
+                                                 std::string& error);
+    ~DesktopPlatform();
+    DesktopPlatform(const DesktopPlatform&) = delete;
+    DesktopPlatform& operator=(const DesktopPlatform&) = delete;
+
+    // The world whose time the simulated pings follow and whose frames are drawn.
+    void attach(World* world);
+
+    // Handles every pending event; false once the window was asked to close.
+    bool pumpEvents();
+    // Applies one event as pumpEvents would (tests and the scripted session).
+    void handleEvent(const SDL_Event& event);
+    // Real seconds since the previous call (the first call: 1/60), capped at a quarter second.
+    double frameSeconds();
+    // Draws the world (3D, widgets, HUD, ad overlay, developer panel) into the window's buffer.
+    void drawFrame(World& world);
+    void present();
+    // The window's pixels as drawn by the last drawFrame (top row first).
+    ImageData readPixels() const;
+
+    int windowWidth() const;
+    int windowHeight() const;
+    SceneRenderer& renderer() { return *renderer_; }
+    WidgetLayer& widgets() { return *widgets_; }
+    DeveloperPanel& panel() { return *panel_; }
+    HeadlessNetwork& network() { return network_; }
+    MixerAudioDevice* audio() { return audio_.get(); }
+    void setAdSource(AdOverlaySource* source);
+
+private:
+    class Screen;
+    class Device;
+    class Browser;
+    DesktopPlatform();
+    void ensureTarget(int width, int height);
+
+    SDL_Window* window_ = nullptr;
+    void* context_ = nullptr;
+    bool imguiReady_ = false;
+    ImFont* font_ = nullptr;
+    std::unique_ptr<Screen> screen_;
+    std::unique_ptr<Device> device_;
+    std::unique_ptr<Browser> browser_;
+    HeadlessQuality quality_;
+    HeadlessNetwork network_;
+    HeadlessApplication application_;
+    std::unique_ptr<MixerAudioDevice> audio_;
+    std::unique_ptr<SceneRenderer> renderer_;
+    std::unique_ptr<WidgetLayer> widgets_;
+    std::shared_ptr<RecentLog> log_;
+    std::unique_ptr<DeveloperPanel> panel_;
+    AdOverlaySource* ads_ = nullptr;
+    AdCloseButton adClose_;
+    int vsyncApplied_ = -2;
+    unsigned fbo_ = 0, colorRb_ = 0, depthRb_ = 0;
+    int targetW_ = 0, targetH_ = 0;
+    unsigned long long lastTicks_ = 0;
+};
+
+}  // namespace bg

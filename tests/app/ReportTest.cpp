@@ -1,0 +1,93 @@
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "app/Program.h"
+#include "app/Runner.h"
+
+namespace bg {
+namespace {
+
+class ReportTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir = std::filesystem::temp_directory_path() / ("babygame-report-" + std::to_string(::getpid()));
+        std::filesystem::create_directories(dir);
+    }
+    void TearDown() override { std::filesystem::remove_all(dir); }
+
+    void writeLog(const std::string& text) { std::ofstream(dir / "analytics.jsonl") << text; }
+    int report(const std::string& format = "table") {
+        out.str({});
+        err.str({});
+        return runProgram({"report", "--data-dir", dir.string(), "--format", format}, out, err);
+    }
+
+    std::filesystem::path dir;
+    std::ostringstream out, err;
+};
+
+constexpr const char* kSession =
+    R"({"event":"level_started_LevelSelection_0","frame":1,"time":"t"}
+{"event":"Mediation_Interstitial_Requested","frame":2,"time":"t"}
+{"event":"level_completed_Success_0","frame":3,"time":"t"}
+{"event":"level_started_LevelSelection_1","frame":4,"time":"t"}
+{"event":"level_failed_TimesUp!!_1","frame":5,"time":"t"}
+{"event":"level_failed_Fail_1","frame":6,"time":"t"}
+not json
+{"event":"level_started_Play _","frame":7,"time":"t"}
+{"event":"Mediation_Interstitial_Requested","frame":8,"time":"t"}
+)";
+
+TEST_F(ReportTest, CountsEachLevelsOutcomesByCauseAndTheAdEvents) {
+    writeLog(kSession);
+    ASSERT_EQ(report("json"), kPassed) << err.str();
+    EXPECT_EQ(out.str(), R"({
+  "levels": [
+    {
+      "level": 0,
+      "chosen": 1,
+      "completed": 1,
+      "failed": 0,
+      "failedBy": {}
+    },
+    {
+      "level": 1,
+      "chosen": 1,
+      "completed": 0,
+      "failed": 2,
+      "failedBy": {
+        "Fail": 1,
+        "TimesUp!!": 1
+      }
+    }
+  ],
+  "adEvents": {
+    "Mediation_Interstitial_Requested": 2
+  },
+  "events": 8
+}
+)");
+    EXPECT_NE(err.str().find("analytics.jsonl:7: not an event line, skipped"), std::string::npos) << err.str();
+}
+
+TEST_F(ReportTest, TableHasAColumnPerCause) {
+    writeLog(kSession);
+    ASSERT_EQ(report(), kPassed);
+    const std::string table = out.str();
+    EXPECT_NE(table.find("failed:Fail"), std::string::npos) << table;
+    EXPECT_NE(table.find("failed:TimesUp!!"), std::string::npos) << table;
+    EXPECT_NE(table.find("Mediation_Interstitial_Requested"), std::string::npos) << table;
+    EXPECT_NE(table.find("8 events"), std::string::npos) << table;
+}
+
+TEST_F(ReportTest, MissingLogIsBadInput) {
+    EXPECT_EQ(report(), kBadInput);
+    EXPECT_NE(err.str().find("cannot be read"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace bg

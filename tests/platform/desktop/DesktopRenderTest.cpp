@@ -1,0 +1,316 @@
+// Rendering, widgets and input of the desktop backend, offscreen (SDL_VIDEODRIVER=offscreen,
+// Mesa's software rasteriser), compared against checked-in golden images.
+#include <algorithm>
+#include <cstdlib>
+#include <fstream>
+#include <filesystem>
+#include <memory>
+#include <sstream>
+#include <string>
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include "app/Play.h"
+#include "app/Program.h"
+#include "app/RunSetup.h"
+#include "app/Runner.h"
+#include "core/Input.h"
+#include "core/Services.h"
+#include "core/World.h"
+#include "core/content/SceneFile.h"
+#include "core/models/Tween.h"
+#include "core/models/Widgets.h"
+#include "platform/desktop/DesktopPlatform.h"
+
+namespace bg {
+namespace {
+
+const std::string kContent = std::string(BABYGAME_SOURCE_DIR) + "/tests/platform/desktop/content";
+const std::string kGolden = std::string(BABYGAME_SOURCE_DIR) + "/tests/platform/desktop/golden";
+const std::string kOutput = std::string(BABYGAME_BINARY_DIR) + "/desktop-test-output";
+
+constexpr int kWidth = 320, kHeight = 180;
+constexpr int kTolerance = 6;  // per channel, out of 255
+
+// A hidden window with the fixture content's scene open and one frame run.
+class DesktopScene {
+public:
+    explicit DesktopScene(int scene, int width = kWidth, int height = kHeight) {
+        setenv("SDL_VIDEODRIVER", "offscreen", 0);
+        setenv("SDL_AUDIODRIVER", "dummy", 0);
+        registerGameTypes();
+        std::vector<ContentProblem> problems;
+        content = Content::open(kContent, problems);
+        if (!content) return;
+        WindowOptions options;
+        options.width = width;
+        options.height = height;
+        options.hidden = true;
+        options.vsync = false;
+        desktop = DesktopPlatform::open(options, kContent, error);
+        if (!desktop) return;
+        world = std::make_unique<World>();
+        tweens = std::make_unique<TweenSystem>(*world);
+        world->setBuildList(content->buildList());
+        desktop->attach(world.get());
+        opened = world->openScene(scene);
+        frame();
+    }
+    ~DesktopScene() {
+        if (desktop) desktop->attach(nullptr);
+        if (world) world->clear();
+        tweens.reset();
+        world.reset();
+        desktop.reset();
+        Input::reset();
+    }
+    ImageData frame() {
+        world->frame(1.0 / 60.0);
+        desktop->drawFrame(*world);
+        return desktop->readPixels();
+    }
+    bool ready() const { return desktop && opened; }
+
+    std::unique_ptr<Content> content;
+    std::string error;
+    std::unique_ptr<DesktopPlatform> desktop;
+    std::unique_ptr<World> world;
+    std::unique_ptr<TweenSystem> tweens;
+    bool opened = false;
+};
+
+// Compares with the golden image; on a difference writes the actual image and the difference
+// beside the test output. BABYGAME_UPDATE_GOLDEN=1 writes the golden image instead.
+void expectMatchesGolden(const ImageData& actual, const std::string& name) {
+    const std::string golden = kGolden + "/" + name + ".png";
+    if (const char* update = std::getenv("BABYGAME_UPDATE_GOLDEN"); update && std::string(update) == "1") {
+        std::filesystem::create_directories(kGolden);
+        ASSERT_TRUE(savePng(golden, actual));
+        return;
+    }
+    std::string error;
+    std::optional<ImageData> expected = loadPng(golden, error);
+    ASSERT_TRUE(expected) << error << " (run with BABYGAME_UPDATE_GOLDEN=1 to make it)";
+    ImageDifference d = compareImages(*expected, actual, kTolerance);
+    const bool same = d.sameSize && d.differingPixels == 0;
+    if (!same) {
+        std::filesystem::create_directories(kOutput);
+        savePng(kOutput + "/" + name + ".actual.png", actual);
+        if (d.sameSize) savePng(kOutput + "/" + name + ".diff.png", d.diff);
+    }
+    EXPECT_TRUE(d.sameSize) << name << ": " << actual.width << "x" << actual.height << " against " << expected->width
+                            << "x" << expected->height;
+    EXPECT_EQ(d.differingPixels, 0) << name << ": largest channel difference " << d.largest << "; actual and diff in "
+                                    << kOutput;
+}
+
+struct GoldenCase {
+    const char* name;
+    int scene;
+};
+
+class DesktopGolden : public testing::TestWithParam<GoldenCase> {};
+
+TEST_P(DesktopGolden, FrameMatchesGoldenImage) {
+    DesktopScene s(GetParam().scene);
+    ASSERT_TRUE(s.ready()) << s.error;
+    expectMatchesGolden(s.frame(), GetParam().name);
+}
+
+INSTANTIATE_TEST_SUITE_P(Fixtures, DesktopGolden,
+                         testing::Values(GoldenCase{"room", 0}, GoldenCase{"widgets", 1}, GoldenCase{"crowd", 2}),
+                         [](const auto& p) { return std::string(p.param.name); });
+
+TEST(DesktopRender, TwoRendersOfTheSameFrameAreIdentical) {
+    DesktopScene s(0);
+    ASSERT_TRUE(s.ready()) << s.error;
+    s.desktop->drawFrame(*s.world);
+    ImageData a = s.desktop->readPixels();
+    s.desktop->drawFrame(*s.world);
+    ImageData b = s.desktop->readPixels();
+    ASSERT_FALSE(a.empty());
+    EXPECT_TRUE(a == b);
+}
+
+TEST(DesktopRender, HiddenRendererAndSwappedTextureChangeTheFrame) {
+    DesktopScene s(0);
+    ASSERT_TRUE(s.ready()) << s.error;
+    ImageData before = s.frame();
+    // The shared material of the ball gets the floor's texture: the frame must change.
+    auto skin = s.content->assets().find<Material>("skin");
+    ASSERT_TRUE(skin);
+    skin->mainTexture = s.content->assets().find<Texture>("checks");
+    ImageData swapped = s.frame();
+    EXPECT_GT(compareImages(before, swapped, kTolerance).differingPixels, 50);
+    // The disabled renderer stays hidden when its object moves in front of the camera.
+    s.world->find("Hidden")->transform().localPosition = {0, 2.2f, -4};
+    EXPECT_EQ(compareImages(swapped, s.frame(), kTolerance).differingPixels, 0);
+}
+
+TEST(DesktopRender, LowerSceneResolutionKeepsWidgetsAtWindowSize) {
+    DesktopScene s(1);
+    ASSERT_TRUE(s.ready()) << s.error;
+    s.world->find("Box")->transform().localPosition = {-2.0f, 0.5f, 0};  // out from behind the button
+    ImageData full = s.frame();
+    Services::screen().setResolution(kWidth / 4, kHeight / 4, false);
+    ImageData low = s.frame();
+    EXPECT_EQ(low.width, kWidth);
+    EXPECT_EQ(low.height, kHeight);
+    // The 3D box blurs at a quarter resolution; the title (a widget) is drawn as before.
+    WidgetLayer::Box title;
+    ASSERT_TRUE(s.desktop->widgets().boxOf("Canvas/Title", title));
+    int titleDiff = 0, otherDiff = 0;
+    for (int y = 0; y < kHeight; ++y)
+        for (int x = 0; x < kWidth; ++x) {
+            std::size_t i = (std::size_t(y) * kWidth + x) * 4;
+            bool differs = std::abs(int(full.rgba[i]) - int(low.rgba[i])) > kTolerance;
+            (title.contains({float(x), float(y)}) ? titleDiff : otherDiff) += differs ? 1 : 0;
+        }
+    EXPECT_EQ(titleDiff, 0);
+    EXPECT_GT(otherDiff, 0);
+
+}
+
+TEST(DesktopWidgets, MouseClickKeyboardFocusAndSliderDrag) {
+    DesktopScene s(1);
+    ASSERT_TRUE(s.ready()) << s.error;
+    WidgetLayer& w = s.desktop->widgets();
+    WidgetLayer::Box play, volume;
+    ASSERT_TRUE(w.boxOf("Canvas/PlayButton", play));
+    ASSERT_TRUE(w.boxOf("Canvas/Volume", volume));
+    auto* title = s.world->find("Canvas/Title")->getComponent<TextLabel>();
+    auto* slider = s.world->find("Canvas/Volume")->getComponent<Slider>();
+
+    // A press that leaves the button before the release does not click.
+    w.pointerDown({play.x + 5, play.y + 5});
+    w.pointerUp({play.x - 20, play.y - 20});
+    EXPECT_EQ(title->text, "Baby Day");
+    w.pointerDown({play.x + play.w / 2, play.y + play.h / 2});
+    w.pointerUp({play.x + play.w / 2, play.y + play.h / 2});
+    EXPECT_EQ(title->text, "Clicked");
+    ASSERT_NE(s.desktop->audio(), nullptr);
+    EXPECT_EQ(s.desktop->audio()->generatedClips(), 1);  // "click" has no file: a tone stands in
+
+    w.pointerDown({volume.x + volume.w * 0.25f, volume.y + volume.h / 2});
+    EXPECT_NEAR(slider->value(), 2.5f, 0.1f);
+    w.pointerMove({volume.x + volume.w * 2, volume.y});  // dragged past the end: clamped
+    w.pointerUp({volume.x + volume.w * 2, volume.y});
+    EXPECT_FLOAT_EQ(slider->value(), 10.0f);
+
+    // Keyboard: Tab focuses the button, Tab again the slider; Left steps it down a tenth.
+    auto key = [&](SDL_Keycode k) {
+        SDL_Event e{};
+        e.type = SDL_KEYDOWN;
+        e.key.keysym.sym = k;
+        s.desktop->handleEvent(e);
+    };
+    title->setText("Baby Day");
+    key(SDLK_TAB);
+    key(SDLK_RETURN);
+    EXPECT_EQ(title->text, "Clicked");
+    key(SDLK_TAB);
+    key(SDLK_LEFT);
+    EXPECT_FLOAT_EQ(slider->value(), 9.0f);
+
+    key(SDLK_ESCAPE);
+    s.world->frame(1.0 / 60.0);
+    EXPECT_TRUE(Input::backPressed());
+}
+
+TEST(DesktopWidgets, JoystickDragSetsTheMoveAxis) {
+    DesktopScene s(2);
+    ASSERT_TRUE(s.ready()) << s.error;
+    WidgetLayer& w = s.desktop->widgets();
+    // The joystick sits at the lower left of the safe area; find its centre by pressing where
+    // it is drawn and pushing right and up.
+    glm::vec2 centre{0, 0};
+    ImageData frame = s.frame();
+    (void)frame;
+    const float r = std::max(40.0f, std::min(float(kWidth), float(kHeight)) * 0.09f);
+    centre = {r * 1.6f, kHeight - r * 1.6f};
+    w.pointerDown(centre);
+    w.pointerMove(centre + glm::vec2(r * 2, -r * 2));  // beyond the rim: full deflection
+    w.updateMoveAxis();
+    glm::vec2 axis = Input::moveAxis();
+    EXPECT_NEAR(axis.x, 0.7071f, 0.01f);
+    EXPECT_NEAR(axis.y, 0.7071f, 0.01f);
+    w.pointerUp(centre);
+    w.updateMoveAxis();
+    EXPECT_EQ(Input::moveAxis(), glm::vec2(0.0f));
+}
+
+TEST(DesktopPlay, BadContentAndBadSessionAreReportedBeforeAnyWindow) {
+    const std::filesystem::path dir = std::filesystem::path(kOutput) / "bad-content";
+    std::filesystem::create_directories(dir / "scenes");
+    {
+        std::ofstream(dir / "build.json") << R"({"scenes": [{"name": "A", "file": "scenes/a.json"}]})";
+        std::ofstream(dir / "scenes/a.json") << R"({"format": 1, "objects": [{"name": "X", "components": [{"type": "NoSuchType"}]}]})";
+        std::ofstream(dir / "bad.events") << "3 wiggle 1 2\n";
+    }
+    // No display driver that works: reaching the window would fail differently (kNoDevice).
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    std::ostringstream out, err;
+    EXPECT_EQ(runProgram({"play", "--content", dir.string(), "--data-dir", (dir / "data").string()}, out, err), kBadInput);
+    EXPECT_NE(err.str().find("NoSuchType"), std::string::npos) << err.str();
+    std::ostringstream err2;
+    EXPECT_EQ(runProgram({"play", "--content", kContent, "--events", (dir / "bad.events").string()}, out, err2), kBadInput);
+    EXPECT_NE(err2.str().find("bad.events:1: error"), std::string::npos) << err2.str();
+    std::ostringstream err3;
+    EXPECT_EQ(runProgram({"play", "--content", kContent, "--scene", "9"}, out, err3), kBadInput);
+    EXPECT_NE(err3.str().find("--scene 9: the build list has 3 scenes"), std::string::npos) << err3.str();
+}
+
+TEST(DesktopPlay, MissingDisplayIsOneLineAndANonZeroExit) {
+    std::string before = getenv("SDL_VIDEODRIVER") ? getenv("SDL_VIDEODRIVER") : "";
+    std::string display = getenv("DISPLAY") ? getenv("DISPLAY") : "";
+    setenv("SDL_VIDEODRIVER", "x11", 1);
+    unsetenv("DISPLAY");
+    std::ostringstream out, err;
+    int code = runProgram({"play", "--content", kContent, "--data-dir", kOutput + "/no-display"}, out, err);
+    setenv("SDL_VIDEODRIVER", before.empty() ? "offscreen" : before.c_str(), 1);
+    if (!display.empty()) setenv("DISPLAY", display.c_str(), 1);
+    EXPECT_EQ(code, kNoDevice);
+    const std::string text = err.str();
+    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 1) << text;
+    EXPECT_EQ(text.rfind("error: cannot open the display", 0), 0u) << text;
+}
+
+}  // namespace
+}  // namespace bg
+
+namespace bg {
+namespace {
+
+// The session example of docs/desktop.md, played offscreen.
+TEST(DesktopPlay, DocumentedSessionRuns) {
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+    std::ifstream doc(std::string(BABYGAME_SOURCE_DIR) + "/docs/desktop.md");
+    std::stringstream text;
+    text << doc.rdbuf();
+    const std::string all = text.str();
+    auto marker = all.find("<!-- session example -->");
+    ASSERT_NE(marker, std::string::npos);
+    auto begin = all.find("```\n", marker) + 4;
+    std::string session = all.substr(begin, all.find("```", begin) - begin);
+    const std::string dir = kOutput + "/documented-session";
+    std::filesystem::create_directories(dir);
+    std::string shot = dir + "/end.png";
+    std::filesystem::remove(shot);
+    for (auto at = session.find("end.png"); at != std::string::npos; at = session.find("end.png", at + shot.size()))
+        session.replace(at, 7, shot);
+    std::ofstream(dir + "/session.events") << session;
+    std::ostringstream out, err;
+    int code = runProgram({"play", "--content", kContent, "--scene", "1", "--window", "640x360", "--data-dir",
+                           dir + "/data", "--events", dir + "/session.events", "--frame-time", "0.016"},
+                          out, err);
+    EXPECT_EQ(code, kPassed) << err.str();
+    std::string error;
+    auto image = loadPng(shot, error);
+    ASSERT_TRUE(image) << error;
+    EXPECT_EQ(image->width, 640);
+}
+
+}  // namespace
+}  // namespace bg
