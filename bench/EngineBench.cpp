@@ -101,8 +101,9 @@ void BM_RoutineResume_LambdaLoop(benchmark::State& state) {
 BENCHMARK(BM_RoutineResume_LambdaLoop);
 
 // That many routines asleep on a 10-second wait while one routine resumes every frame: the frame
-// should cost the same at 100,000 sleepers as at 1,000. The run is held to 500 frames (8.3 s of
-// game time), so that no sleeper wakes while it is measured.
+// should cost the same at 100,000 sleepers as at 1,000. 80 frames warm the caches after the
+// sleepers are started, and the run is held to 500 frames: 9.7 s of game time in all, so no
+// sleeper wakes.
 void BM_RoutineSleep_Engine(benchmark::State& state) {
     const auto sleepers = state.range(0);
     World world;
@@ -110,11 +111,11 @@ void BM_RoutineSleep_Engine(benchmark::State& state) {
     for (std::int64_t i = 0; i < sleepers; ++i) owner->startRoutine(owner->tenSeconds(), "tenSeconds");
     int counter = 0;
     owner->startRoutine(owner->everyFrame(&counter), "everyFrame");
-    world.frame(kFrame);
+    for (int i = 0; i < 80; ++i) world.frame(kFrame);
     const std::uint64_t before = bench::allocations();
     for (auto _ : state) world.frame(kFrame);
     reportPerFrame(state, before);
-    if (world.routineCount() != static_cast<std::size_t>(sleepers) + 1 || counter != 502)
+    if (world.routineCount() != static_cast<std::size_t>(sleepers) + 1 || counter != 581)
         state.SkipWithError("a sleeper woke, or the frame routine did not run every frame");
 }
 BENCHMARK(BM_RoutineSleep_Engine)->Arg(1000)->Arg(100000)->Iterations(500);
