@@ -53,6 +53,7 @@ namespace routine_step {
 struct Signal {
     static constexpr std::uint8_t kKindMask = 0x07;  // a WaitKind; None for a one-frame wait
     static constexpr std::uint8_t kStopped = 0x80;   // stopped while running: ends after the step
+    static constexpr std::uint8_t kStandIn = 0x40;   // the scheduler's stand-in for an empty entry ran
     std::uint8_t flags = 0;
     double seconds = 0;                              // a timed wait's duration
     const std::function<bool()>* condition = nullptr;  // held by the awaiter in the frame

@@ -29,6 +29,20 @@ std::string routineWhere(const Component& owner, const char* name) {
 
 bool later(const auto& a, const auto& b) { return a.deadline > b.deadline; }
 
+// Stands in the ready list for a routine that waits on a condition or has ended: resuming it
+// only says so, so the walk needs no test of its own for such entries. Never destroyed.
+Routine standInBody() {
+    for (;;) {
+        routine_step::signal.flags = Signal::kStandIn;
+        co_await wait::nextFrame();
+    }
+}
+
+Routine::Handle standIn() {
+    static const Routine::Handle handle = standInBody().release();
+    return handle;
+}
+
 }  // namespace
 
 RoutineScheduler::~RoutineScheduler() {
@@ -145,7 +159,7 @@ void RoutineScheduler::cancel(std::uint32_t slot) {
         end(slot);  // its heap entry goes stale
         return;
     }
-    if (at_[slot] != kNone) ready_[at_[slot]] = {};  // the walk finds the slot gone and frees it
+    if (at_[slot] != kNone) ready_[at_[slot]] = standIn();  // the walk finds the slot gone and frees it
     finish(slot);                                     // a pending entry frees it at the frame's start
 }
 
@@ -222,7 +236,8 @@ bool RoutineScheduler::settle(std::uint32_t slot) {
 // The ready list entry at `at` after a step that signalled something, or an empty entry: a
 // condition to test, or an ended routine's leftover. True if the entry stays; its handle is then
 // set for what the routine waits for.
-bool RoutineScheduler::attend(std::size_t at, bool resumed) {
+bool RoutineScheduler::attend(std::size_t at, bool standInRan) {
+    const bool resumed = !standInRan;
     const std::uint32_t slot = readySlot_[at];
     running_ = slot;  // this slow path knows the slot
     runningAt_ = kNone;
@@ -261,7 +276,7 @@ bool RoutineScheduler::attend(std::size_t at, bool resumed) {
         if (state_[slot] != kFree) at_[slot] = kNone;  // asleep
         return false;
     }
-    ready_[at] = state_[slot] == kReady ? slots_[slot].handle : Routine::Handle{};
+    ready_[at] = state_[slot] == kReady ? slots_[slot].handle : standIn();
     return true;
 }
 
@@ -276,7 +291,7 @@ void RoutineScheduler::beginFrame() {
             continue;
         }
         at_[slot] = static_cast<std::uint32_t>(ready_.size());
-        ready_.push_back(state == kReady ? slots_[slot].handle : Routine::Handle{});
+        ready_.push_back(state == kReady ? slots_[slot].handle : standIn());
         readySlot_.push_back(slot);
     }
     pending_.clear();
@@ -354,21 +369,18 @@ void RoutineScheduler::resumeDue() {
 }
 
 // Walks the ready list in start order. Until an entry leaves the list nothing moves, and the
-// loop is the bare resume loop plus an empty-entry test, a store of the running position and
-// one load and branch after the resume. From the first entry that leaves, the kept ones move
-// down as they are reached.
+// loop is the bare resume loop plus a store of the running position and one load and branch
+// after the resume. From the first entry that leaves, the kept ones move down as they are
+// reached.
 void RoutineScheduler::pass() {
     Routine::Handle* const handles = ready_.data();
     const std::size_t n = ready_.size();
     std::size_t i = 0;
     for (; i < n; ++i) {
-        const Routine::Handle h = handles[i];
-        if (h) [[likely]] {
-            runningAt_ = static_cast<std::uint32_t>(i);
-            h.resume();
-            if (!signal().flags) [[likely]] continue;
-        }
-        if (!attend(i, static_cast<bool>(h))) break;
+        runningAt_ = static_cast<std::uint32_t>(i);
+        handles[i].resume();
+        if (!signal().flags) [[likely]] continue;
+        if (!attend(i, tookStandIn())) break;
     }
     if (i == n) return;
     std::uint32_t* const slots = readySlot_.data();
@@ -379,19 +391,21 @@ void RoutineScheduler::pass() {
         handles[out] = h;
         slots[out] = slot;
         at_[slot] = static_cast<std::uint32_t>(out);
-        if (h) {
-            runningAt_ = static_cast<std::uint32_t>(out);
-            h.resume();
-            runningAt_ = kNone;
-            if (!signal().flags) {
-                ++out;
-                continue;
-            }
-        }
-        if (attend(out, static_cast<bool>(h))) ++out;
+        runningAt_ = static_cast<std::uint32_t>(out);
+        h.resume();
+        runningAt_ = kNone;
+        if (!signal().flags || attend(out, tookStandIn())) ++out;
     }
     ready_.resize(out);
     readySlot_.resize(out);
+}
+
+// After a resume that signalled: false if it was a routine's step (the signal is its to settle),
+// true if it was the stand-in of an empty entry (the signal is cleared).
+bool RoutineScheduler::tookStandIn() {
+    if (signal().flags != Signal::kStandIn) return false;
+    signal().flags = 0;
+    return true;
 }
 
 void RoutineScheduler::compact() {

@@ -4,9 +4,10 @@
 //
 // Layout, and why:
 //  - The ready list holds, in start order, the routines waiting one frame or on a condition: a
-//    dense array of coroutine handles, so the pass is the bare loop over handles plus one test
-//    for an empty entry and one load and branch after each resume. An entry is emptied when its
-//    routine waits on a condition or has been stopped; the routine's slot then says which.
+//    dense array of coroutine handles, so the pass is the bare loop over handles plus a store of
+//    the running position and one load and branch after each resume. The entry of a routine that
+//    waits on a condition or has been stopped holds a stand-in coroutine that only signals; the
+//    routine's slot then says which.
 //  - Every routine has a slot: one state byte in a dense array (`state_`), the rest (handle,
 //    owner, start order, name) in a colder array read only when a routine starts, ends, sleeps,
 //    tests a condition or faults.
@@ -85,7 +86,8 @@ private:
     std::uint32_t runningSlot() const;
     bool isRunning(std::uint32_t slot) const;
     bool settle(std::uint32_t slot);
-    bool attend(std::size_t at, bool resumed);
+    bool attend(std::size_t at, bool standInRan);
+    static bool tookStandIn();
     void cancel(std::uint32_t slot);
     void finish(std::uint32_t slot);
     void end(std::uint32_t slot);
