@@ -114,6 +114,7 @@ public:
 
     std::vector<SceneObject*> roots() const {
         std::vector<SceneObject*> out;
+        out.reserve(rootCount());
         for (const Node& n : nodes_)
             if (n.parent < 0) out.push_back(n.built);
         return out;
@@ -122,6 +123,7 @@ public:
     // The roots' authored active flags, in file order: onCreate and onEnable run from here.
     void activate() {
         std::vector<std::pair<Weak<SceneObject>, bool>> roots;
+        roots.reserve(rootCount());
         for (const Node& n : nodes_)
             if (n.parent < 0) roots.emplace_back(Weak<SceneObject>(n.built), n.active);
         for (auto& [root, active] : roots)
@@ -232,6 +234,12 @@ public:
 
 private:
     static constexpr int kAmbiguous = -1;
+
+    std::size_t rootCount() const {
+        std::size_t count = 0;
+        for (const Node& n : nodes_) count += n.parent < 0;
+        return count;
+    }
 
     void report(std::string object, std::string field, std::string message) {
         problems_.push_back({file_, std::move(object), std::move(field), std::move(message)});
