@@ -233,7 +233,7 @@ bool RoutineScheduler::settle(std::uint32_t slot) {
     }
 }
 
-// The ready list entry at `at` after a step that signalled something, or an empty entry: a
+// The ready list entry at `at` after a step that signalled something, or after its stand-in ran: a
 // condition to test, or an ended routine's leftover. True if the entry stays; its handle is then
 // set for what the routine waits for.
 bool RoutineScheduler::attend(std::size_t at, bool standInRan) {
@@ -401,7 +401,7 @@ void RoutineScheduler::pass() {
 }
 
 // After a resume that signalled: false if it was a routine's step (the signal is its to settle),
-// true if it was the stand-in of an empty entry (the signal is cleared).
+// true if it was the stand-in of a condition wait or an ended routine (the signal is cleared).
 bool RoutineScheduler::tookStandIn() {
     if (signal().flags != Signal::kStandIn) return false;
     signal().flags = 0;

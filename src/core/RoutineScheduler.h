@@ -60,7 +60,7 @@ private:
     enum : std::uint8_t {
         kFree = 0,       // no routine
         kReady = 1,      // one frame; in the ready list (its entry holds the handle) or pending
-        kCondition = 2,  // a condition; in the ready list (its entry empty) or pending
+        kCondition = 2,  // a condition; in the ready list (its entry the stand-in) or pending
         kTimed = 3,      // in a deadline heap (or about to join one)
         kGone = 4,       // ended; its ready or pending entry frees the slot when dropped
         kBase = 0x0f,
@@ -102,7 +102,7 @@ private:
     std::vector<std::uint32_t> at_;      // by slot: its ready list position, or kNone
     std::vector<SlotInfo> slots_;        // by slot
     std::vector<std::uint32_t> freeSlots_;
-    std::vector<Routine::Handle> ready_;    // start order; empty for a condition or an ended routine
+    std::vector<Routine::Handle> ready_;    // start order; the stand-in for a condition or an ended routine
     std::vector<std::uint32_t> readySlot_;  // index-aligned with ready_
     std::vector<Routine::Handle> nextReady_;  // the ready list rebuilt when sleepers are due
     std::vector<std::uint32_t> nextReadySlot_;
