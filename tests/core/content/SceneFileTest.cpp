@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <filesystem>
 #include <fstream>
 
@@ -258,6 +260,58 @@ TEST_F(SceneFileTest, EveryFieldKindSurvivesARoundTrip) {
     std::vector<SceneObject*> againRoots;
     ASSERT_TRUE(load(again, saved.dump(), &againRoots)) << problemText();
     EXPECT_EQ(saveScene(againRoots), saved);
+}
+
+// Every object's path, flags and components, in creation order: what a load made, beyond the
+// fields that saveScene writes.
+std::vector<std::string> shape(const World& world) {
+    std::vector<std::string> out;
+    std::function<void(const SceneObject&)> walk = [&](const SceneObject& o) {
+        std::string line = o.path() + (o.activeSelf() ? " self" : "") + (o.activeInHierarchy() ? " live" : "");
+        for (const auto& c : o.components())
+            line += " " + std::string(c->typeName()) + (c->enabled() ? "+" : "-") + (c->activeAndEnabled() ? "*" : "");
+        out.push_back(line);
+        for (const SceneObject* child : o.children()) walk(*child);
+    };
+    for (const SceneObject* root : world.roots()) walk(*root);
+    return out;
+}
+
+// A scene built from its template, again and again, is what a first load of the text builds:
+// the same objects and flags, the same fields, references into its own world (not into the one
+// built before), and events that call into it.
+TEST_F(SceneFileTest, ATemplateBuildsWhatAFirstLoadBuilds) {
+    World first;
+    std::vector<SceneObject*> firstRoots;
+    ASSERT_TRUE(load(first, kEveryKind, &firstRoots)) << problemText();
+    std::unique_ptr<SceneTemplate> scene = SceneTemplate::fromText(kEveryKind, "test.json", assets, problems);
+    ASSERT_TRUE(scene) << problemText();
+    const int firstValue = first.find("Root/Panel/Button")->getComponent<Counter>()->value;
+    ASSERT_NE(firstValue, 5);
+    for (int round = 0; round < 2; ++round) {
+        World world;
+        std::vector<SceneObject*> roots;
+        ASSERT_TRUE(scene->build(world, problems, &roots)) << problemText();
+        EXPECT_EQ(shape(world), shape(first)) << "round " << round;
+        EXPECT_EQ(saveScene(roots), saveScene(firstRoots)) << "round " << round;
+        auto* every = roots.at(0)->getComponent<EveryField>();
+        ASSERT_NE(every, nullptr);
+        EXPECT_EQ(every->target.get(), world.find("Root/Panel/Button"));
+        EXPECT_EQ(every->counters.at(0).get(), world.find("Root/Panel/Button")->getComponent<Counter>());
+        every->onDone.invoke();
+        EXPECT_EQ(world.find("Root/Panel/Button")->getComponent<Counter>()->value, 5);
+        EXPECT_EQ(first.find("Root/Panel/Button")->getComponent<Counter>()->value, firstValue);
+    }
+    EXPECT_TRUE(problems.empty()) << problemText();
+}
+
+TEST_F(SceneFileTest, ATemplateIsOnlyMadeFromASceneThatLoads) {
+    std::unique_ptr<SceneTemplate> scene = SceneTemplate::fromText(
+        R"({"objects": [{"name": "A", "components": [{"type": "Counter", "fields": {"value": "five"}}]}]})",
+        "test.json", assets, problems);
+    EXPECT_EQ(scene, nullptr);
+    ASSERT_EQ(problems.size(), 1u);
+    EXPECT_EQ(problems[0].field, "Counter.value");
 }
 
 // The hand-written forms load to the same values as the saved ones.
