@@ -127,7 +127,9 @@ glm::quat CameraFollow::heading(const glm::quat& rotation) {
     return glm::angleAxis(std::atan2(f.x, f.z), kUp);
 }
 
-void CameraFollow::onCreate() {
+void CameraFollow::onCreate() { capture(); }
+
+void CameraFollow::capture() {
     SceneObject* t = target.get();
     if (!t) return;
     const glm::quat h = heading(t->transform().rotation());
@@ -149,6 +151,7 @@ void CameraFollow::takePlace() {
 }
 
 void CameraFollow::lateUpdate() {
+    if (!captured_) capture();  // a target given after the follow was made
     SceneObject* t = target.get();
     if (!t || !captured_) return;
     if (!placed_) takePlace();

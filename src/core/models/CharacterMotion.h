@@ -15,7 +15,8 @@
 //   It moves in the horizontal plane only: no gravity, no jumping.
 //
 // CameraFollow
-//   Keeps its object at the place and heading it had relative to `target` when the scene made it,
+//   Keeps its object at the place and heading it had relative to `target` when it was made (or,
+//   with the target given later, at its first frame),
 //   taken from the target's heading at the moment the follow is enabled (a new spawn point turns the
 //   view with it) and then held in the world while the target turns, so the stick's directions do
 //   not spin with the character. `smoothTime` (seconds) eases the position after the target; 0
@@ -77,6 +78,8 @@ public:
 private:
     // The target's heading alone (its rotation about the vertical).
     static glm::quat heading(const glm::quat& rotation);
+    // Its place relative to the target as it stands now (once, at the first chance).
+    void capture();
     void takePlace();
 
     bool captured_ = false;
