@@ -55,7 +55,7 @@ std::string dataFolderFor(const std::string& given, std::ostream& err) {
 
 struct SessionStep {
     int frame = 0;
-    std::string what;  // click, press, release, move, key, screenshot, quit
+    std::string what;  // click, press, release, move, key, keydown, keyup, screenshot, quit
     float x = 0, y = 0;
     std::string text;  // key name or screenshot path
     int line = 0;
@@ -87,11 +87,11 @@ bool readSession(const std::string& path, std::vector<SessionStep>& steps, std::
         words >> s.what;
         bool good = s.frame >= 0;
         if (s.what == "click" || s.what == "press" || s.what == "release" || s.what == "move") good = good && bool(words >> s.x >> s.y);
-        else if (s.what == "key") good = good && bool(words >> s.text) && SDL_GetKeyFromName(s.text.c_str()) != SDLK_UNKNOWN;
+        else if (s.what == "key" || s.what == "keydown" || s.what == "keyup") good = good && bool(words >> s.text) && SDL_GetKeyFromName(s.text.c_str()) != SDLK_UNKNOWN;
         else if (s.what == "screenshot") good = good && bool(words >> s.text);
         else good = good && s.what == "quit";
         if (!good) {
-            err << path << ":" << lineNo << ": error: expected FRAME click|press|release|move X Y, FRAME key NAME, "
+            err << path << ":" << lineNo << ": error: expected FRAME click|press|release|move X Y, FRAME key|keydown|keyup NAME, "
                 << "FRAME screenshot FILE or FRAME quit\n";
             ok = false;
             continue;
@@ -127,16 +127,20 @@ bool runStep(const SessionStep& s, DesktopPlatform& desktop) {
         pushMouse(SDL_MOUSEBUTTONUP, s.x, s.y);
     } else if (s.what == "move") {
         pushMouse(SDL_MOUSEMOTION, s.x, s.y);
-    } else if (s.what == "key") {
+    } else if (s.what == "key" || s.what == "keydown" || s.what == "keyup") {
         SDL_Event e{};
-        e.type = SDL_KEYDOWN;
-        e.key.state = SDL_PRESSED;
         e.key.keysym.sym = SDL_GetKeyFromName(s.text.c_str());
         e.key.keysym.scancode = SDL_GetScancodeFromKey(e.key.keysym.sym);
-        SDL_PushEvent(&e);
-        e.type = SDL_KEYUP;
-        e.key.state = SDL_RELEASED;
-        SDL_PushEvent(&e);
+        if (s.what != "keyup") {
+            e.type = SDL_KEYDOWN;
+            e.key.state = SDL_PRESSED;
+            SDL_PushEvent(&e);
+        }
+        if (s.what != "keydown") {
+            e.type = SDL_KEYUP;
+            e.key.state = SDL_RELEASED;
+            SDL_PushEvent(&e);
+        }
     } else if (s.what == "screenshot") {
         bool saved = savePng(s.text, desktop.readPixels());
         Log::write(saved ? LogLevel::Info : LogLevel::Error,
@@ -238,7 +242,8 @@ int runPlay(const PlayOptions& options, std::ostream& out, std::ostream& err) {
     {
         // The same modules as the scripted runner, with the window's platform installed in the run
         // last, so it goes first at the end, after the world and before the SDKs it draws from.
-        Run run(gameModules(), {store.get(), folder, static_cast<std::uint64_t>(SDL_GetPerformanceCounter())});
+        const std::uint64_t seed = options.seed ? options.seed : static_cast<std::uint64_t>(SDL_GetPerformanceCounter());
+        Run run(gameModules(), {store.get(), folder, seed});
         MainThreadAnalytics& analytics = run.keep(std::make_unique<MainThreadAnalytics>(folder));
         AnalyticsSdk::install(&analytics);
         SimulatedAdNetwork& ads = run.keep(std::make_unique<SimulatedAdNetwork>());

@@ -113,6 +113,8 @@ int runProgram(const std::vector<std::string>& args, std::ostream& out, std::ost
     play->add_option("--events", playOptions.eventsPath, "A scripted session of input and screenshots (docs/desktop.md)");
     play->add_option("--frame-time", playOptions.frameTime, "Seconds each frame advances the game (default: real time)")
         ->check(CLI::Range(1e-6, 1.0));
+    play->add_option("--seed", playOptions.seed, "Seed of the game's random source (default: from the clock)")
+        ->check(kSeedNumber);
 #endif
 
     try {

@@ -234,6 +234,7 @@ bool DesktopPlatform::pumpEvents() {
 
 void DesktopPlatform::handleEvent(const SDL_Event& e) {
     ImGui_ImplSDL2_ProcessEvent(&e);
+    widgets_->noteKey(e);
     if (e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_F1 && !e.key.repeat) {
         panel_->toggle();
         return;
