@@ -551,5 +551,39 @@ TEST_F(SceneFileTest, AssetLibraryRejectsABrokenFileWhole) {
     EXPECT_EQ(library.size(), 0u);
 }
 
+TEST_F(SceneFileTest, AnimationSetMotionIsReadAndCheckedField) {
+    AssetLibrary library;
+    std::vector<ContentProblem> found;
+    ASSERT_TRUE(library.loadText(R"({"animationSets": {
+      "crawl": {"states": [{"name": "idle"}, {"name": "crawl"}], "moveSpeed": 0.7, "posture": 0.55, "moveState": "crawl"},
+      "plain": {"states": [{"name": "idle"}]}}})", "assets.json", found));
+    auto crawl = library.find<AnimationSet>("crawl");
+    ASSERT_TRUE(crawl);
+    EXPECT_FLOAT_EQ(crawl->moveSpeed, 0.7f);
+    EXPECT_FLOAT_EQ(crawl->posture, 0.55f);
+    EXPECT_EQ(crawl->moveState, "crawl");
+    auto plain = library.find<AnimationSet>("plain");
+    EXPECT_FLOAT_EQ(plain->moveSpeed, 0.0f);  // a set without motion keeps its character still
+    EXPECT_FLOAT_EQ(plain->posture, 1.0f);
+
+    struct Case {
+        const char* members;
+        const char* field;
+    };
+    for (const Case& c : {Case{R"("moveSpeed": -1)", "animationSets.a.moveSpeed"},
+                          Case{R"("posture": 0)", "animationSets.a.posture"},
+                          Case{R"("posture": 1.5)", "animationSets.a.posture"},
+                          Case{R"("moveState": "run")", "animationSets.a.moveState"}}) {
+        SCOPED_TRACE(c.members);
+        AssetLibrary broken;
+        found.clear();
+        EXPECT_FALSE(broken.loadText(std::string(R"({"animationSets": {"a": {"states": [{"name": "idle"}], )") +
+                                         c.members + "}}}",
+                                     "assets.json", found));
+        ASSERT_EQ(found.size(), 1u);
+        EXPECT_EQ(found[0].field, c.field);
+    }
+}
+
 }  // namespace
 }  // namespace bg
