@@ -29,6 +29,7 @@ public:
         }
     }
     Routine oneSecond() { co_await wait::seconds(1.0); }
+    Routine tenSeconds() { co_await wait::seconds(10.0); }
 };
 
 namespace {
@@ -42,22 +43,26 @@ void reportPerFrame(benchmark::State& state, std::uint64_t allocsBefore) {
     state.counters["allocs_per_frame"] = allocs / static_cast<double>(state.iterations());
 }
 
+// At 1,000 and 100,000 objects: the time per object should barely grow with the count, which it
+// does only if the components of one type lie contiguous in memory.
 void BM_UpdateDispatch_Engine(benchmark::State& state) {
+    const auto objects = state.range(0);
     World world;
-    for (int i = 0; i < kObjects; ++i) world.createObject("Ticker")->addComponent<BenchTicker>();
+    for (std::int64_t i = 0; i < objects; ++i) world.createObject("Ticker")->addComponent<BenchTicker>();
     world.frame(kFrame);  // first frames run beforeFirstFrame and settle the lists
     world.frame(kFrame);
     const std::uint64_t before = bench::allocations();
     for (auto _ : state) world.frame(kFrame);
     reportPerFrame(state, before);
-    state.SetItemsProcessed(state.iterations() * kObjects);
+    state.SetItemsProcessed(state.iterations() * objects);
 }
-BENCHMARK(BM_UpdateDispatch_Engine);
+BENCHMARK(BM_UpdateDispatch_Engine)->Arg(kObjects)->Arg(100000);
 
 void BM_UpdateDispatch_FunctionList(benchmark::State& state) {
+    const auto objects = state.range(0);
     std::vector<std::unique_ptr<int>> counters;
     std::vector<std::function<void()>> updates;
-    for (int i = 0; i < kObjects; ++i) {
+    for (std::int64_t i = 0; i < objects; ++i) {
         counters.push_back(std::make_unique<int>(0));
         int* p = counters.back().get();
         updates.emplace_back([p] { benchmark::DoNotOptimize(++*p); });
@@ -66,9 +71,9 @@ void BM_UpdateDispatch_FunctionList(benchmark::State& state) {
     for (auto _ : state)
         for (auto& f : updates) f();
     reportPerFrame(state, before);
-    state.SetItemsProcessed(state.iterations() * kObjects);
+    state.SetItemsProcessed(state.iterations() * objects);
 }
-BENCHMARK(BM_UpdateDispatch_FunctionList);
+BENCHMARK(BM_UpdateDispatch_FunctionList)->Arg(kObjects)->Arg(100000);
 
 void BM_RoutineResume_Engine(benchmark::State& state) {
     World world;
@@ -94,6 +99,26 @@ void BM_RoutineResume_LambdaLoop(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * kRoutines);
 }
 BENCHMARK(BM_RoutineResume_LambdaLoop);
+
+// That many routines asleep on a 10-second wait while one routine resumes every frame: the frame
+// should cost the same at 100,000 sleepers as at 1,000. 80 frames warm the caches after the
+// sleepers are started, and the run is held to 500 frames: 9.7 s of game time in all, so no
+// sleeper wakes.
+void BM_RoutineSleep_Engine(benchmark::State& state) {
+    const auto sleepers = state.range(0);
+    World world;
+    auto* owner = world.createObject("Sleepers")->addComponent<BenchRoutineOwner>();
+    for (std::int64_t i = 0; i < sleepers; ++i) owner->startRoutine(owner->tenSeconds(), "tenSeconds");
+    int counter = 0;
+    owner->startRoutine(owner->everyFrame(&counter), "everyFrame");
+    for (int i = 0; i < 80; ++i) world.frame(kFrame);
+    const std::uint64_t before = bench::allocations();
+    for (auto _ : state) world.frame(kFrame);
+    reportPerFrame(state, before);
+    if (world.routineCount() != static_cast<std::size_t>(sleepers) + 1 || counter != 581)
+        state.SkipWithError("a sleeper woke, or the frame routine did not run every frame");
+}
+BENCHMARK(BM_RoutineSleep_Engine)->Arg(1000)->Arg(100000)->Iterations(500);
 
 // One start and one frame per iteration: about 60 one-second routines are in flight at any time
 // and one ends every frame, so the frame pool and the routine list are in steady state.

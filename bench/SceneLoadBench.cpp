@@ -4,7 +4,10 @@
 #include <benchmark/benchmark.h>
 
 #include <array>
+#include <memory>
 #include <string>
+
+#include "AllocCounter.h"
 
 #include "core/models/Audio.h"
 #include "core/Event.h"
@@ -117,6 +120,37 @@ void BM_SceneLoad_Engine(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * c.text.size()));
 }
 BENCHMARK(BM_SceneLoad_Engine)->Unit(benchmark::kMillisecond);
+
+// The same scene built again from its template (read, parsed and checked once, as a content
+// folder keeps it), then torn down: what a "restart" or "next" of a level costs.
+void BM_SceneReload_Engine(benchmark::State& state) {
+    BenchContent& c = content();
+    const bool logWasOn = Log::enabled();
+    Log::setEnabled(false);
+    World world;
+    std::vector<ContentProblem> problems;
+    std::unique_ptr<SceneTemplate> scene = SceneTemplate::fromText(c.text, "bench.json", c.assets, problems);
+    if (!scene) {
+        state.SkipWithError(problems.empty() ? "template failed" : problems.front().text().c_str());
+        Log::setEnabled(logWasOn);
+        return;
+    }
+    scene->build(world, problems);  // warms the pools and the loader's scratch strings
+    world.clear();
+    const std::uint64_t before = bench::allocations();
+    for (auto _ : state) {
+        if (!scene->build(world, problems) || world.objectCount() != 2000) {
+            state.SkipWithError("reload failed");
+            break;
+        }
+        world.clear();
+    }
+    Log::setEnabled(logWasOn);
+    state.counters["allocs_per_load"] =
+        static_cast<double>(bench::allocations() - before) / static_cast<double>(state.iterations());
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * c.text.size()));
+}
+BENCHMARK(BM_SceneReload_Engine)->Unit(benchmark::kMillisecond);
 
 void BM_SceneLoad_JsonParseOnly(benchmark::State& state) {
     BenchContent& c = content();

@@ -443,7 +443,8 @@ def build_level(i, lv):
 
 def baby():
     skin = lambda n, p, s, rot=None: prop(n, "cylinder", "Skin", p, s, rot=rot)
-    return obj("Player", [comp("CharacterBody", radius=0.25, height=0.9, center=[0, 0.45, 0]), comp("Animator")], [
+    return obj("Player", [comp("CharacterBody", radius=0.25, height=0.9, center=[0, 0.45, 0]), comp("Animator"),
+                          comp("CharacterController", camera="Player/PlayerCam")], [
         prop("Body", "sphere", "Dress", (0, 0.38, 0), (0.42, 0.46, 0.36)),
         prop("Head", "sphere", "Face", (0, 0.78, 0), (0.36, 0.36, 0.36)),
         prop("EyeL", "sphere", "Eye", (-0.07, 0.8, 0.165), (0.07, 0.07, 0.04)),
@@ -457,7 +458,8 @@ def baby():
             prop("Casual", "cube", "CasualCloth", (0, 0.42, 0.17), (0.22, 0.2, 0.03), active=False),
             prop("Office", "cube", "OfficeCloth", (0, 0.45, 0.18), (0.06, 0.22, 0.02), active=False),
             prop("Party", "cylinder", "PartyCloth", (0, 1.04, 0), (0.12, 0.18, 0.12), active=False)]),
-        obj("PlayerCam", [comp("Camera", fieldOfView=55, clearColor="#FFE8D6")], active=False,
+        obj("PlayerCam", [comp("Camera", fieldOfView=55, clearColor="#FFE8D6"),
+                          comp("CameraFollow", target="Player", smoothTime=0.12)], active=False,
             pos=(0, 1.5, -2.2), rot=(20, 0, 0)),
     ], active=False, tag="Player")
 

@@ -10,96 +10,52 @@
 
 #include <SDL.h>
 
+#include "ads/AdSdk.h"
+#include "ads/SimulatedAdNetwork.h"
+#include "app/Modules.h"
+#include "app/PlayAds.h"
 #include "app/Runner.h"
 #include "app/RunSetup.h"
-#include "core/Input.h"
-#include "core/Prefs.h"
+#include "core/Run.h"
 #include "core/Services.h"
 #include "core/World.h"
-#include "core/base/DataFolder.h"
 #include "core/base/Files.h"
 #include "core/base/Log.h"
-#include "core/base/Random.h"
 #include "core/content/SceneFile.h"
-#include "core/models/Audio.h"
 #include "core/models/Tween.h"
 #include "platform/desktop/DesktopPlatform.h"
 #include "platform/sqlite/SqlitePreferenceStore.h"
-#include "progress/GameData.h"
 
 namespace bg {
 namespace {
 
-// ---------------------------------------------------------------- the run's game-wide state
+// ---------------------------------------------------------------- the data folder
 
-// What a windowed run sets up before its first scene, the same steps as the scripted runner's
-// environment with a real data folder: log to the console, the data folder, the SQLite preference
-// store in it, and analytics. One object, put back in reverse order, so it can become the run
-// context's job in one move.
-class PlayRun {
-public:
-    ~PlayRun() {
-        analytics_.reset();
-        Prefs::install(nullptr);
-        store_.reset();
-        DataFolder::set(previousFolder_);
-        GameData::resetCacheForTests();
-        Input::reset();
-        Services::resetDefaults();
-        if (console_) Log::removeSink(console_);
-    }
-
-    MainThreadAnalytics& analytics() { return *analytics_; }
-    const std::string& folder() const { return folder_; }
-
-    static std::unique_ptr<PlayRun> open(const std::string& dataDir, std::ostream& err) {
-        std::unique_ptr<PlayRun> run(new PlayRun());
-        run->previousFolder_ = DataFolder::path();
-        run->console_ = std::make_shared<ConsoleSink>();
-        Log::addSink(run->console_);
-        Log::setEnabled(true);
-        Log::setFrame(0);
-        Random::seed(static_cast<std::uint64_t>(SDL_GetPerformanceCounter()));
-        Input::reset();
-        Audio::setMasterVolume(1.0f);
-        GameData::resetCacheForTests();
-        Services::resetDefaults();
-        run->folder_ = dataDir;
-        if (run->folder_.empty()) {
-            char* pref = SDL_GetPrefPath("babygame", "babygame");
-            if (!pref) {
-                err << "error: no per-user data folder: " << SDL_GetError() << '\n';
-                return nullptr;
-            }
-            run->folder_ = pref;
-            SDL_free(pref);
+// The folder given, or SDL's per-user preference folder for the game; made if missing. Empty (and
+// reported to `err`) when there is none.
+std::string dataFolderFor(const std::string& given, std::ostream& err) {
+    std::string folder = given;
+    if (folder.empty()) {
+        char* pref = SDL_GetPrefPath("babygame", "babygame");
+        if (!pref) {
+            err << "error: no per-user data folder: " << SDL_GetError() << '\n';
+            return {};
         }
-        if (!makeFolders(run->folder_)) {
-            err << "error: the data folder " << run->folder_ << " cannot be made\n";
-            return nullptr;
-        }
-        run->store_ = SqlitePreferenceStore::open(joinPath(run->folder_, kPreferenceFileName));
-        Prefs::install(run->store_.get());
-        DataFolder::set(run->folder_);
-        run->analytics_ = std::make_unique<MainThreadAnalytics>(run->folder_);
-        AnalyticsSdk::install(run->analytics_.get());
-        return run;
+        folder = pref;
+        SDL_free(pref);
     }
-
-private:
-    PlayRun() = default;
-    std::shared_ptr<ConsoleSink> console_;
-    std::string previousFolder_;
-    std::string folder_;
-    std::unique_ptr<SqlitePreferenceStore> store_;
-    std::unique_ptr<MainThreadAnalytics> analytics_;
-};
+    if (!makeFolders(folder)) {
+        err << "error: the data folder " << folder << " cannot be made\n";
+        return {};
+    }
+    return folder;
+}
 
 // ---------------------------------------------------------------- scripted sessions
 
 struct SessionStep {
     int frame = 0;
-    std::string what;  // click, press, release, move, key, screenshot, quit
+    std::string what;  // click, press, release, move, key, keydown, keyup, screenshot, quit
     float x = 0, y = 0;
     std::string text;  // key name or screenshot path
     int line = 0;
@@ -131,11 +87,11 @@ bool readSession(const std::string& path, std::vector<SessionStep>& steps, std::
         words >> s.what;
         bool good = s.frame >= 0;
         if (s.what == "click" || s.what == "press" || s.what == "release" || s.what == "move") good = good && bool(words >> s.x >> s.y);
-        else if (s.what == "key") good = good && bool(words >> s.text) && SDL_GetKeyFromName(s.text.c_str()) != SDLK_UNKNOWN;
+        else if (s.what == "key" || s.what == "keydown" || s.what == "keyup") good = good && bool(words >> s.text) && SDL_GetKeyFromName(s.text.c_str()) != SDLK_UNKNOWN;
         else if (s.what == "screenshot") good = good && bool(words >> s.text);
         else good = good && s.what == "quit";
         if (!good) {
-            err << path << ":" << lineNo << ": error: expected FRAME click|press|release|move X Y, FRAME key NAME, "
+            err << path << ":" << lineNo << ": error: expected FRAME click|press|release|move X Y, FRAME key|keydown|keyup NAME, "
                 << "FRAME screenshot FILE or FRAME quit\n";
             ok = false;
             continue;
@@ -171,16 +127,20 @@ bool runStep(const SessionStep& s, DesktopPlatform& desktop) {
         pushMouse(SDL_MOUSEBUTTONUP, s.x, s.y);
     } else if (s.what == "move") {
         pushMouse(SDL_MOUSEMOTION, s.x, s.y);
-    } else if (s.what == "key") {
+    } else if (s.what == "key" || s.what == "keydown" || s.what == "keyup") {
         SDL_Event e{};
-        e.type = SDL_KEYDOWN;
-        e.key.state = SDL_PRESSED;
         e.key.keysym.sym = SDL_GetKeyFromName(s.text.c_str());
         e.key.keysym.scancode = SDL_GetScancodeFromKey(e.key.keysym.sym);
-        SDL_PushEvent(&e);
-        e.type = SDL_KEYUP;
-        e.key.state = SDL_RELEASED;
-        SDL_PushEvent(&e);
+        if (s.what != "keyup") {
+            e.type = SDL_KEYDOWN;
+            e.key.state = SDL_PRESSED;
+            SDL_PushEvent(&e);
+        }
+        if (s.what != "keydown") {
+            e.type = SDL_KEYUP;
+            e.key.state = SDL_RELEASED;
+            SDL_PushEvent(&e);
+        }
     } else if (s.what == "screenshot") {
         bool saved = savePng(s.text, desktop.readPixels());
         Log::write(saved ? LogLevel::Info : LogLevel::Error,
@@ -189,6 +149,50 @@ bool runStep(const SessionStep& s, DesktopPlatform& desktop) {
         return false;
     }
     return true;
+}
+
+// The window's frame loop: session steps, events, one world frame, the drawing.
+int playLoop(Run& run, Content& content, DesktopPlatform& desktop, SimulatedAdOverlay& overlay,
+             MainThreadAnalytics& analytics, const PlayOptions& options, const std::vector<SessionStep>& steps,
+             std::ostream& err) {
+    World& world = run.world();
+    world.system<TweenSystem>();  // the game's tweens run in the world's own system
+    content.installAnimationSource();
+    world.setBuildList(content.buildList());
+    desktop.attach(&world);
+    int code = kPassed;
+    if (!world.openScene(options.scene)) {
+        err << "error: scene " << options.scene << " could not be opened\n";
+        code = kBadInput;
+    }
+    std::size_t next = 0;
+    int frame = 0;
+    bool going = code == kPassed;
+    while (going) {
+        for (; next < steps.size() && steps[next].frame <= frame; ++next)
+            if (!runStep(steps[next], desktop)) going = false;
+        if (!going) break;
+        const Uint64 started = SDL_GetPerformanceCounter();
+        if (!desktop.pumpEvents() || Services::application().quitRequested()) break;
+        const double real = desktop.frameSeconds();
+        desktop.panel().recordFrame(real);
+        const double step = options.frameTime > 0 ? options.frameTime : real;
+        world.frame(step);
+        overlay.tick(step);
+        analytics.deliverReady();
+        desktop.drawFrame(world);
+        desktop.present();
+        int target = Services::quality().targetFrameRate();
+        if (target > 0 && Services::quality().vSyncCount() == 0) {
+            double spent = double(SDL_GetPerformanceCounter() - started) / double(SDL_GetPerformanceFrequency());
+            double spare = 1.0 / target - spent;
+            if (spare > 0) SDL_Delay(static_cast<Uint32>(spare * 1000));
+        }
+        ++frame;
+    }
+    world.clear();
+    analytics.deliver();
+    return code;
 }
 
 }  // namespace
@@ -209,7 +213,7 @@ int runPlay(const PlayOptions& options, std::ostream& out, std::ostream& err) {
     std::vector<SessionStep> steps;
     if (!options.eventsPath.empty() && !readSession(options.eventsPath, steps, err)) return kBadInput;
 
-    registerGameTypes();
+    registerModuleTypes(gameModules());
     std::vector<ContentProblem> problems;
     std::unique_ptr<Content> content = Content::open(options.contentDir, problems);
     if (content) content->validateAll(problems);
@@ -224,59 +228,49 @@ int runPlay(const PlayOptions& options, std::ostream& out, std::ostream& err) {
         return kBadInput;
     }
 
-    std::unique_ptr<PlayRun> run = PlayRun::open(options.dataDir, err);
-    if (!run) return kBadInput;
+    const std::string folder = dataFolderFor(options.dataDir, err);
+    if (folder.empty()) return kBadInput;
+    std::unique_ptr<SqlitePreferenceStore> store = SqlitePreferenceStore::open(joinPath(folder, kPreferenceFileName));
 
-    WindowOptions window;
-    window.width = options.width;
-    window.height = options.height;
-    window.fullScreen = options.fullScreen;
-    std::string error;
-    std::unique_ptr<DesktopPlatform> desktop = DesktopPlatform::open(window, content->dir(), error);
-    if (!desktop) {
-        err << "error: " << error << '\n';
-        return kNoDevice;
-    }
-
+    // The console sees the run's log from its first line to its last.
+    auto console = std::make_shared<ConsoleSink>();
+    Log::addSink(console);
+    const bool logWasEnabled = Log::enabled();
+    Log::setEnabled(true);
+    Log::setFrame(0);
     int code = kPassed;
     {
-        World world;
-        TweenSystem tweens(world);
-        content->installAnimationSource();
-        world.setBuildList(content->buildList());
-        desktop->attach(&world);
-        if (!world.openScene(options.scene)) {
-            err << "error: scene " << options.scene << " could not be opened\n";
-            code = kBadInput;
+        // The same modules as the scripted runner, with the window's platform installed in the run
+        // last, so it goes first at the end, after the world and before the SDKs it draws from.
+        const std::uint64_t seed = options.seed ? options.seed : static_cast<std::uint64_t>(SDL_GetPerformanceCounter());
+        Run run(gameModules(), {store.get(), folder, seed});
+        MainThreadAnalytics& analytics = run.keep(std::make_unique<MainThreadAnalytics>(folder));
+        AnalyticsSdk::install(&analytics);
+        SimulatedAdNetwork& ads = run.keep(std::make_unique<SimulatedAdNetwork>());
+        AdSdk::install(&ads);
+        SimulatedAdOverlay& overlay = run.keep(std::make_unique<SimulatedAdOverlay>(ads));
+
+        WindowOptions window;
+        window.width = options.width;
+        window.height = options.height;
+        window.fullScreen = options.fullScreen;
+        std::string error;
+        std::unique_ptr<DesktopPlatform> opened = DesktopPlatform::open(window, content->dir(), error);
+        if (!opened) {
+            err << "error: " << error << '\n';
+            code = kNoDevice;
+        } else {
+            DesktopPlatform& desktop = run.keep(std::move(opened));
+            desktop.setAdSource(&overlay);
+            run.atEnd([&desktop] {
+                desktop.setAdSource(nullptr);
+                desktop.attach(nullptr);
+            });
+            code = playLoop(run, *content, desktop, overlay, analytics, options, steps, err);
         }
-        std::size_t next = 0;
-        int frame = 0;
-        bool going = code == kPassed;
-        while (going) {
-            for (; next < steps.size() && steps[next].frame <= frame; ++next)
-                if (!runStep(steps[next], *desktop)) going = false;
-            if (!going) break;
-            const Uint64 started = SDL_GetPerformanceCounter();
-            if (!desktop->pumpEvents() || Services::application().quitRequested()) break;
-            double real = desktop->frameSeconds();
-            desktop->panel().recordFrame(real);
-            world.frame(options.frameTime > 0 ? options.frameTime : real);
-            run->analytics().deliverReady();
-            desktop->drawFrame(world);
-            desktop->present();
-            int target = Services::quality().targetFrameRate();
-            if (target > 0 && Services::quality().vSyncCount() == 0) {
-                double spent = double(SDL_GetPerformanceCounter() - started) / double(SDL_GetPerformanceFrequency());
-                double spare = 1.0 / target - spent;
-                if (spare > 0) SDL_Delay(static_cast<Uint32>(spare * 1000));
-            }
-            ++frame;
-        }
-        desktop->attach(nullptr);
-        world.clear();
-        run->analytics().deliver();
     }
-    desktop.reset();
+    Log::removeSink(console);
+    Log::setEnabled(logWasEnabled);
     return code;
 }
 

@@ -2,7 +2,7 @@
 // `babygame play`: the game in a window (SDL2, OpenGL ES 3, Dear ImGui, SDL2_mixer).
 //
 //   babygame play [--content DIR] [--scene N] [--data-dir DIR] [--window WxH] [--fullscreen]
-//                 [--events FILE] [--frame-time S]
+//                 [--events FILE] [--frame-time S] [--seed N]
 //
 // The content folder is checked in full before the window opens; a problem is printed with file,
 // object and field and the exit code is kBadInput. A missing display, GL context or audio device
@@ -11,6 +11,7 @@
 //
 // `--events FILE` plays a scripted session for tests (docs/desktop.md): input pushed through
 // SDL's own event queue at given frames, screenshots, and the end of the run.
+#include <cstdint>
 #include <iosfwd>
 #include <string>
 
@@ -26,6 +27,7 @@ struct PlayOptions {
     bool fullScreen = false;
     std::string eventsPath;   // a scripted session, or empty
     double frameTime = 0;     // > 0: every frame advances the world by this much (scripted runs)
+    std::uint64_t seed = 0;   // of the game's random source; 0: from the clock
 };
 
 int runPlay(const PlayOptions& options, std::ostream& out, std::ostream& err);

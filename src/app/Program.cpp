@@ -45,15 +45,23 @@ void addCommonOptions(CLI::App& cmd, RunOptions& options) {
 
 }  // namespace
 
-std::string demoContentDir() {
+namespace {
+
+// A content folder beside the program (an installed copy), else the source tree's.
+std::string contentDir(const char* name) {
     std::error_code ec;
     std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
     if (!ec) {
-        std::filesystem::path beside = exe.parent_path() / "content" / "demo";
+        std::filesystem::path beside = exe.parent_path() / "content" / name;
         if (std::filesystem::is_directory(beside, ec)) return beside.string();
     }
-    return joinPath(BABYGAME_SOURCE_DIR, "content/demo");
+    return joinPath(BABYGAME_SOURCE_DIR, std::string("content/") + name);
 }
+
+}  // namespace
+
+std::string demoContentDir() { return contentDir("demo"); }
+std::string gameContentDir() { return contentDir("game"); }
 
 int runProgram(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
     CLI::App app{"babygame: a baby-care game. Headless jobs: run a play script, or the demonstration.", "babygame"};
@@ -80,7 +88,7 @@ int runProgram(const std::vector<std::string>& args, std::ostream& out, std::ost
     report->add_option("--data-dir", reportDir, "The data folder (holds analytics.jsonl)")->required();
     report->add_option("--format", reportFormat, "table (default) or json")->check(CLI::IsMember({"table", "json"}));
 
-    std::string checkDir = joinPath(BABYGAME_SOURCE_DIR, "content/game");
+    std::string checkDir = gameContentDir();
     CLI::App* check = app.add_subcommand(
         "check-content", "Check every scene of a content folder and that its levels, prices, items and rewards agree");
     check->add_option("DIR", checkDir, "The content folder (default: the shipped game, content/game)");
@@ -105,6 +113,8 @@ int runProgram(const std::vector<std::string>& args, std::ostream& out, std::ost
     play->add_option("--events", playOptions.eventsPath, "A scripted session of input and screenshots (docs/desktop.md)");
     play->add_option("--frame-time", playOptions.frameTime, "Seconds each frame advances the game (default: real time)")
         ->check(CLI::Range(1e-6, 1.0));
+    play->add_option("--seed", playOptions.seed, "Seed of the game's random source (default: from the clock)")
+        ->check(kSeedNumber);
 #endif
 
     try {
@@ -124,7 +134,7 @@ int runProgram(const std::vector<std::string>& args, std::ostream& out, std::ost
     if (*report) return runReport(reportDir, reportFormat == "json" ? ReportFormat::Json : ReportFormat::Table, out, err);
 #ifdef BABYGAME_HAS_DESKTOP
     if (*play || !*demo) {
-        if (playOptions.contentDir.empty()) playOptions.contentDir = demoContentDir();
+        if (playOptions.contentDir.empty()) playOptions.contentDir = gameContentDir();
         if (!windowSize.empty()) parseWindowSize(windowSize, playOptions.width, playOptions.height);
         return runPlay(playOptions, out, err);
     }

@@ -25,5 +25,7 @@ int runProgram(const std::vector<std::string>& args, std::ostream& out, std::ost
 // The demonstration content folder: "content/demo" beside the executable if it is there (an
 // installed copy), else in the source tree the program was built from.
 std::string demoContentDir();
+// The shipped game's content folder ("content/game"), found the same way.
+std::string gameContentDir();
 
 }  // namespace bg

@@ -81,6 +81,7 @@ public:
 private:
     friend class World;
     friend class SceneObject;
+    friend class RoutineScheduler;
     friend void addToList(std::vector<Component*>&, Component&, int);
     friend void removeFromList(std::vector<Component*>&, Component&, int);
 

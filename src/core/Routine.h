@@ -46,6 +46,21 @@ std::size_t cachedBlocks();
 std::exception_ptr& lastFault();
 }  // namespace routine_pool
 
+namespace routine_step {
+// What the step that just ran asks of the scheduler (core/RoutineScheduler.h), which reads it
+// right after the resume and clears it. A one-frame wait writes nothing, so the common step
+// leaves it zero and costs the scheduler one load and one branch. World thread only.
+struct Signal {
+    static constexpr std::uint8_t kKindMask = 0x07;  // a WaitKind; None for a one-frame wait
+    static constexpr std::uint8_t kStopped = 0x80;   // stopped while running: ends after the step
+    static constexpr std::uint8_t kStandIn = 0x40;   // the scheduler's stand-in for an empty entry ran
+    std::uint8_t flags = 0;
+    double seconds = 0;                              // a timed wait's duration
+    const std::function<bool()>* condition = nullptr;  // held by the awaiter in the frame
+};
+inline constinit Signal signal{};
+}  // namespace routine_step
+
 namespace wait {
 struct FrameAwaiter;
 struct TimedAwaiter;
@@ -54,29 +69,19 @@ struct ConditionAwaiter;
 
 class [[nodiscard]] Routine {
 public:
-    // What the routine waits for, written by the awaiter as it suspends. Deciding whether to
-    // resume a routine and resuming it touch the same cache line of the frame.
+    // The promise holds nothing: what a step waits for goes to routine_step::signal, and the
+    // scheduler keeps each routine's state in its own dense arrays.
     struct promise_type {
-        union Wake {
-            double seconds;                          // the wait's duration, then its deadline
-            const std::function<bool()>* condition;  // held by the awaiter in this frame
-        } wake{0.0};
-        WaitKind kind = WaitKind::None;  // None while a step or a condition test runs
-        bool cancelled = false;          // stopped while running: ends when the step returns
-
         Routine get_return_object() { return Routine(std::coroutine_handle<promise_type>::from_promise(*this)); }
         std::suspend_always initial_suspend() noexcept { return {}; }
         std::suspend_always final_suspend() noexcept { return {}; }
-        void return_void() noexcept { kind = WaitKind::Ended; }
+        void return_void() noexcept { routine_step::signal.flags = static_cast<std::uint8_t>(WaitKind::Ended); }
         void unhandled_exception() noexcept {
             routine_pool::lastFault() = std::current_exception();
-            kind = WaitKind::Ended;
+            routine_step::signal.flags = static_cast<std::uint8_t>(WaitKind::Ended);
         }
 
-        // Each wait is recorded here, in the promise itself, rather than by the awaiter through the
-        // coroutine handle: the scheduler reads it right after the step, and a store through a
-        // pointer loaded from the frame would hold that read up. Only the waits in `wait::` can be
-        // awaited.
+        // Only the waits in `wait::` can be awaited.
         std::suspend_always await_transform(wait::FrameAwaiter) noexcept;
         std::suspend_always await_transform(wait::TimedAwaiter) noexcept;
         wait::ConditionAwaiter await_transform(wait::ConditionAwaiter awaiter) noexcept;
@@ -130,7 +135,10 @@ struct TimedAwaiter {
 struct ConditionAwaiter {
     std::function<bool()> condition;
     bool await_ready() const noexcept { return false; }
-    void await_suspend(Routine::Handle h) const noexcept { h.promise().wake.condition = &condition; }
+    void await_suspend(Routine::Handle) const noexcept {
+        routine_step::signal.flags = static_cast<std::uint8_t>(WaitKind::Condition);
+        routine_step::signal.condition = &condition;
+    }
     void await_resume() const noexcept {}
 };
 
@@ -141,20 +149,15 @@ inline ConditionAwaiter until(std::function<bool()> condition) { return {std::mo
 
 }  // namespace wait
 
-inline std::suspend_always Routine::promise_type::await_transform(wait::FrameAwaiter) noexcept {
-    kind = WaitKind::Frame;
-    return {};
-}
+// A one-frame wait writes nothing.
+inline std::suspend_always Routine::promise_type::await_transform(wait::FrameAwaiter) noexcept { return {}; }
 
 inline std::suspend_always Routine::promise_type::await_transform(wait::TimedAwaiter w) noexcept {
-    kind = w.kind;
-    wake.seconds = w.duration;
+    routine_step::signal.flags = static_cast<std::uint8_t>(w.kind);
+    routine_step::signal.seconds = w.duration;
     return {};
 }
 
-inline wait::ConditionAwaiter Routine::promise_type::await_transform(wait::ConditionAwaiter w) noexcept {
-    kind = WaitKind::Condition;
-    return w;
-}
+inline wait::ConditionAwaiter Routine::promise_type::await_transform(wait::ConditionAwaiter w) noexcept { return w; }
 
 }  // namespace bg

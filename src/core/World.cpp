@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <typeinfo>
 
 #include "core/base/Fault.h"
@@ -16,18 +15,6 @@ constexpr double kTimeEpsilon = 1e-9;
 enum ListId { kStartList = 0, kPhysicsList = 1, kUpdateList = 2, kLateList = 3 };
 
 }  // namespace
-
-// Walked every frame. What the routine waits for sits in its frame's promise (core/Routine.h).
-struct World::RoutineEntry {
-    Routine::Handle handle;  // empty once the routine has ended
-};
-
-// Read when stopping routines and reporting faults; index-aligned with the entries.
-struct World::RoutineInfo {
-    Component* owner = nullptr;
-    std::uint64_t id = 0;
-    char name[40] = {};
-};
 
 struct World::PendingLoad {
     int index = -1;
@@ -222,7 +209,7 @@ void World::frame(double realDelta) {
     if (realDelta < 0) realDelta = 0;
     ++time_.frameCount;
     Log::setFrame(time_.frameCount);
-    routinesBeforeFrame_ = routines_.size();
+    routines_.beginFrame();
     time_.realDeltaTime = realDelta;
     time_.deltaTime = realDelta * time_.timeScale;
     time_.realTime += realDelta;
@@ -239,7 +226,7 @@ void World::frame(double realDelta) {
         if (Component* c = updateList_[i]) BG_GUARDED(*c, "update", c->update());
     runSystems(&WorldSystem::update, "update");
 
-    resumeRoutines();
+    routines_.resumeDue();
 
     n = lateList_.size();
     for (std::size_t i = 0; i < n; ++i)
@@ -337,165 +324,14 @@ RoutineId World::startRoutine(Component& owner, Routine routine, std::string_vie
         h.destroy();
         return {};
     }
-    routines_.push_back({h});
-    RoutineInfo& info = routineInfo_.emplace_back();
-    info.owner = &owner;
-    info.id = nextRoutineId_++;
-    std::size_t len = std::min(name.size(), sizeof info.name - 1);
-    std::memcpy(info.name, name.data(), len);
-    ++owner.routineCount_;
-    RoutineId id{info.id};
-    step(routines_.size() - 1);
-    return id;
+    return routines_.start(owner, h, name);
 }
 
-// Runs one step of the routine and settles what it waits for next.
-[[gnu::always_inline]] inline void World::step(std::size_t index) {
-    const Routine::Handle h = routines_[index].handle;
-    Routine::promise_type& p = h.promise();
-    p.kind = WaitKind::None;  // marks it running: stopping it now only flags it
-    h.resume();  // may start routines: routines_ can grow, but the frame stays put
-    if (p.kind != WaitKind::Frame || p.cancelled) [[unlikely]] settleWait(index);
-}
+void World::stopRoutine(Component& owner, RoutineId id) { routines_.stop(owner, id); }
 
-// The less common endings of a step: timed and condition waits, the end of the routine.
-void World::settleWait(std::size_t index) {
-    Routine::promise_type& p = routines_[index].handle.promise();
-    if (p.cancelled) {
-        endAfterStep(index);
-        return;
-    }
-    switch (p.kind) {
-        case WaitKind::Frame: break;
-        case WaitKind::ScaledSeconds: p.wake.seconds = time_.time + std::max(p.wake.seconds, 0.0); break;
-        case WaitKind::RealSeconds: p.wake.seconds = time_.realTime + std::max(p.wake.seconds, 0.0); break;
-        case WaitKind::Condition:
-            if (!p.wake.condition || !*p.wake.condition) {
-                const RoutineInfo& info = routineInfo_[index];
-                Log::warning("Routine " + where(*info.owner, info.name) +
-                             " waits on an empty condition; treated as true");
-                p.kind = WaitKind::Frame;
-            }
-            break;
-        case WaitKind::None: p.kind = WaitKind::Frame; break;  // not reached: only waits can be awaited
-        case WaitKind::Ended: endAfterStep(index); break;
-    }
-}
+void World::stopRoutines(Component& owner) { routines_.stopAll(owner); }
 
-void World::endAfterStep(std::size_t index) {
-    if (routines_[index].handle.promise().kind == WaitKind::Ended) {
-        if (std::exception_ptr fault = std::exchange(routine_pool::lastFault(), nullptr)) {
-            const RoutineInfo& info = routineInfo_[index];
-            faultBoundary([&] { return where(*info.owner, info.name); }, [&] { std::rethrow_exception(fault); });
-        }
-    }
-    finishRoutine(index);
-}
-
-// Tests a condition wait. The test may end this routine (deactivate its object, stop it): it
-// counts as a running step, so that the frame holding the condition outlives the call.
-bool World::conditionMet(std::size_t index) {
-    Routine::promise_type& p = routines_[index].handle.promise();
-    const std::function<bool()>& condition = *p.wake.condition;
-    p.kind = WaitKind::None;  // running, as in a step
-    bool met = false;
-    const bool faulted = !faultBoundary(
-        [&] { return where(*routineInfo_[index].owner, routineInfo_[index].name); }, [&] { met = condition(); });
-    p.kind = WaitKind::Condition;
-    if (faulted || p.cancelled) {
-        finishRoutine(index);
-        return false;
-    }
-    return met;
-}
-
-bool World::waitOver(std::size_t index) {
-    const Routine::promise_type& p = routines_[index].handle.promise();
-    switch (p.kind) {
-        case WaitKind::Frame: return true;
-        case WaitKind::ScaledSeconds: return time_.time + kTimeEpsilon >= p.wake.seconds;
-        case WaitKind::RealSeconds: return time_.realTime + kTimeEpsilon >= p.wake.seconds;
-        case WaitKind::Condition: return conditionMet(index);
-        case WaitKind::None:
-        case WaitKind::Ended: return false;  // not reached: a step settles both
-    }
-    return false;
-}
-
-void World::finishRoutine(std::size_t index) {
-    RoutineEntry& e = routines_[index];
-    if (!e.handle) return;
-    Routine::Handle h = e.handle;
-    e.handle = {};
-    ++endedRoutines_;
-    Component* owner = routineInfo_[index].owner;
-    if (owner->routineCount_ > 0) --owner->routineCount_;
-    h.destroy();
-}
-
-void World::cancelRoutine(std::size_t index) {
-    const Routine::Handle h = routines_[index].handle;
-    if (!h) return;
-    if (h.promise().kind == WaitKind::None) h.promise().cancelled = true;  // running: ends when its step returns
-    else finishRoutine(index);
-}
-
-void World::stopRoutine(Component& owner, RoutineId id) {
-    if (!id || owner.routineCount_ == 0) return;
-    for (std::size_t i = 0; i < routineInfo_.size(); ++i) {
-        if (routineInfo_[i].id == id.value && routineInfo_[i].owner == &owner) {
-            cancelRoutine(i);
-            return;
-        }
-    }
-}
-
-void World::stopRoutines(Component& owner) {
-    if (owner.routineCount_ == 0) return;
-    for (std::size_t i = 0; i < routineInfo_.size(); ++i)
-        if (routineInfo_[i].owner == &owner) cancelRoutine(i);
-}
-
-std::size_t World::routineCount() const {
-    return static_cast<std::size_t>(std::count_if(routines_.begin(), routines_.end(), [](const RoutineEntry& e) {
-        return e.handle && !e.handle.promise().cancelled;
-    }));
-}
-
-// Resumes, in start order, the routines started before this frame whose wait is over. Those
-// started during this frame (in its updates or in this pass) already ran their first step and are
-// left for the next frame, so every wait lasts at least one frame.
-void World::resumeRoutines() {
-    const std::size_t n = std::min(routinesBeforeFrame_, routines_.size());
-    for (std::size_t i = 0; i < n; ++i) {
-        const Routine::Handle h = routines_[i].handle;
-        if (!h) continue;
-        const Routine::promise_type& p = h.promise();
-        if (p.kind != WaitKind::Frame) [[unlikely]] {
-            if (!waitOver(i)) continue;
-        }
-        step(i);
-    }
-    if (endedRoutines_ > 0) compactRoutines();
-}
-
-// Drops ended entries, keeping start order. Only between steps: no entry is running then.
-void World::compactRoutines() {
-    std::size_t out = 0, beforeFrame = 0;
-    for (std::size_t i = 0; i < routines_.size(); ++i) {
-        if (!routines_[i].handle) continue;
-        if (i < routinesBeforeFrame_) ++beforeFrame;
-        if (out != i) {
-            routines_[out] = routines_[i];
-            routineInfo_[out] = routineInfo_[i];
-        }
-        ++out;
-    }
-    routines_.resize(out);
-    routineInfo_.resize(out);
-    routinesBeforeFrame_ = beforeFrame;
-    endedRoutines_ = 0;
-}
+std::size_t World::routineCount() const { return routines_.count(); }
 
 // ------------------------------------------------------------------------------------ teardown
 
@@ -568,7 +404,7 @@ void World::clear() {
     for (SceneObject* root : std::vector<SceneObject*>(roots_.rbegin(), roots_.rend())) destroy(root);
     flushDestroyed();
     compactLists();
-    compactRoutines();
+    routines_.compact();
 }
 
 // ------------------------------------------------------------------------------------ scenes

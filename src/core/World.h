@@ -28,6 +28,7 @@
 
 #include "core/Component.h"
 #include "core/Routine.h"
+#include "core/RoutineScheduler.h"
 #include "core/SceneObject.h"
 
 namespace bg {
@@ -161,8 +162,6 @@ public:
 private:
     friend class SceneObject;
     friend class Component;
-    struct RoutineEntry;
-    struct RoutineInfo;
     struct PendingLoad;
 
     void activateTree(SceneObject& object);
@@ -181,19 +180,10 @@ private:
     void dropFromLists(Component& c);
     void runStarts();
     void runPhysics();
-    void resumeRoutines();
     void compactLists();
     void applySceneChange();
     bool buildScene(int index);
     void runSystems(void (WorldSystem::*hook)(), const char* operation);
-    void step(std::size_t index);
-    void endAfterStep(std::size_t index);
-    bool conditionMet(std::size_t index);
-    bool waitOver(std::size_t index);
-    void settleWait(std::size_t index);
-    void finishRoutine(std::size_t index);
-    void cancelRoutine(std::size_t index);
-    void compactRoutines();
     std::string where(const Component& c, std::string_view operation) const;
     void removeRoot(SceneObject* object);
 
@@ -209,11 +199,7 @@ private:
     std::vector<Component*> removeQueue_;
     std::vector<Component*> removalScratch_;  // end-of-frame work lists, kept to avoid allocation
     std::vector<Handle> handleScratch_;
-    std::vector<RoutineEntry> routines_;    // in start order
-    std::vector<RoutineInfo> routineInfo_;  // index-aligned with routines_
-    std::size_t endedRoutines_ = 0;         // entries to drop at the end of the routine pass
-    std::size_t routinesBeforeFrame_ = 0;   // entries started before this frame began
-    std::uint64_t nextRoutineId_ = 1;
+    RoutineScheduler routines_{time_};
     bool listsDirty_ = false;
     std::vector<WorldSystem*> systems_;
     std::vector<std::unique_ptr<WorldSystem>> owned_;

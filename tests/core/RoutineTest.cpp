@@ -93,6 +93,18 @@ public:
         co_await wait::nextFrame();
         note("unreachable");
     }
+    Routine sleepThenNote(std::string name, Wait kind, double seconds, FrameGuard) {
+        if (kind == Wait::Real) co_await wait::realSeconds(seconds);
+        else co_await wait::seconds(seconds);
+        note(name);
+        co_await wait::nextFrame();
+        note(name + " again");
+    }
+    Routine sleepThenStop(double seconds, RoutineId* victim) {
+        co_await wait::seconds(seconds);
+        note("stopper");
+        stopRoutine(*victim);
+    }
     Routine faults(FrameGuard) {
         co_await wait::nextFrame();
         std::vector<int> slots{1, 2, 3};
@@ -289,6 +301,54 @@ TEST(RoutineOrder, ARoutineStartedByARoutineRunsAtOnceAndNotAgainThatPass) {
     EXPECT_EQ(j.take(), (Lines{"O:update", "O:A1", "O:B1", "O:late"}));
     world.frame(kFrame);
     EXPECT_EQ(j.take(), (Lines{"O:update", "O:B done", "O:late"}));
+}
+
+// Deadlines that fall in one frame, set in an order unlike the start order and on both clocks,
+// still resume in start order, among the routines waiting one frame.
+TEST(RoutineOrder, DueSleepersResumeInStartOrderWhenDeadlinesShareAFrame) {
+    ScopedJournal j;
+    World world;
+    auto* probe = world.createObject("O")->addComponent<RoutineProbe>();
+    // Frame 60 covers scaled and real times in (59/60, 60/60]; every deadline below lands there.
+    probe->startRoutine(probe->sleepThenNote("A", Wait::Scaled, 1.0, FrameGuard(nullptr)), "A");
+    probe->startRoutine(probe->say("B", 100), "B");
+    probe->startRoutine(probe->sleepThenNote("C", Wait::Real, 0.99, FrameGuard(nullptr)), "C");
+    probe->startRoutine(probe->sleepThenNote("D", Wait::Scaled, 0.985, FrameGuard(nullptr)), "D");
+    probe->atUpdate = [&](JournalProbe&) {
+        if (world.time().frameCount == 30)  // deadline 30/60 + 0.5 s: also frame 60
+            probe->startRoutine(probe->sleepThenNote("E", Wait::Scaled, 0.5, FrameGuard(nullptr)), "E");
+        if (world.time().frameCount == 45)  // frame 59: one frame early, and before the others
+            probe->startRoutine(probe->sleepThenNote("F", Wait::Scaled, 0.23, FrameGuard(nullptr)), "F");
+    };
+    for (int i = 0; i < 58; ++i) world.frame(kFrame);
+    j.take();
+    world.frame(kFrame);
+    EXPECT_EQ(j.take(), (Lines{"O:update", "O:B59", "O:F", "O:late"}));
+    world.frame(kFrame);
+    EXPECT_EQ(j.take(), (Lines{"O:update", "O:A", "O:B60", "O:C", "O:D", "O:E", "O:F again", "O:late"}));
+    world.frame(kFrame);
+    EXPECT_EQ(j.take(), (Lines{"O:update", "O:A again", "O:B61", "O:C again", "O:D again", "O:E again", "O:late"}));
+    EXPECT_EQ(world.routineCount(), 1u);
+}
+
+// A sleeper that is due in this frame but stopped by a routine resumed before it in the same
+// pass does not resume, and its frame is destroyed at once.
+TEST(RoutineOrder, DueSleeperStoppedEarlierInThePassDoesNotResume) {
+    ScopedJournal j;
+    bool destroyed = false;
+    World world;
+    auto* probe = world.createObject("O")->addComponent<RoutineProbe>();
+    RoutineId victim;
+    probe->startRoutine(probe->sleepThenStop(0.5, &victim), "stopper");
+    victim = probe->startRoutine(probe->sleepThenNote("victim", Wait::Scaled, 0.5, FrameGuard(&destroyed)), "victim");
+    for (int i = 0; i < 29; ++i) world.frame(kFrame);
+    EXPECT_FALSE(destroyed);
+    j.take();
+    world.frame(kFrame);
+    EXPECT_EQ(j.take(), (Lines{"O:update", "O:stopper", "O:late"}));
+    EXPECT_TRUE(destroyed);
+    EXPECT_EQ(world.routineCount(), 0u);
+    EXPECT_EQ(probe->runningRoutines(), 0u);
 }
 
 // ------------------------------------------------------------------------------ ending

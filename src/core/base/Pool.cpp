@@ -47,10 +47,13 @@ void BlockPool::release(void* block, std::size_t size) noexcept {
 }
 
 // Carves a new chunk into blocks, linked in address order so that the next allocations are
-// adjacent.
+// adjacent. Each chunk of a class is twice the last, up to kMaxChunkBytes.
 void BlockPool::refill(std::size_t sizeClass) {
     const std::size_t blockBytes = (sizeClass + 1) * kGranule;
-    const std::size_t count = kChunkBytes / blockBytes > 4 ? kChunkBytes / blockBytes : 4;
+    std::size_t& chunkBytes = nextChunkBytes_[sizeClass];
+    if (chunkBytes == 0) chunkBytes = kChunkBytes;
+    const std::size_t count = chunkBytes / blockBytes > 4 ? chunkBytes / blockBytes : 4;
+    chunkBytes = chunkBytes * 2 <= kMaxChunkBytes ? chunkBytes * 2 : kMaxChunkBytes;
     auto* chunk = static_cast<unsigned char*>(::operator new(count * blockBytes, std::align_val_t{64}));
     chunks_.push_back(chunk);
     FreeBlock* next = heads_[sizeClass];

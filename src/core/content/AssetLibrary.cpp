@@ -284,7 +284,7 @@ private:
             return ok ? m : nullptr;
         }
         // Animation set.
-        ok = only(v, {"states", "defaultState"});
+        ok = only(v, {"states", "defaultState", "moveSpeed", "posture", "moveState"});
         auto set = std::make_shared<AnimationSet>(name);
         std::set<std::string, std::less<>> seen;
         if (auto it = v.find("states"); it != v.end()) {
@@ -330,6 +330,25 @@ private:
             if (set->defaultState.empty() && !set->states.empty()) set->defaultState = set->states.front().name;
             else if (!set->defaultState.empty() && !seen.contains(set->defaultState)) {
                 member("defaultState", "\"" + set->defaultState + "\" is not one of the set's states");
+                ok = false;
+            }
+        } else {
+            ok = false;
+        }
+        double speed = 0, posture = 1;
+        ok = number(v, "moveSpeed", speed, 0.0) && ok;
+        bool postureOk = number(v, "posture", posture, 0.0);
+        if (postureOk && !(posture > 0 && posture <= 1)) {
+            member("posture", "expected a share of the standing height, more than 0 and at most 1, got " +
+                                  json(posture).dump());
+            postureOk = false;
+        }
+        ok = postureOk && ok;
+        set->moveSpeed = float(speed);
+        set->posture = float(posture);
+        if (string(v, "moveState", set->moveState)) {
+            if (!set->moveState.empty() && !seen.contains(set->moveState)) {
+                member("moveState", "\"" + set->moveState + "\" is not one of the set's states");
                 ok = false;
             }
         } else {

@@ -86,6 +86,12 @@ public:
     };
     std::vector<State> states;
     std::string defaultState;
+    // How a character moving under this set goes (core/models/CharacterMotion.h): its speed at a
+    // full stick in world units per second, its height as a share of its standing height, and the
+    // state played while it moves (empty: the default state throughout).
+    float moveSpeed = 0.0f;
+    float posture = 1.0f;
+    std::string moveState;
 };
 
 }  // namespace bg

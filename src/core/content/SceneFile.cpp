@@ -1,5 +1,6 @@
 #include "core/content/SceneFile.h"
 
+#include <filesystem>
 #include <set>
 #include <unordered_map>
 #include <unordered_set>
@@ -113,6 +114,7 @@ public:
 
     std::vector<SceneObject*> roots() const {
         std::vector<SceneObject*> out;
+        out.reserve(rootCount());
         for (const Node& n : nodes_)
             if (n.parent < 0) out.push_back(n.built);
         return out;
@@ -121,6 +123,7 @@ public:
     // The roots' authored active flags, in file order: onCreate and onEnable run from here.
     void activate() {
         std::vector<std::pair<Weak<SceneObject>, bool>> roots;
+        roots.reserve(rootCount());
         for (const Node& n : nodes_)
             if (n.parent < 0) roots.emplace_back(Weak<SceneObject>(n.built), n.active);
         for (auto& [root, active] : roots)
@@ -231,6 +234,12 @@ public:
 
 private:
     static constexpr int kAmbiguous = -1;
+
+    std::size_t rootCount() const {
+        std::size_t count = 0;
+        for (const Node& n : nodes_) count += n.parent < 0;
+        return count;
+    }
 
     void report(std::string object, std::string field, std::string message) {
         problems_.push_back({file_, std::move(object), std::move(field), std::move(message)});
@@ -462,8 +471,10 @@ bool checkSceneText(std::string_view text, const std::string& fileName, AssetLib
 }
 
 namespace {
-// The real build of a checked loader, then the roots' authored active flags.
-bool buildChecked(World& world, SceneLoader& loader, const std::string& fileName, std::vector<SceneObject*>* roots) {
+
+// The building half of a load, on a loader whose check passed: the real build, then the roots'
+// authored active flags.
+bool buildChecked(SceneLoader& loader, World& world, const std::string& fileName, std::vector<SceneObject*>* roots) {
     if (!loader.build(world)) {
         // Cannot happen after a clean check (same document, same steps); if it does, take the
         // half-made objects away before anything of them runs.
@@ -484,8 +495,43 @@ bool loadSceneText(World& world, std::string_view text, const std::string& fileN
     if (!doc) return false;
     SceneLoader loader(fileName, assets, problems);
     if (!check(loader, *doc)) return false;
-    return buildChecked(world, loader, fileName, roots);
+    return buildChecked(loader, world, fileName, roots);
 }
+
+// The document and the loader that checked it: the loader's nodes point into the document, and
+// every build reads the fields from it again.
+struct SceneTemplate::Impl {
+    Impl(std::string name, json document, AssetLibrary& assets)
+        : file(std::move(name)), doc(std::move(document)), loader(file, assets, problems) {}
+    std::string file;
+    json doc;
+    std::vector<ContentProblem> problems;  // the loader's; empty after a clean check
+    SceneLoader loader;
+};
+
+SceneTemplate::SceneTemplate(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
+SceneTemplate::~SceneTemplate() = default;
+
+std::unique_ptr<SceneTemplate> SceneTemplate::fromText(std::string_view text, const std::string& fileName,
+                                                       AssetLibrary& assets, std::vector<ContentProblem>& problems) {
+    std::optional<json> doc = parseScene(text, fileName, problems);
+    if (!doc) return nullptr;
+    auto impl = std::make_unique<Impl>(fileName, std::move(*doc), assets);
+    if (!check(impl->loader, impl->doc)) {
+        problems.insert(problems.end(), impl->problems.begin(), impl->problems.end());
+        return nullptr;
+    }
+    return std::unique_ptr<SceneTemplate>(new SceneTemplate(std::move(impl)));
+}
+
+bool SceneTemplate::build(World& world, std::vector<ContentProblem>& problems, std::vector<SceneObject*>* roots) {
+    impl_->problems.clear();
+    const bool ok = buildChecked(impl_->loader, world, impl_->file, roots);
+    problems.insert(problems.end(), impl_->problems.begin(), impl_->problems.end());
+    return ok;
+}
+
+const std::string& SceneTemplate::fileName() const { return impl_->file; }
 
 bool loadSceneFile(World& world, const std::string& path, AssetLibrary& assets, std::vector<ContentProblem>& problems,
                    std::vector<SceneObject*>* roots) {
@@ -610,51 +656,44 @@ struct Content::State {
     std::vector<Scene> scenes;
     AssetLibrary assets;
 
-    bool validate(int index, std::vector<ContentProblem>& problems) {
+    // One template per scene file, kept while the file's modification time and size stay the
+    // same: a scene is read, parsed and checked once, not at every check and load.
+    struct Cached {
+        std::filesystem::file_time_type modified;
+        std::uintmax_t size = 0;
+        std::unique_ptr<SceneTemplate> scene;
+    };
+    std::unordered_map<std::string, Cached> templates;  // by file path
+
+    SceneTemplate* sceneTemplate(int index, std::vector<ContentProblem>& problems) {
+        if (index < 0 || static_cast<std::size_t>(index) >= scenes.size()) {
+            read(index, problems);  // reports it
+            return nullptr;
+        }
+        const std::string path = joinPath(dir, scenes[static_cast<std::size_t>(index)].file);
+        std::error_code error;
+        const auto modified = std::filesystem::last_write_time(path, error);
+        const std::uintmax_t size = error ? 0 : std::filesystem::file_size(path, error);
+        auto cached = templates.find(path);
+        if (!error && cached != templates.end() && cached->second.modified == modified && cached->second.size == size)
+            return cached->second.scene.get();
+        if (cached != templates.end()) templates.erase(cached);
         std::optional<std::string> text = read(index, problems);
-        return text && checkSceneText(*text, scenes[static_cast<std::size_t>(index)].file, assets, problems);
+        if (!text) return nullptr;
+        std::unique_ptr<SceneTemplate> scene =
+            SceneTemplate::fromText(*text, scenes[static_cast<std::size_t>(index)].file, assets, problems);
+        if (!scene) return nullptr;
+        Cached& entry = templates[path];
+        entry = {modified, size, std::move(scene)};
+        if (error) entry.size = static_cast<std::uintmax_t>(-1);  // unknown: never matches, read again next time
+        return entry.scene.get();
     }
+
+    bool validate(int index, std::vector<ContentProblem>& problems) { return sceneTemplate(index, problems) != nullptr; }
 
     bool load(World& world, int index, std::vector<ContentProblem>& problems) {
-        std::optional<std::string> text = read(index, problems);
-        return text && loadSceneText(world, *text, scenes[static_cast<std::size_t>(index)].file, assets, problems);
-    }
-
-    // A scene change: read, parse and check once (the scratch build), keeping the checked
-    // document and loader, so that the build that follows makes the real objects straight away.
-    struct Prepared {
-        int index = -1;
-        std::string file;
-        std::vector<ContentProblem> problems;  // the loader reports here
-        json doc;
-        std::unique_ptr<SceneLoader> loader;
-    };
-    std::unique_ptr<Prepared> prepared;
-
-    bool prepare(int index, std::vector<ContentProblem>& problems) {
-        prepared.reset();
-        std::optional<std::string> text = read(index, problems);
-        if (!text) return false;
-        auto p = std::make_unique<Prepared>();
-        p->index = index;
-        p->file = scenes[static_cast<std::size_t>(index)].file;
-        std::optional<json> doc = parseScene(*text, p->file, problems);
-        if (!doc) return false;
-        p->doc = std::move(*doc);
-        p->loader = std::make_unique<SceneLoader>(p->file, assets, p->problems);
-        const bool ok = check(*p->loader, p->doc);
-        problems.insert(problems.end(), p->problems.begin(), p->problems.end());
-        p->problems.clear();
-        if (ok) prepared = std::move(p);
-        return ok;
-    }
-
-    bool buildPrepared(World& world, int index, std::vector<ContentProblem>& problems) {
-        std::unique_ptr<Prepared> p = std::move(prepared);
-        if (!p || p->index != index) return load(world, index, problems);  // built without a check
-        const bool ok = buildChecked(world, *p->loader, p->file, nullptr);
-        problems.insert(problems.end(), p->problems.begin(), p->problems.end());
-        return ok;
+        SceneTemplate* scene = sceneTemplate(index, problems);
+        return scene && scene->build(world, problems);
     }
 
     std::optional<std::string> read(int index, std::vector<ContentProblem>& problems) {
@@ -731,13 +770,13 @@ std::vector<SceneEntry> Content::buildList() {
         entry.name = state_->scenes[i].name;
         entry.check = [state = state_, index] {
             std::vector<ContentProblem> problems;
-            bool ok = state->prepare(index, problems);
+            bool ok = state->validate(index, problems);
             logProblems(problems);
             return ok;
         };
         entry.build = [state = state_, index](World& world) {
             std::vector<ContentProblem> problems;
-            bool ok = state->buildPrepared(world, index, problems);
+            bool ok = state->load(world, index, problems);
             logProblems(problems);
             return ok;
         };

@@ -23,10 +23,13 @@
 //  - Building creates every object inactive, adds the components and sets their fields, and only
 //    then applies the roots' authored active flags, so onCreate and onEnable run with every field
 //    (and every referenced object) in place.
-//  - A scene change through the build list reads and parses the file once and builds it twice:
-//    the check builds into the scratch world, then the real build reuses the checked document.
-//    Component constructors therefore run twice per load (the scratch world and the real one) and
-//    must not touch anything outside the component; a component's work starts in onCreate.
+//  - A content folder keeps each checked scene as a template (the parsed document and the loader
+//    that checked it), until the file's modification time or size changes. The first change to a
+//    scene reads and parses the file once and builds it twice: the check builds into the scratch
+//    world, then the real build reuses the checked document. Later changes to the same unchanged
+//    scene build it once, from the template. Component constructors therefore run once or twice
+//    per load and must not touch anything outside the component; a component's work starts in
+//    onCreate.
 #include <memory>
 #include <string>
 #include <string_view>
@@ -89,6 +92,30 @@ bool loadSceneText(World& world, std::string_view text, const std::string& fileN
 // Only the check of loadSceneText: true if the text would load.
 bool checkSceneText(std::string_view text, const std::string& fileName, AssetLibrary& assets,
                     std::vector<ContentProblem>& problems);
+
+// A scene read, parsed and checked once, to be built again and again without any of that: each
+// build gives what a first load of the same text gives (objects, fields, references, events,
+// active flags, the lifecycle calls in the same order). Content folders keep one per scene file
+// and read the file again only when it changes, so a scene that reloads itself (a restart, the
+// next level) costs only the building.
+class SceneTemplate {
+public:
+    // nullptr, with every problem in `problems`, if the text would not load.
+    static std::unique_ptr<SceneTemplate> fromText(std::string_view text, const std::string& fileName,
+                                                   AssetLibrary& assets, std::vector<ContentProblem>& problems);
+    ~SceneTemplate();
+    SceneTemplate(const SceneTemplate&) = delete;
+    SceneTemplate& operator=(const SceneTemplate&) = delete;
+
+    // As loadSceneText after its check. `assets` (given to fromText) must still be alive.
+    bool build(World& world, std::vector<ContentProblem>& problems, std::vector<SceneObject*>* roots = nullptr);
+    const std::string& fileName() const;
+
+private:
+    struct Impl;
+    explicit SceneTemplate(std::unique_ptr<Impl> impl);
+    std::unique_ptr<Impl> impl_;
+};
 
 // Writes the given roots (and everything below) in the scene format. References are written as
 // paths from these roots; an object whose path is not unique gets a generated "id" when something

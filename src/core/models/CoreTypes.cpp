@@ -2,6 +2,7 @@
 
 #include "core/models/Animation.h"
 #include "core/models/Audio.h"
+#include "core/models/CharacterMotion.h"
 
 namespace bg {
 
@@ -10,6 +11,7 @@ void registerCoreTypes() {
     registerWidgetTypes();
     registerPhysicsTypes();
     registerAnimationTypes();
+    registerCharacterMotionTypes();
     registerRenderTypes();
     registerTweenTypes();
 }

@@ -34,7 +34,14 @@ public:
     int width() const override { return set_.width > 0 ? set_.width : windowSize().width; }
     int height() const override { return set_.height > 0 ? set_.height : windowSize().height; }
     bool fullScreen() const override { return (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0; }
-    void setFullScreen(bool on) override { SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0); }
+    // The game asks for full screen as it starts, as a phone game does; on the desktop the window
+    // is the player's (--window, --fullscreen), so the request is noted once and the window kept.
+    void setFullScreen(bool on) override {
+        if (on == fullScreen() || told_) return;
+        told_ = true;
+        Log::info(std::string("Screen: the game asks for ") + (on ? "full screen" : "a window") +
+                  "; the window stays as it was opened (--fullscreen chooses)");
+    }
     void setResolution(int w, int h, bool on) override {
         if (w <= 0 || h <= 0) {
             Log::error("Screen: resolution " + std::to_string(w) + "x" + std::to_string(h) + " refused: sizes must be positive");
@@ -64,6 +71,7 @@ private:
     SDL_Window* window_;
     Resolution set_;
     int sleep_ = kSystemSleep;
+    bool told_ = false;
 };
 
 class DesktopPlatform::Device final : public DeviceService {
@@ -226,6 +234,7 @@ bool DesktopPlatform::pumpEvents() {
 
 void DesktopPlatform::handleEvent(const SDL_Event& e) {
     ImGui_ImplSDL2_ProcessEvent(&e);
+    widgets_->noteKey(e);
     if (e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_F1 && !e.key.repeat) {
         panel_->toggle();
         return;

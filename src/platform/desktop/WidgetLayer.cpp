@@ -219,15 +219,21 @@ bool WidgetLayer::handle(const SDL_Event& e) {
     }
 }
 
+void WidgetLayer::noteKey(const SDL_Event& e) {
+    if (e.type == SDL_KEYDOWN) heldKeys_.insert(int(e.key.keysym.scancode));
+    else if (e.type == SDL_KEYUP) heldKeys_.erase(int(e.key.keysym.scancode));
+    else if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) heldKeys_.clear();
+}
+
 void WidgetLayer::updateMoveAxis() {
-    const Uint8* keys = SDL_GetKeyboardState(nullptr);
+    auto keys = [this](SDL_Scancode code) { return heldKeys_.contains(int(code)); };
     glm::vec2 axis(0);
     SceneObject* f = focused_.get();
     bool sliderFocused = f && enabledComponent<Slider>(*f);
-    if (keys[SDL_SCANCODE_A] || (!sliderFocused && keys[SDL_SCANCODE_LEFT])) axis.x -= 1;
-    if (keys[SDL_SCANCODE_D] || (!sliderFocused && keys[SDL_SCANCODE_RIGHT])) axis.x += 1;
-    if (keys[SDL_SCANCODE_W] || keys[SDL_SCANCODE_UP]) axis.y += 1;
-    if (keys[SDL_SCANCODE_S] || keys[SDL_SCANCODE_DOWN]) axis.y -= 1;
+    if (keys(SDL_SCANCODE_A) || (!sliderFocused && keys(SDL_SCANCODE_LEFT))) axis.x -= 1;
+    if (keys(SDL_SCANCODE_D) || (!sliderFocused && keys(SDL_SCANCODE_RIGHT))) axis.x += 1;
+    if (keys(SDL_SCANCODE_W) || keys(SDL_SCANCODE_UP)) axis.y += 1;
+    if (keys(SDL_SCANCODE_S) || keys(SDL_SCANCODE_DOWN)) axis.y -= 1;
     if (stickHeld_ && stickRadius_ > 0) {
         glm::vec2 d = (stickKnob_ - stickCentre_) / stickRadius_;
         axis += glm::vec2(d.x, -d.y);  // window y grows downwards

@@ -21,6 +21,7 @@
 // move the focused slider by a tenth of its range. Touches arrive as SDL's mouse events. WASD,
 // the arrow keys and the joystick set Input's movement stick; Escape presses the back key.
 #include <string>
+#include <set>
 #include <vector>
 
 #include <glm/vec2.hpp>
@@ -51,6 +52,9 @@ public:
     bool handle(const SDL_Event& event);
     // Sets the movement stick from the keys held and the joystick.
     void updateMoveAxis();
+    // Notes a key going down or up (every key event, also those something else takes), and lets
+    // go of every key when the window loses the keyboard.
+    void noteKey(const SDL_Event& e);
     void draw(ImDrawList& list) const;
 
     // A widget's laid-out rectangle in window pixels (top-left origin): x, y, width, height.
@@ -90,6 +94,9 @@ private:
     // The joystick: shown while the scene has a character body.
     bool stickShown_ = false;
     bool stickHeld_ = false;
+    // Movement keys held, from the key events themselves: SDL's keyboard state misses keys pushed
+    // into its queue (scripted sessions), and this way both take the same path.
+    std::set<int> heldKeys_;
     glm::vec2 stickCentre_{0}, stickKnob_{0};
     float stickRadius_ = 60;
 };

@@ -20,7 +20,9 @@ struct Counted : Component {
 
 void write(const std::string& path, const std::string& text) { ASSERT_TRUE(replaceFile(path, text)); }
 
-TEST(SceneBuildCount, EachSceneChangeBuildsTwiceAndParsesOnce) {
+// A scene's first change builds it twice (the check's scratch world, then for real) from one parse;
+// later changes to the unchanged file build it once, from the template the check left.
+TEST(SceneBuildCount, FirstChangeBuildsTwiceLaterOnesOnceFromTheTemplate) {
     registerType<Counted>("Counted");
     test::ScopedLogCapture log;
     bg::Run run({});
@@ -48,7 +50,8 @@ TEST(SceneBuildCount, EachSceneChangeBuildsTwiceAndParsesOnce) {
         ASSERT_TRUE(world.loadScene(change % 2));
         world.frame(0.02);
         EXPECT_EQ(world.activeSceneIndex(), change % 2);
-        EXPECT_EQ(Counted::constructed, 2 * 2) << "scene change " << change;
+        const int builds = change == 1 ? 2 : 1;  // B is new at change 1; A and B are templates after
+        EXPECT_EQ(Counted::constructed, 2 * builds) << "scene change " << change;
     }
 }
 
@@ -74,11 +77,11 @@ TEST(SceneBuildCount, ABrokenSceneStillNeverReplacesAWorkingOne) {
     EXPECT_NE(world.find("Kept"), nullptr);
     EXPECT_EQ(world.find("X"), nullptr);
     EXPECT_EQ(Counted::constructed, 0);
-    // The failed check leaves nothing prepared behind: the next change builds what it checks.
+    // The failed check leaves nothing behind: the next change builds A again, from its template.
     ASSERT_TRUE(world.loadScene(0));
     world.frame(0.02);
     EXPECT_NE(world.find("Kept"), nullptr);
-    EXPECT_EQ(Counted::constructed, 2);
+    EXPECT_EQ(Counted::constructed, 1);
 }
 
 }  // namespace

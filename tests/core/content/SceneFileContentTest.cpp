@@ -3,6 +3,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include <unistd.h>
+
 #include "core/models/Animation.h"
 #include "core/models/Audio.h"
 #include "core/models/CoreTypes.h"
@@ -148,6 +150,57 @@ TEST(SceneFileContent, BuildListWithADuplicateKeyIsReported) {
     EXPECT_EQ(problems[0].file, "build.json");
     EXPECT_NE(problems[0].message.find("duplicate key \"file\" in the object at /scenes/0"), std::string::npos)
         << problemText(problems);
+}
+
+// A content folder reads, parses and checks a scene file once, and again only when the file
+// changes: a reload of an unchanged scene builds from its template, an edited file is read anew,
+// and an edit that breaks it keeps the current scene as before.
+TEST(SceneFileContent, SceneFilesAreReadAgainOnlyWhenTheyChange) {
+    registerCoreTypes();
+    test::ScopedLogCapture log;
+    auto dir = std::filesystem::temp_directory_path() / ("babygame-template-test-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir / "scenes");
+    const auto scene = dir / "scenes" / "level.json";
+    auto write = [&](const std::string& text, int secondsLater) {
+        const auto before = std::filesystem::exists(scene) ? std::filesystem::last_write_time(scene)
+                                                            : std::filesystem::file_time_type::clock::now();
+        { std::ofstream(scene) << text; }
+        std::filesystem::last_write_time(scene, before + std::chrono::seconds(secondsLater));
+    };
+    write(R"({"objects": [{"name": "Level1"}]})", 0);
+    { std::ofstream(dir / "build.json") << R"({"scenes": [{"name": "level", "file": "scenes/level.json"}]})"; }
+    std::vector<ContentProblem> problems;
+    auto content = Content::open(dir.string(), problems);
+    ASSERT_TRUE(content) << problemText(problems);
+    World world;
+    world.setBuildList(content->buildList());
+    ASSERT_TRUE(world.openScene(0));
+    EXPECT_NE(world.find("Level1"), nullptr);
+
+    // The same size and modification time: the template is used, whatever the file now says.
+    // (Nothing writes a scene file behind the loader's back this way; it shows no read happens.)
+    const auto stamp = std::filesystem::last_write_time(scene);
+    { std::ofstream(scene) << R"({"objects": [{"name": "Level2"}]})"; }
+    std::filesystem::last_write_time(scene, stamp);
+    world.loadScene(0);
+    world.frame(0.1);
+    EXPECT_NE(world.find("Level1"), nullptr);
+    EXPECT_EQ(world.find("Level2"), nullptr);
+
+    write(R"({"objects": [{"name": "Level3"}, {"name": "Extra"}]})", 2);
+    world.loadScene(0);
+    world.frame(0.1);
+    EXPECT_EQ(world.find("Level1"), nullptr);
+    EXPECT_NE(world.find("Level3"), nullptr);
+    EXPECT_NE(world.find("Extra"), nullptr);
+
+    write(R"({"objects": [{"name": "Level4", "colour": 3}]})", 2);
+    world.loadScene(0);
+    world.frame(0.1);
+    EXPECT_NE(world.find("Level3"), nullptr);
+    EXPECT_EQ(world.find("Level4"), nullptr);
+    EXPECT_TRUE(log->contains(LogLevel::Error, "scenes/level.json: Level4: colour: unknown member"));
     std::filesystem::remove_all(dir);
 }
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <filesystem>
 #include <fstream>
 
@@ -260,6 +262,58 @@ TEST_F(SceneFileTest, EveryFieldKindSurvivesARoundTrip) {
     EXPECT_EQ(saveScene(againRoots), saved);
 }
 
+// Every object's path, flags and components, in creation order: what a load made, beyond the
+// fields that saveScene writes.
+std::vector<std::string> shape(const World& world) {
+    std::vector<std::string> out;
+    std::function<void(const SceneObject&)> walk = [&](const SceneObject& o) {
+        std::string line = o.path() + (o.activeSelf() ? " self" : "") + (o.activeInHierarchy() ? " live" : "");
+        for (const auto& c : o.components())
+            line += " " + std::string(c->typeName()) + (c->enabled() ? "+" : "-") + (c->activeAndEnabled() ? "*" : "");
+        out.push_back(line);
+        for (const SceneObject* child : o.children()) walk(*child);
+    };
+    for (const SceneObject* root : world.roots()) walk(*root);
+    return out;
+}
+
+// A scene built from its template, again and again, is what a first load of the text builds:
+// the same objects and flags, the same fields, references into its own world (not into the one
+// built before), and events that call into it.
+TEST_F(SceneFileTest, ATemplateBuildsWhatAFirstLoadBuilds) {
+    World first;
+    std::vector<SceneObject*> firstRoots;
+    ASSERT_TRUE(load(first, kEveryKind, &firstRoots)) << problemText();
+    std::unique_ptr<SceneTemplate> scene = SceneTemplate::fromText(kEveryKind, "test.json", assets, problems);
+    ASSERT_TRUE(scene) << problemText();
+    const int firstValue = first.find("Root/Panel/Button")->getComponent<Counter>()->value;
+    ASSERT_NE(firstValue, 5);
+    for (int round = 0; round < 2; ++round) {
+        World world;
+        std::vector<SceneObject*> roots;
+        ASSERT_TRUE(scene->build(world, problems, &roots)) << problemText();
+        EXPECT_EQ(shape(world), shape(first)) << "round " << round;
+        EXPECT_EQ(saveScene(roots), saveScene(firstRoots)) << "round " << round;
+        auto* every = roots.at(0)->getComponent<EveryField>();
+        ASSERT_NE(every, nullptr);
+        EXPECT_EQ(every->target.get(), world.find("Root/Panel/Button"));
+        EXPECT_EQ(every->counters.at(0).get(), world.find("Root/Panel/Button")->getComponent<Counter>());
+        every->onDone.invoke();
+        EXPECT_EQ(world.find("Root/Panel/Button")->getComponent<Counter>()->value, 5);
+        EXPECT_EQ(first.find("Root/Panel/Button")->getComponent<Counter>()->value, firstValue);
+    }
+    EXPECT_TRUE(problems.empty()) << problemText();
+}
+
+TEST_F(SceneFileTest, ATemplateIsOnlyMadeFromASceneThatLoads) {
+    std::unique_ptr<SceneTemplate> scene = SceneTemplate::fromText(
+        R"({"objects": [{"name": "A", "components": [{"type": "Counter", "fields": {"value": "five"}}]}]})",
+        "test.json", assets, problems);
+    EXPECT_EQ(scene, nullptr);
+    ASSERT_EQ(problems.size(), 1u);
+    EXPECT_EQ(problems[0].field, "Counter.value");
+}
+
 // The hand-written forms load to the same values as the saved ones.
 TEST_F(SceneFileTest, ColoursByHexAndRotationsByEulerAngles) {
     World world;
@@ -495,6 +549,40 @@ TEST_F(SceneFileTest, AssetLibraryRejectsABrokenFileWhole) {
                                                 "materials.m.color", "animationSets.a.states[1].name",
                                                 "animationSets.a.defaultState"}));
     EXPECT_EQ(library.size(), 0u);
+}
+
+TEST_F(SceneFileTest, AnimationSetMotionIsReadAndCheckedField) {
+    AssetLibrary library;
+    std::vector<ContentProblem> found;
+    ASSERT_TRUE(library.loadText(R"({"animationSets": {
+      "crawl": {"states": [{"name": "idle"}, {"name": "crawl"}], "moveSpeed": 0.7, "posture": 0.55, "moveState": "crawl"},
+      "plain": {"states": [{"name": "idle"}]}}})", "assets.json", found));
+    auto crawl = library.find<AnimationSet>("crawl");
+    ASSERT_TRUE(crawl);
+    EXPECT_FLOAT_EQ(crawl->moveSpeed, 0.7f);
+    EXPECT_FLOAT_EQ(crawl->posture, 0.55f);
+    EXPECT_EQ(crawl->moveState, "crawl");
+    auto plain = library.find<AnimationSet>("plain");
+    EXPECT_FLOAT_EQ(plain->moveSpeed, 0.0f);  // a set without motion keeps its character still
+    EXPECT_FLOAT_EQ(plain->posture, 1.0f);
+
+    struct Case {
+        const char* members;
+        const char* field;
+    };
+    for (const Case& c : {Case{R"("moveSpeed": -1)", "animationSets.a.moveSpeed"},
+                          Case{R"("posture": 0)", "animationSets.a.posture"},
+                          Case{R"("posture": 1.5)", "animationSets.a.posture"},
+                          Case{R"("moveState": "run")", "animationSets.a.moveState"}}) {
+        SCOPED_TRACE(c.members);
+        AssetLibrary broken;
+        found.clear();
+        EXPECT_FALSE(broken.loadText(std::string(R"({"animationSets": {"a": {"states": [{"name": "idle"}], )") +
+                                         c.members + "}}}",
+                                     "assets.json", found));
+        ASSERT_EQ(found.size(), 1u);
+        EXPECT_EQ(found[0].field, c.field);
+    }
 }
 
 }  // namespace

@@ -325,3 +325,56 @@ TEST(DesktopPlay, DocumentedSessionRuns) {
 
 }  // namespace
 }  // namespace bg
+
+namespace bg {
+namespace {
+
+// The shipped game through `babygame play` itself (its run, modules and ad network), offscreen:
+// one screenshot at a fixed frame of a fresh data folder, against its golden image.
+struct ShippedCase {
+    const char* name;
+    int scene;
+    int frame;
+    bool levelZero;  // the data folder holds level 0 as the selected level (the gameplay scene)
+};
+
+class ShippedGolden : public testing::TestWithParam<ShippedCase> {};
+
+TEST_P(ShippedGolden, ScreenMatchesGoldenImage) {
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+    const ShippedCase& c = GetParam();
+    const std::string content = std::string(BABYGAME_SOURCE_DIR) + "/content/game";
+    const std::string dir = kOutput + "/shipped-" + c.name;
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    std::ostringstream out, err;
+    if (c.levelZero) {
+        std::ofstream(dir + "/seed.script") << "pref set int SelectedLevel 0\npref set int TotalLevelsUnlocked 0\n";
+        ASSERT_EQ(runProgram({"run", "--content", content, "--data-dir", dir + "/data", "--script", dir + "/seed.script"},
+                             out, err),
+                  kPassed)
+            << err.str();
+    }
+    const std::string shot = dir + "/shot.png";
+    std::ofstream(dir + "/session.events") << c.frame << " screenshot " << shot << "\n" << c.frame + 1 << " quit\n";
+    ASSERT_EQ(runProgram({"play", "--content", content, "--scene", std::to_string(c.scene), "--window", "320x180",
+                          "--data-dir", dir + "/data", "--events", dir + "/session.events", "--frame-time", "0.02",
+                          "--seed", "3"},
+                         out, err),
+              kPassed)
+        << err.str();
+    std::string error;
+    std::optional<ImageData> image = loadPng(shot, error);
+    ASSERT_TRUE(image) << error;
+    expectMatchesGolden(*image, std::string("shipped_") + c.name);
+}
+
+// The start scene's consent, the main menu, and level 0 with its objective up after the loading panel.
+INSTANTIATE_TEST_SUITE_P(Shipped, ShippedGolden,
+                         testing::Values(ShippedCase{"start", 0, 30, false}, ShippedCase{"menu", 1, 30, false},
+                                         ShippedCase{"level0", 4, 80, true}),
+                         [](const auto& p) { return std::string(p.param.name); });
+
+}  // namespace
+}  // namespace bg
