@@ -96,10 +96,11 @@ TEST_P(FaultBoundaryTest, FaultIsLoggedWithWhereAndTheFrameGoesOn) {
         for (int i = 0; i < 3; ++i) world.frame(0.02);
         event.invoke();
         o->sendMessage("Boom");
+        const int updates = t->updates;  // read before the component goes
         o->setActive(false);
         world.destroy(o);
         world.frame(0.02);
-        EXPECT_GE(t->updates, 1) << "a fault in one call stopped the frames";
+        EXPECT_GE(updates, 1) << "a fault in one call stopped the frames";
         world.removeSystem(&system);
     }
     Boundary::throwIn.clear();

@@ -372,6 +372,16 @@ TEST_F(SaveFileTest, UnreadableSaveIsKeptAndNotSavedOver) {
 
 // The real thing, not an injected error: every descriptor is in use while the screen opens.
 TEST_F(SaveFileTest, SaveIsKeptWhenNoDescriptorIsFree) {
+    // The sanitizer runtimes open descriptors of their own to check memory; with none free they
+    // report a fault of their own. The injected EMFILE tests cover this path under sanitizers.
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the sanitizer runtime needs free descriptors itself";
+#endif
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+    GTEST_SKIP() << "the sanitizer runtime needs free descriptors itself";
+#endif
+#endif
     *SaveData::Instance = knownRecord();
     ASSERT_TRUE(GSF_SaveLoad::SaveProgress());
     const std::string intact = fileText();
