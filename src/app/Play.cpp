@@ -21,6 +21,7 @@
 #include "core/base/Log.h"
 #include "core/base/Random.h"
 #include "core/content/SceneFile.h"
+#include "core/models/Animation.h"
 #include "core/models/Audio.h"
 #include "core/models/Tween.h"
 #include "platform/desktop/DesktopPlatform.h"
@@ -242,7 +243,7 @@ int runPlay(const PlayOptions& options, std::ostream& out, std::ostream& err) {
     {
         World world;
         TweenSystem tweens(world);
-        content->installAnimationSource();
+        installAnimationSource(*content);
         world.setBuildList(content->buildList());
         desktop->attach(&world);
         if (!world.openScene(options.scene)) {

@@ -35,6 +35,7 @@
 #include "core/Prefs.h"
 #include "core/Run.h"
 #include "core/content/SceneFile.h"
+#include "core/models/Animation.h"
 #include "core/Services.h"
 #include "core/models/Tween.h"
 #include "core/models/Widgets.h"
@@ -690,7 +691,7 @@ int runScript(const RunOptions& options, std::ostream& out, std::ostream& err) {
     {
         World& world = env.world();
         world.system<TweenSystem>();  // the game's tweens run in the world's own system
-        content->installAnimationSource();
+        installAnimationSource(*content);
         world.setBuildList(content->buildList());
         Session session(world, env, options, scriptName);
         if (!world.openScene(options.scene)) {

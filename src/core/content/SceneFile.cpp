@@ -4,9 +4,9 @@
 #include <unordered_map>
 #include <unordered_set>
 
-#include "core/models/Animation.h"
 #include "core/base/Files.h"
 #include "core/base/Log.h"
+#include "core/base/Spelling.h"
 #include "core/content/Reflect.h"
 #include "core/SceneObject.h"
 
@@ -156,7 +156,8 @@ public:
                     error("expected a component type name in \"component\", got " + codec_detail::describe(*c));
                     ok = false;
                 } else if (!(type = TypeRegistry::global().find(c->get<std::string>()))) {
-                    error("unknown component type \"" + c->get<std::string>() + "\"");
+                    error("unknown component type \"" + c->get<std::string>() + "\"" +
+                          closestNamesNote(c->get<std::string>(), TypeRegistry::global().names()));
                     ok = false;
                 }
             }
@@ -377,7 +378,8 @@ private:
             const std::string& typeName = type->get_ref<const std::string&>();
             spec.type = TypeRegistry::global().find(typeName);
             if (!spec.type) {
-                error("unknown component type \"" + typeName + "\"");
+                error("unknown component type \"" + typeName + "\"" +
+                      closestNamesNote(typeName, TypeRegistry::global().names()));
                 continue;
             }
             if (!spec.type->creatable()) {
@@ -756,10 +758,8 @@ bool Content::validateAll(std::vector<ContentProblem>& problems) {
     return ok;
 }
 
-void Content::installAnimationSource() {
-    AnimationSets::setSource([state = state_](std::string_view name) -> std::shared_ptr<const AnimationSet> {
-        return state->assets.find<AnimationSet>(name);
-    });
+std::shared_ptr<const AssetLibrary> Content::sharedAssets() const {
+    return std::shared_ptr<const AssetLibrary>(state_, &state_->assets);
 }
 
 AssetLibrary& Content::assets() { return state_->assets; }
