@@ -200,6 +200,7 @@ public:
     SimulatedAdNetwork& ads() { return *ads_; }
     HeadlessPlatform& platform() { return *platform_; }
     World& world() { return run_->world(); }
+    const std::vector<FailedWrite>& failedWrites() const { return run_->failedWrites(); }
 
 private:
     std::shared_ptr<TranscriptSink> sink_;
@@ -340,10 +341,17 @@ public:
     ~Session() { env_.platform().attach(nullptr); }
 
     int run(const std::vector<Command>& commands) {
+        // A preference or save write that failed is a failed run, even though the game itself
+        // only logs it and goes on: a script that passed must mean that its progress was kept.
+        if (std::optional<Failure> failure = failedWrite()) {
+            env_.transcript().line(scriptName_ + ": failed: while the first scene opened: " + failure->what);
+            return kFailed;
+        }
         for (std::size_t i = 0; i < commands.size(); ++i) {
             const Command& c = commands[i];
             say("> " + c.source);
             std::optional<Failure> failure = execute(c);
+            if (!failure) failure = failedWrite();
             if (failure) {
                 env_.transcript().line(script::where(scriptName_, c.line) + ": failed: " + c.source + ": " +
                                        failure->what);
@@ -368,6 +376,15 @@ public:
     void settle() { env_.analytics().deliver(); }
 
 private:
+    // The first write that failed since the last look, if any.
+    std::optional<Failure> failedWrite() {
+        const std::vector<FailedWrite>& writes = env_.failedWrites();
+        if (writes.size() <= failedWritesSeen_) return std::nullopt;
+        const FailedWrite& first = writes[failedWritesSeen_];
+        failedWritesSeen_ = writes.size();
+        return Failure{first.what + " was not saved (" + first.reason + ")"};
+    }
+
     std::int64_t frame() const { return world_.time().frameCount; }
     void say(const std::string& text) { env_.transcript().line("[" + std::to_string(frame()) + "] " + text); }
     void detail(const std::string& text) { env_.transcript().line("  " + text); }
@@ -632,6 +649,7 @@ private:
     HeadlessDriver driver_;
     RunEnvironment& env_;
     std::string scriptName_;
+    std::size_t failedWritesSeen_ = 0;
     bool quit_ = false;
 };
 

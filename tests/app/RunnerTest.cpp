@@ -335,6 +335,22 @@ TEST(Runner, DataFolderKeepsPreferencesAndAnalyticsBetweenRuns) {
     EXPECT_EQ(runText("pref expect int Coins 5\n").code, kFailed);
 }
 
+// A data folder whose preference database cannot be opened (here a folder stands where the file
+// goes; permissions do not stop root): the game keeps preferences in memory and logs each failed
+// write, and the run fails at the first, naming the key and why.
+TEST(Runner, APreferenceWriteThatFailsFailsTheRun) {
+    TempDir data;
+    std::filesystem::create_directories(joinPath(data.path(), kPreferenceFileName));
+    Result r = runText("frames 1\npref set int Coins 5\npref expect int Coins 5\n",
+                       {"--data-dir", data.path()});
+    EXPECT_EQ(r.code, kFailed) << r.out;
+    const std::string failed = "t.script:2: failed: pref set int Coins 5: preference \"Coins\" was not saved (\"" +
+                               joinPath(data.path(), kPreferenceFileName) + "\" is not in use: ";
+    EXPECT_NE(r.out.find(failed), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find("script passed"), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find("> pref expect int Coins 5"), std::string::npos) << "the run stops there: " << r.out;
+}
+
 // The text of the fenced block that follows `marker` in the document.
 std::string fencedBlock(const std::string& doc, const std::string& marker) {
     std::size_t begin = doc.find(marker + "\n```\n");
