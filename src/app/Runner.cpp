@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <condition_variable>
+#include <csignal>
 #include <cstdlib>
 #include <deque>
 #include <filesystem>
@@ -46,6 +47,41 @@
 
 namespace bg {
 namespace {
+
+// Ctrl-C or SIGTERM during a run: the signal only sets a flag, which the session reads before each
+// command and each frame; it then stops, the run ends as usual (so its temporary data folder is
+// removed), and the signal is raised again with its default action for the shell to see. A second
+// signal before that (a game stuck in a frame) acts at once.
+volatile std::sig_atomic_t interruptedBy = 0;
+extern "C" void noteInterrupt(int signal) { interruptedBy = signal; }
+
+class InterruptWatch {
+public:
+    InterruptWatch() {
+        interruptedBy = 0;
+        struct sigaction on = {};
+        on.sa_handler = noteInterrupt;
+        sigemptyset(&on.sa_mask);
+        on.sa_flags = SA_RESETHAND;
+        sigaction(SIGINT, &on, &previousInt_);
+        sigaction(SIGTERM, &on, &previousTerm_);
+    }
+    ~InterruptWatch() {
+        sigaction(SIGINT, &previousInt_, nullptr);
+        sigaction(SIGTERM, &previousTerm_, nullptr);
+        if (const int signal = interruptedBy) {
+            interruptedBy = 0;
+            std::signal(signal, SIG_DFL);
+            std::raise(signal);
+        }
+    }
+    InterruptWatch(const InterruptWatch&) = delete;
+    InterruptWatch& operator=(const InterruptWatch&) = delete;
+
+private:
+    struct sigaction previousInt_ = {};
+    struct sigaction previousTerm_ = {};
+};
 
 using script::Command;
 using script::Op;
@@ -349,8 +385,10 @@ public:
         }
         for (std::size_t i = 0; i < commands.size(); ++i) {
             const Command& c = commands[i];
+            if (interrupted()) return kFailed;
             say("> " + c.source);
             std::optional<Failure> failure = execute(c);
+            if (interrupted()) return kFailed;  // the command was cut short: what it saw says nothing
             if (!failure) failure = failedWrite();
             if (failure) {
                 env_.transcript().line(script::where(scriptName_, c.line) + ": failed: " + c.source + ": " +
@@ -389,8 +427,18 @@ private:
     void say(const std::string& text) { env_.transcript().line("[" + std::to_string(frame()) + "] " + text); }
     void detail(const std::string& text) { env_.transcript().line("  " + text); }
 
+    // Says so once, on the transcript, when a signal has asked the run to stop.
+    bool interrupted() {
+        if (!interruptedBy) return false;
+        if (!interruptSaid_)
+            env_.transcript().line(scriptName_ + ": interrupted (" + (interruptedBy == SIGINT ? "SIGINT" : "SIGTERM") +
+                                   ") at frame " + std::to_string(frame()));
+        interruptSaid_ = true;
+        return true;
+    }
+
     void runFrames(long long n) {
-        for (long long i = 0; i < n && !quit_; ++i) {
+        for (long long i = 0; i < n && !quit_ && !interrupted(); ++i) {
             driver_.run(1);
             env_.analytics().deliver();
             quit_ = Services::application().quitRequested();
@@ -650,6 +698,7 @@ private:
     RunEnvironment& env_;
     std::string scriptName_;
     std::size_t failedWritesSeen_ = 0;
+    bool interruptSaid_ = false;
     bool quit_ = false;
 };
 
@@ -678,6 +727,8 @@ int runScript(const RunOptions& options, std::ostream& out, std::ostream& err) {
     script::ParsedScript parsed = script::parseScript(*text);
 
     registerModuleTypes(gameModules());
+    // Before the environment, so that its end (raising a signal again) comes after the run's.
+    InterruptWatch watch;
     RunEnvironment env(out);
 
     std::vector<ContentProblem> problems;
