@@ -720,8 +720,18 @@ int runScript(const RunOptions& options, std::ostream& out, std::ostream& err) {
     bool tooLarge = false;
     std::optional<std::string> text = readFile(options.scriptPath, kMaxScriptBytes, &tooLarge);
     if (!text) {
-        err << "error: " << (tooLarge ? "the script is larger than 1 MiB: " : "cannot read the script ")
-            << options.scriptPath << '\n';
+        if (isFolder(options.scriptPath)) {
+            err << "error: the script " << options.scriptPath << " is a folder, not a play script\n";
+        } else if (tooLarge) {
+            err << "error: the script is larger than 1 MiB: " << options.scriptPath << '\n';
+        } else {
+            FileRead read = readWholeFile(options.scriptPath, kMaxScriptBytes);
+            err << "error: cannot read the script " << options.scriptPath
+                << (read.status == FileRead::Status::Missing ? ": there is no such file"
+                    : read.error.empty()                     ? std::string()
+                                                             : " (" + read.error + ")")
+                << '\n';
+        }
         return kBadInput;
     }
     script::ParsedScript parsed = script::parseScript(*text);

@@ -351,6 +351,39 @@ TEST(Runner, APreferenceWriteThatFailsFailsTheRun) {
     EXPECT_EQ(r.out.find("> pref expect int Coins 5"), std::string::npos) << "the run stops there: " << r.out;
 }
 
+// A folder where a file belongs is said as such, each in its own words: not "missing", not
+// skipped, not a read failure without a reason.
+TEST(Runner, AFolderGivenAsASceneTheAssetLibraryOrTheScriptIsSaidToBeOne) {
+    struct Case {
+        const char* what;
+        const char* folder;  // made inside a copy of the test content, in place of that file
+        bool asScript;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"scene file", "scenes/second.json", false, "build.json: scenes[1].file: \"scenes/second.json\" is a folder, not a scene file"},
+        {"asset library", "assets.json", false, "assets.json: is a folder, not the asset library's file"},
+        {"build list", "build.json", false, "build.json: is a folder in the content folder"},
+        {"script", "t.script", true, "is a folder, not a play script"},
+    };
+    for (const Case& c : cases) {
+        TempDir dir;
+        const std::string content = joinPath(dir.path(), "content");
+        std::filesystem::copy(fixture("content"), content, std::filesystem::copy_options::recursive);
+        std::string script = dir.write("t.script", "frames 1\n");
+        const std::string target = c.asScript ? script : joinPath(content, c.folder);
+        std::filesystem::remove(target);
+        std::filesystem::create_directory(target);
+        Result r = run({"run", "--content", content, "--script", script});
+        EXPECT_EQ(r.code, kBadInput) << c.what << ": " << r.out << r.err;
+        EXPECT_NE(r.err.find(c.message), std::string::npos) << c.what << ": " << r.err;
+    }
+    Result missing = run({"run", "--content", fixture("content"), "--script", fixture("no-such.script")});
+    EXPECT_NE(missing.err.find("cannot read the script " + fixture("no-such.script") + ": there is no such file"),
+              std::string::npos)
+        << missing.err;
+}
+
 // The text of the fenced block that follows `marker` in the document.
 std::string fencedBlock(const std::string& doc, const std::string& marker) {
     std::size_t begin = doc.find(marker + "\n```\n");

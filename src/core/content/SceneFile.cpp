@@ -448,7 +448,8 @@ std::optional<std::string> readScene(const std::string& path, const std::string&
     if (!text) {
         problems.push_back({fileName, "", "",
                             tooLarge ? "cannot be loaded: larger than " + std::to_string(kMaxSceneBytes) + " bytes"
-                                     : "cannot be read (" + path + ")"});
+                            : isFolder(path) ? "is a folder, not a scene file (" + path + ")"
+                                             : "cannot be read (" + path + ")"});
     }
     return text;
 }
@@ -680,7 +681,9 @@ std::unique_ptr<Content> Content::open(const std::string& dir, std::vector<Conte
     if (!text) {
         problems.push_back({buildFile, "", "",
                             tooLarge ? "larger than 1048576 bytes"
-                                     : "missing or unreadable in the content folder \"" + dir + "\""});
+                            : isFolder(joinPath(dir, buildFile))
+                                ? "is a folder in the content folder \"" + dir + "\", not the build list's file"
+                                : "missing or unreadable in the content folder \"" + dir + "\""});
         return nullptr;
     }
     JsonError error;
@@ -715,6 +718,7 @@ std::unique_ptr<Content> Content::open(const std::string& dir, std::vector<Conte
         if (scene.name.empty()) nameProblem = "a scene needs a non-empty name";
         else if (!names.insert(scene.name).second) nameProblem = "scene \"" + scene.name + "\" is listed twice";
         if (!isContentPath(scene.file)) fileProblem = "\"" + scene.file + "\" is not a path inside the content folder";
+        else if (isFolder(joinPath(dir, scene.file))) fileProblem = "\"" + scene.file + "\" is a folder, not a scene file";
         else if (!fileExists(joinPath(dir, scene.file))) fileProblem = "\"" + scene.file + "\" does not exist";
         if (!nameProblem.empty()) problem(field + ".name", nameProblem);
         if (!fileProblem.empty()) problem(field + ".file", fileProblem);
