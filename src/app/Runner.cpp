@@ -23,6 +23,7 @@
 #include "analytics/LocalAnalyticsSdk.h"
 #include "app/Modules.h"
 #include "app/RunSetup.h"
+#include "app/PathLookup.h"
 #include "app/RunnerInspect.h"
 #include "app/RunnerAds.h"
 #include "app/RunnerDevice.h"
@@ -446,7 +447,7 @@ private:
     }
 
     SceneObject* object(const std::string& path, std::optional<Failure>& failure) {
-        SceneObject* o = world_.find(path);
+        SceneObject* o = paths_.find(world_, path);
         if (!o) failure = Failure{"no object at " + path};
         return o;
     }
@@ -595,7 +596,7 @@ private:
             case Op::ExpectSetting:
             case Op::PrintSettings:
             case Op::Move:
-                if (auto seen = inspect::run(c, world_, [this](const std::string& line) { detail(line); }))
+                if (auto seen = inspect::run(c, world_, paths_, [this](const std::string& line) { detail(line); }))
                     failure = Failure{*seen};
                 break;
             case Op::AdFinish: failure = adCommand(c); break;
@@ -699,6 +700,7 @@ private:
     std::string scriptName_;
     std::size_t failedWritesSeen_ = 0;
     bool interruptSaid_ = false;
+    PathLookup paths_;
     bool quit_ = false;
 };
 

@@ -384,6 +384,25 @@ TEST(Runner, AFolderGivenAsASceneTheAssetLibraryOrTheScriptIsSaidToBeOne) {
         << missing.err;
 }
 
+// Two siblings with one name make a path ambiguous: the runner says so once per path, and still
+// takes the first that matches (what it always did). A unique path says nothing.
+TEST(Runner, APathThroughSiblingsThatShareANameIsWarnedAboutOnce) {
+    TempDir dir;
+    dir.write("content/build.json", R"({"scenes": [{"name": "Only", "file": "scenes/only.json"}]})");
+    dir.write("content/scenes/only.json", R"({"objects": [{"name": "Root", "children": [
+        {"name": "Twin", "children": [{"name": "Leaf"}]}, {"name": "Twin"}, {"name": "Single"}]}]})");
+    std::string script = dir.write("t.script", "expect active Root/Twin/Leaf\nexpect active Root/Twin/Leaf\n"
+                                               "expect active Root/Twin\nexpect active Root/Single\n");
+    Result r = run({"run", "--content", joinPath(dir.path(), "content"), "--script", script});
+    ASSERT_EQ(r.code, kPassed) << r.out << r.err;
+    const std::string leaf = "WARNING the path \"Root/Twin/Leaf\" is ambiguous: 2 objects named \"Twin\" under \"Root\"";
+    std::size_t first = r.out.find(leaf);
+    EXPECT_NE(first, std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find(leaf, first + 1), std::string::npos) << "once per path: " << r.out;
+    EXPECT_NE(r.out.find("WARNING the path \"Root/Twin\" is ambiguous"), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find("\"Root/Single\" is ambiguous"), std::string::npos) << r.out;
+}
+
 // The text of the fenced block that follows `marker` in the document.
 std::string fencedBlock(const std::string& doc, const std::string& marker) {
     std::size_t begin = doc.find(marker + "\n```\n");
