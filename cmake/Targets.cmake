@@ -62,9 +62,11 @@ function(babygame_folder_tests name dir)
   target_link_libraries(${name} PRIVATE ${ARGN} GTest::gtest_main GTest::gmock)
   target_compile_definitions(${name} PRIVATE BABYGAME_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
                                               BABYGAME_BINARY_DIR="${PROJECT_BINARY_DIR}")
+  # NO_PRETTY_VALUES: a parametrised test is named by its suite's name generator alone; otherwise
+  # CMake appends the printed parameter, raw bytes for a struct, which differ between builds.
   if(arg_LABEL)
-    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300 LABELS ${arg_LABEL})
+    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES PROPERTIES TIMEOUT 300 LABELS ${arg_LABEL})
   else()
-    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300)
+    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES PROPERTIES TIMEOUT 300)
   endif()
 endfunction()
