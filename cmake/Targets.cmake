@@ -15,7 +15,10 @@ if(BABYGAME_FUZZ)
     message(FATAL_ERROR "BABYGAME_FUZZ needs clang: configure with CC=clang CXX=clang++")
   endif()
   # Every library is instrumented for coverage; only the fuzz targets link libFuzzer's main.
-  target_compile_options(babygame_options INTERFACE -fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer)
+  # -fno-sanitize=function: clang 14 cannot assemble that check's data for an optimised coroutine
+  # next to coverage instrumentation ("Cannot represent a difference across sections").
+  target_compile_options(babygame_options INTERFACE -fsanitize=fuzzer-no-link,address,undefined -fno-sanitize=function
+                                                    -fno-omit-frame-pointer)
   target_link_options(babygame_options INTERFACE -fsanitize=address,undefined)
 endif()
 if(BABYGAME_TSAN)
