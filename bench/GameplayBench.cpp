@@ -13,6 +13,7 @@
 #include "ads/AdsTypes.h"
 #include "analytics/AnalyticsTypes.h"
 #include "audio/AudioTypes.h"
+#include "core/models/Animation.h"
 #include "core/models/CoreTypes.h"
 #include "device/DeviceTypes.h"
 #include "menus/MenusTypes.h"
@@ -51,7 +52,7 @@ struct GameplayLevel {
         std::vector<ContentProblem> problems;
         auto content = Content::open(std::string(BABYGAME_SOURCE_DIR) + "/tests/gameplay/fixtures/content", problems);
         if (!content) return;
-        content->installAnimationSource();
+        installAnimationSource(*content);
         world.setBuildList(content->buildList());
         if (!world.openScene(0)) return;
         Prefs::setInt(keys::SelectedLevel, 2);

@@ -15,7 +15,10 @@ if(BABYGAME_FUZZ)
     message(FATAL_ERROR "BABYGAME_FUZZ needs clang: configure with CC=clang CXX=clang++")
   endif()
   # Every library is instrumented for coverage; only the fuzz targets link libFuzzer's main.
-  target_compile_options(babygame_options INTERFACE -fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer)
+  # -fno-sanitize=function: clang 14 cannot assemble that check's data for an optimised coroutine
+  # next to coverage instrumentation ("Cannot represent a difference across sections").
+  target_compile_options(babygame_options INTERFACE -fsanitize=fuzzer-no-link,address,undefined -fno-sanitize=function
+                                                    -fno-omit-frame-pointer)
   target_link_options(babygame_options INTERFACE -fsanitize=address,undefined)
 endif()
 if(BABYGAME_TSAN)
@@ -62,9 +65,11 @@ function(babygame_folder_tests name dir)
   target_link_libraries(${name} PRIVATE ${ARGN} GTest::gtest_main GTest::gmock)
   target_compile_definitions(${name} PRIVATE BABYGAME_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
                                               BABYGAME_BINARY_DIR="${PROJECT_BINARY_DIR}")
+  # NO_PRETTY_VALUES: a parametrised test is named by its suite's name generator alone; otherwise
+  # CMake appends the printed parameter, raw bytes for a struct, which differ between builds.
   if(arg_LABEL)
-    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300 LABELS ${arg_LABEL})
+    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES PROPERTIES TIMEOUT 300 LABELS ${arg_LABEL})
   else()
-    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300)
+    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES PROPERTIES TIMEOUT 300)
   endif()
 endfunction()

@@ -347,7 +347,7 @@ def levels():
             obj("Candles", [], [prop("Candle%d" % k, "cylinder", "White", (-0.15 + 0.15 * k, 1.0, 5), (0.04, 0.15, 0.04),
                                      children=[prop("Flame", "sphere", "Flame", (0, 0.7, 0), (1.2, 0.5, 1.2))])
                                 for k in range(3)], active=False),
-            obj("Presents", [], [prop("Box%d" % k, "cube", ["Red", "Blue", "Green"][k], (-3 + 0.1 * k, 0.2 + 0.35 * k, 3),
+            obj("PresentBoxes", [], [prop("Box%d" % k, "cube", ["Red", "Blue", "Green"][k], (-3 + 0.1 * k, 0.2 + 0.35 * k, 3),
                                       (0.5 - 0.1 * k, 0.35, 0.5 - 0.1 * k)) for k in range(3)]),
             prop("Balloon", "sphere", "Red", (2.5, 1.8, 6), (0.4, 0.5, 0.4)),
         ],

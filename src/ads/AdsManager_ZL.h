@@ -17,6 +17,7 @@
 // logged as an error and does nothing.
 #include <array>
 #include <string>
+#include <vector>
 #include <string_view>
 #include <utility>
 
@@ -98,6 +99,11 @@ std::string_view adsEnumName(E value) {
 template <class E>
 struct AdsEnumCodec {
     static std::string kindName() { return "enum"; }
+    static std::vector<std::string> choices() {
+        std::vector<std::string> names;
+        for (const auto& [name, value] : AdsEnumValues<E>::values) names.emplace_back(name);
+        return names;
+    }
     static bool read(const json& v, E& out, FieldReader& r) {
         if (!codec_detail::expect(v.is_string(), r, "enum name", v)) return false;
         const std::string s = v.get<std::string>();

@@ -20,13 +20,14 @@ struct SceneDoc {
     json doc;
     std::map<std::string, const json*> byPath;
     std::map<std::string, std::string> pathOfId;
+    std::map<std::string, int> sharedPaths;  // a path that more than one object has: how many
 
     void index(const json& objects, const std::string& prefix) {
         if (!objects.is_array()) return;
         for (const json& o : objects) {
             if (!o.is_object() || !o.contains("name") || !o["name"].is_string()) continue;
             std::string path = prefix.empty() ? o["name"].get<std::string>() : prefix + "/" + o["name"].get<std::string>();
-            byPath.emplace(path, &o);
+            if (!byPath.emplace(path, &o).second) ++sharedPaths.try_emplace(path, 1).first->second;
             if (o.contains("id") && o["id"].is_string()) pathOfId.emplace(o["id"].get<std::string>(), path);
             if (o.contains("children")) index(o["children"], path);
         }
@@ -297,7 +298,7 @@ private:
 
 }  // namespace
 
-std::vector<ContentProblem> checkContent(const std::string& dir) {
+std::vector<ContentProblem> checkContent(const std::string& dir, std::vector<ContentProblem>* warnings) {
     registerGameTypes();
     std::vector<ContentProblem> problems;
     std::unique_ptr<Content> content = Content::open(dir, problems);
@@ -316,13 +317,22 @@ std::vector<ContentProblem> checkContent(const std::string& dir) {
         scene.file = s.file;
         scene.doc = std::move(*doc);
         if (scene.doc.contains("objects")) scene.index(scene.doc["objects"], "");
+        // Siblings that share a name: a path (a script's, a reference's) reaches only the first,
+        // and so do these checks. Said once per path; legal, so not a problem.
+        if (warnings)
+            for (const auto& [path, count] : scene.sharedPaths)
+                warnings->push_back({scene.file, path, "",
+                                     "warning: " + std::to_string(count) + " objects have this path; a path reaches "
+                                     "only the first (give them different names)"});
     }
     checker.crossChecks(scenes);
     return problems;
 }
 
 int runCheckContent(const std::string& dir, std::ostream& out) {
-    std::vector<ContentProblem> problems = checkContent(dir);
+    std::vector<ContentProblem> warnings;
+    std::vector<ContentProblem> problems = checkContent(dir, &warnings);
+    for (const ContentProblem& w : warnings) out << w.text() << '\n';
     for (const ContentProblem& p : problems) out << p.text() << '\n';
     return problems.empty() ? kPassed : kBadInput;
 }

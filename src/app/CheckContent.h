@@ -14,10 +14,11 @@
 namespace bg {
 
 // Every problem found in the folder, in the loader's form (file, object path, field, message).
-std::vector<ContentProblem> checkContent(const std::string& dir);
+// `warnings`, when given, gets what is legal but likely a mistake: siblings that share a name.
+std::vector<ContentProblem> checkContent(const std::string& dir, std::vector<ContentProblem>* warnings = nullptr);
 
-// Prints each problem on its own line to `out` and returns kBadInput, or prints nothing and
-// returns kPassed.
+// Prints each warning, then each problem, on its own line to `out`; returns kBadInput if there
+// was a problem, else kPassed (a clean folder prints nothing).
 int runCheckContent(const std::string& dir, std::ostream& out);
 
 }  // namespace bg

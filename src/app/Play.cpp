@@ -22,6 +22,8 @@
 #include "core/base/Files.h"
 #include "core/base/Log.h"
 #include "core/content/SceneFile.h"
+#include "core/models/Animation.h"
+#include "core/models/Audio.h"
 #include "core/models/Tween.h"
 #include "platform/desktop/DesktopPlatform.h"
 #include "platform/sqlite/SqlitePreferenceStore.h"
@@ -157,7 +159,7 @@ int playLoop(Run& run, Content& content, DesktopPlatform& desktop, SimulatedAdOv
              std::ostream& err) {
     World& world = run.world();
     world.system<TweenSystem>();  // the game's tweens run in the world's own system
-    content.installAnimationSource();
+    installAnimationSource(content);
     world.setBuildList(content.buildList());
     desktop.attach(&world);
     int code = kPassed;

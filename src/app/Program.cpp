@@ -9,6 +9,7 @@
 #include <CLI/CLI.hpp>
 
 #include "app/CheckContent.h"
+#include "app/Describe.h"
 #include "app/Report.h"
 #include "app/Runner.h"
 #ifdef BABYGAME_HAS_DESKTOP
@@ -93,6 +94,13 @@ int runProgram(const std::vector<std::string>& args, std::ostream& out, std::ost
         "check-content", "Check every scene of a content folder and that its levels, prices, items and rewards agree");
     check->add_option("DIR", checkDir, "The content folder (default: the shipped game, content/game)");
 
+    std::string describeType;
+    bool describeMarkdown = false;
+    CLI::App* describe = app.add_subcommand(
+        "describe", "Print every component and record type with its fields (kind, default) and operations");
+    describe->add_option("TYPE", describeType, "Only this type");
+    describe->add_flag("--markdown", describeMarkdown, "As Markdown (docs/components.md is this output)");
+
 #ifdef BABYGAME_HAS_DESKTOP
     PlayOptions playOptions;
     std::string windowSize;
@@ -131,6 +139,7 @@ int runProgram(const std::vector<std::string>& args, std::ostream& out, std::ost
 
     if (*run) return runScript(runOptions, out, err);
     if (*check) return runCheckContent(checkDir, out);
+    if (*describe) return runDescribe(describeType, describeMarkdown, out, err);
     if (*report) return runReport(reportDir, reportFormat == "json" ? ReportFormat::Json : ReportFormat::Table, out, err);
 #ifdef BABYGAME_HAS_DESKTOP
     if (*play || !*demo) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <condition_variable>
+#include <csignal>
 #include <cstdlib>
 #include <deque>
 #include <filesystem>
@@ -22,6 +23,7 @@
 #include "analytics/LocalAnalyticsSdk.h"
 #include "app/Modules.h"
 #include "app/RunSetup.h"
+#include "app/PathLookup.h"
 #include "app/RunnerInspect.h"
 #include "app/RunnerAds.h"
 #include "app/RunnerDevice.h"
@@ -35,6 +37,7 @@
 #include "core/Prefs.h"
 #include "core/Run.h"
 #include "core/content/SceneFile.h"
+#include "core/models/Animation.h"
 #include "core/Services.h"
 #include "core/models/Tween.h"
 #include "core/models/Widgets.h"
@@ -45,6 +48,41 @@
 
 namespace bg {
 namespace {
+
+// Ctrl-C or SIGTERM during a run: the signal only sets a flag, which the session reads before each
+// command and each frame; it then stops, the run ends as usual (so its temporary data folder is
+// removed), and the signal is raised again with its default action for the shell to see. A second
+// signal before that (a game stuck in a frame) acts at once.
+volatile std::sig_atomic_t interruptedBy = 0;
+extern "C" void noteInterrupt(int signal) { interruptedBy = signal; }
+
+class InterruptWatch {
+public:
+    InterruptWatch() {
+        interruptedBy = 0;
+        struct sigaction on = {};
+        on.sa_handler = noteInterrupt;
+        sigemptyset(&on.sa_mask);
+        on.sa_flags = SA_RESETHAND;
+        sigaction(SIGINT, &on, &previousInt_);
+        sigaction(SIGTERM, &on, &previousTerm_);
+    }
+    ~InterruptWatch() {
+        sigaction(SIGINT, &previousInt_, nullptr);
+        sigaction(SIGTERM, &previousTerm_, nullptr);
+        if (const int signal = interruptedBy) {
+            interruptedBy = 0;
+            std::signal(signal, SIG_DFL);
+            std::raise(signal);
+        }
+    }
+    InterruptWatch(const InterruptWatch&) = delete;
+    InterruptWatch& operator=(const InterruptWatch&) = delete;
+
+private:
+    struct sigaction previousInt_ = {};
+    struct sigaction previousTerm_ = {};
+};
 
 using script::Command;
 using script::Op;
@@ -199,6 +237,7 @@ public:
     SimulatedAdNetwork& ads() { return *ads_; }
     HeadlessPlatform& platform() { return *platform_; }
     World& world() { return run_->world(); }
+    const std::vector<FailedWrite>& failedWrites() const { return run_->failedWrites(); }
 
 private:
     std::shared_ptr<TranscriptSink> sink_;
@@ -339,10 +378,19 @@ public:
     ~Session() { env_.platform().attach(nullptr); }
 
     int run(const std::vector<Command>& commands) {
+        // A preference or save write that failed is a failed run, even though the game itself
+        // only logs it and goes on: a script that passed must mean that its progress was kept.
+        if (std::optional<Failure> failure = failedWrite()) {
+            env_.transcript().line(scriptName_ + ": failed: while the first scene opened: " + failure->what);
+            return kFailed;
+        }
         for (std::size_t i = 0; i < commands.size(); ++i) {
             const Command& c = commands[i];
+            if (interrupted()) return kFailed;
             say("> " + c.source);
             std::optional<Failure> failure = execute(c);
+            if (interrupted()) return kFailed;  // the command was cut short: what it saw says nothing
+            if (!failure) failure = failedWrite();
             if (failure) {
                 env_.transcript().line(script::where(scriptName_, c.line) + ": failed: " + c.source + ": " +
                                        failure->what);
@@ -367,12 +415,31 @@ public:
     void settle() { env_.analytics().deliver(); }
 
 private:
+    // The first write that failed since the last look, if any.
+    std::optional<Failure> failedWrite() {
+        const std::vector<FailedWrite>& writes = env_.failedWrites();
+        if (writes.size() <= failedWritesSeen_) return std::nullopt;
+        const FailedWrite& first = writes[failedWritesSeen_];
+        failedWritesSeen_ = writes.size();
+        return Failure{first.what + " was not saved (" + first.reason + ")"};
+    }
+
     std::int64_t frame() const { return world_.time().frameCount; }
     void say(const std::string& text) { env_.transcript().line("[" + std::to_string(frame()) + "] " + text); }
     void detail(const std::string& text) { env_.transcript().line("  " + text); }
 
+    // Says so once, on the transcript, when a signal has asked the run to stop.
+    bool interrupted() {
+        if (!interruptedBy) return false;
+        if (!interruptSaid_)
+            env_.transcript().line(scriptName_ + ": interrupted (" + (interruptedBy == SIGINT ? "SIGINT" : "SIGTERM") +
+                                   ") at frame " + std::to_string(frame()));
+        interruptSaid_ = true;
+        return true;
+    }
+
     void runFrames(long long n) {
-        for (long long i = 0; i < n && !quit_; ++i) {
+        for (long long i = 0; i < n && !quit_ && !interrupted(); ++i) {
             driver_.run(1);
             env_.analytics().deliver();
             quit_ = Services::application().quitRequested();
@@ -380,7 +447,7 @@ private:
     }
 
     SceneObject* object(const std::string& path, std::optional<Failure>& failure) {
-        SceneObject* o = world_.find(path);
+        SceneObject* o = paths_.find(world_, path);
         if (!o) failure = Failure{"no object at " + path};
         return o;
     }
@@ -529,7 +596,7 @@ private:
             case Op::ExpectSetting:
             case Op::PrintSettings:
             case Op::Move:
-                if (auto seen = inspect::run(c, world_, [this](const std::string& line) { detail(line); }))
+                if (auto seen = inspect::run(c, world_, paths_, [this](const std::string& line) { detail(line); }))
                     failure = Failure{*seen};
                 break;
             case Op::AdFinish: failure = adCommand(c); break;
@@ -631,6 +698,9 @@ private:
     HeadlessDriver driver_;
     RunEnvironment& env_;
     std::string scriptName_;
+    std::size_t failedWritesSeen_ = 0;
+    bool interruptSaid_ = false;
+    PathLookup paths_;
     bool quit_ = false;
 };
 
@@ -652,13 +722,25 @@ int runScript(const RunOptions& options, std::ostream& out, std::ostream& err) {
     bool tooLarge = false;
     std::optional<std::string> text = readFile(options.scriptPath, kMaxScriptBytes, &tooLarge);
     if (!text) {
-        err << "error: " << (tooLarge ? "the script is larger than 1 MiB: " : "cannot read the script ")
-            << options.scriptPath << '\n';
+        if (isFolder(options.scriptPath)) {
+            err << "error: the script " << options.scriptPath << " is a folder, not a play script\n";
+        } else if (tooLarge) {
+            err << "error: the script is larger than 1 MiB: " << options.scriptPath << '\n';
+        } else {
+            FileRead read = readWholeFile(options.scriptPath, kMaxScriptBytes);
+            err << "error: cannot read the script " << options.scriptPath
+                << (read.status == FileRead::Status::Missing ? ": there is no such file"
+                    : read.error.empty()                     ? std::string()
+                                                             : " (" + read.error + ")")
+                << '\n';
+        }
         return kBadInput;
     }
     script::ParsedScript parsed = script::parseScript(*text);
 
     registerModuleTypes(gameModules());
+    // Before the environment, so that its end (raising a signal again) comes after the run's.
+    InterruptWatch watch;
     RunEnvironment env(out);
 
     std::vector<ContentProblem> problems;
@@ -690,7 +772,7 @@ int runScript(const RunOptions& options, std::ostream& out, std::ostream& err) {
     {
         World& world = env.world();
         world.system<TweenSystem>();  // the game's tweens run in the world's own system
-        content->installAnimationSource();
+        installAnimationSource(*content);
         world.setBuildList(content->buildList());
         Session session(world, env, options, scriptName);
         if (!world.openScene(options.scene)) {

@@ -1,5 +1,7 @@
 #include "app/RunnerInspect.h"
 
+#include "app/PathLookup.h"
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -141,8 +143,8 @@ std::string settingNames() {
 }
 
 // The component a line names; nullptr with `failure` set.
-Component* component(const Command& c, World& world, std::optional<std::string>& failure) {
-    SceneObject* o = world.find(c.path);
+Component* component(const Command& c, World& world, PathLookup& paths, std::optional<std::string>& failure) {
+    SceneObject* o = paths.find(world, c.path);
     if (!o) {
         failure = "no object at " + c.path;
         return nullptr;
@@ -199,7 +201,8 @@ std::string check(const Command& c) {
     }
 }
 
-std::optional<std::string> run(const Command& c, World& world, const std::function<void(const std::string&)>& print) {
+std::optional<std::string> run(const Command& c, World& world, PathLookup& paths,
+                               const std::function<void(const std::string&)>& print) {
     std::optional<std::string> failure;
     switch (c.op) {
         case Op::ExpectField:
@@ -225,7 +228,7 @@ std::optional<std::string> run(const Command& c, World& world, const std::functi
                 if (!same) failure = "saw " + shown(value);
                 break;
             }
-            Component* target = component(c, world, failure);
+            Component* target = component(c, world, paths, failure);
             if (!target) break;
             const FieldInfo* field = target->type().findField(c.operation);
             if (!field) {  // a component of a type derived from TYPE that describes other fields
@@ -240,7 +243,7 @@ std::optional<std::string> run(const Command& c, World& world, const std::functi
         }
         case Op::ExpectEnabled:
         case Op::ExpectDisabled: {
-            Component* target = component(c, world, failure);
+            Component* target = component(c, world, paths, failure);
             if (target && target->enabled() != (c.op == Op::ExpectEnabled))
                 failure = c.path + " " + c.typeName + " is " + (target->enabled() ? "enabled" : "disabled");
             break;
@@ -257,7 +260,7 @@ std::optional<std::string> run(const Command& c, World& world, const std::functi
             for (const auto& s : settings()) print(std::string(s.name) + " = " + s.read(world));
             break;
         case Op::Move: {
-            SceneObject* o = world.find(c.path);
+            SceneObject* o = paths.find(world, c.path);
             if (!o) {
                 failure = "no object at " + c.path;
                 break;

@@ -8,6 +8,7 @@
 #include "app/Script.h"
 
 namespace bg {
+class PathLookup;
 class World;
 }
 
@@ -18,7 +19,8 @@ namespace bg::inspect {
 std::string check(const script::Command& c);
 
 // Carries out one reading command; the failure seen, or nothing. `print` takes the detail lines.
-std::optional<std::string> run(const script::Command& c, World& world,
+// `paths` finds the objects the line names.
+std::optional<std::string> run(const script::Command& c, World& world, PathLookup& paths,
                                const std::function<void(const std::string&)>& print);
 
 bool isInspectCommand(script::Op op);

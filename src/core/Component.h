@@ -89,7 +89,7 @@ private:
     const TypeInfo* type_ = nullptr;
     Handle handle_;
     std::uint32_t routineCount_ = 0;
-    std::uint8_t hooks_ = 0;          // which phase hooks the type overrides (HookBits, core/Reflect.h)
+    std::uint8_t hooks_ = 0;          // which phase hooks the type overrides (HookBits, core/Types.h)
     // Bit-fields keep the base within 56 bytes, so a small component's own fields share the
     // first cache line with its vtable pointer.
     bool enabled_ : 1 = true;

@@ -5,12 +5,14 @@
 //
 // `invoke()` runs every authored call in order, then every code listener; each call is a fault
 // boundary (a missing target or component is logged and the next call still runs). Calls reach
-// their component whether or not it, or its object, is active: they are plain calls.
+// their component whether or not it, or its object, is active: they are plain calls. A scene sets
+// the authored calls through FieldCodec<Event> (core/content/Reflect.h).
 #include <functional>
 #include <string>
 #include <vector>
 
-#include "core/content/Reflect.h"
+#include "core/Handle.h"
+#include "core/Types.h"
 
 namespace bg {
 
@@ -34,16 +36,6 @@ public:
 private:
     std::vector<std::pair<int, std::function<void()>>> listeners_;
     int nextId_ = 1;
-};
-
-// Scene form: [{"target": <object ref>, "component": "Type", "operation": "name", "arg": <value>}].
-// "arg" is absent for no argument, a bool, an integer, a number, a string, or {"object": <ref>}.
-// The operation must exist on the type with that argument kind (an integer also fits a float).
-template <>
-struct FieldCodec<Event> {
-    static std::string kindName() { return "event"; }
-    static bool read(const json& v, Event& out, FieldReader& r);
-    static json write(const Event& e, FieldWriter& w);
 };
 
 }  // namespace bg

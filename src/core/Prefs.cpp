@@ -1,5 +1,6 @@
 #include "core/Prefs.h"
 
+#include "core/Run.h"
 #include "core/base/Log.h"
 
 namespace bg {
@@ -59,8 +60,14 @@ bool PreferenceStore::set(std::string_view key, PrefValue value) {
     else it->second = value;
     warnedKeys_.erase(it->first);
     if (auto bad = unreadableKeys_.find(key); bad != unreadableKeys_.end()) unreadableKeys_.erase(bad);
+    commitError_.clear();
     if (commitSet(it->first, it->second)) return true;
-    Log::error("Preference \"" + it->first + "\" could not be saved");
+    return failed("preference \"" + it->first + "\"", "Preference \"" + it->first + "\" could not be saved");
+}
+
+bool PreferenceStore::failed(std::string what, const std::string& message) {
+    Log::error(message);
+    Run::reportFailedWrite(std::move(what), commitError_.empty() ? "the backend refused it" : commitError_);
     return false;
 }
 
@@ -73,27 +80,27 @@ bool PreferenceStore::deleteKey(std::string_view key) {
         std::string name = *bad;
         unreadableKeys_.erase(bad);
         if (values_.find(key) == values_.end()) {
+            commitError_.clear();
             if (commitDelete(name)) return true;
-            Log::error("Preference \"" + name + "\" could not be deleted");
-            return false;
+            return failed("preference \"" + name + "\"", "Preference \"" + name + "\" could not be deleted");
         }
     }
     auto it = values_.find(key);
     if (it == values_.end()) return true;
     std::string name = it->first;
     values_.erase(it);
+    commitError_.clear();
     if (commitDelete(name)) return true;
-    Log::error("Preference \"" + name + "\" could not be deleted");
-    return false;
+    return failed("preference \"" + name + "\"", "Preference \"" + name + "\" could not be deleted");
 }
 
 bool PreferenceStore::deleteAll() {
     values_.clear();
     warnedKeys_.clear();
     unreadableKeys_.clear();
+    commitError_.clear();
     if (commitDeleteAll()) return true;
-    Log::error("Preferences could not be deleted");
-    return false;
+    return failed("deleting every preference", "Preferences could not be deleted");
 }
 
 void PreferenceStore::loadValue(std::string key, PrefValue value) { values_[std::move(key)] = std::move(value); }

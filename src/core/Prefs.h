@@ -57,6 +57,10 @@ protected:
     virtual bool commitDelete(const std::string& key) = 0;
     virtual bool commitDeleteAll() = 0;
 
+    // Why the last commit failed, for the report of the failed write: a backend says it before
+    // returning false ("the backend refused" if it says nothing).
+    void setCommitError(std::string reason) { commitError_ = std::move(reason); }
+
     // For backends that load existing data at start-up.
     void loadValue(std::string key, PrefValue value);
     void markUnreadable(std::string key);
@@ -64,12 +68,15 @@ protected:
 
 private:
     bool set(std::string_view key, PrefValue value);
+    // Logs `message` and reports the failed write to the current run.
+    bool failed(std::string what, const std::string& message);
     template <class T>
     T read(std::string_view key, T defaultValue, PrefType wanted) const;
 
     std::map<std::string, PrefValue, std::less<>> values_;
     mutable std::set<std::string, std::less<>> warnedKeys_;
     std::set<std::string, std::less<>> unreadableKeys_;
+    std::string commitError_;
 };
 
 // Keeps everything in memory only: tests and the headless runner's default.

@@ -85,6 +85,10 @@ Run::~Run() {
 
 Run* Run::current() { return currentRun; }
 
+void Run::reportFailedWrite(std::string what, std::string reason) {
+    if (currentRun) currentRun->failedWrites_.push_back({std::move(what), std::move(reason)});
+}
+
 void Run::atEnd(std::function<void()> undo) { undo_.push_back(std::move(undo)); }
 
 void Run::forgetAtEnd(void* slot, void (*empty)(void*)) {

@@ -41,6 +41,13 @@ struct RunModule {
 // Registers every module's types, without starting a run (a content check before the run).
 void registerModuleTypes(std::span<const RunModule> modules);
 
+// A write that did not reach its file: a preference (what: `preference "Key"`) or the save file
+// (what: its path), and why.
+struct FailedWrite {
+    std::string what;
+    std::string reason;
+};
+
 struct RunSetup {
     PreferenceStore* prefs = nullptr;  // not owned; nullptr: a memory store owned by the run
     std::string dataFolder;            // empty: a fresh temporary folder, removed at the end
@@ -75,6 +82,12 @@ public:
     // Empties `slot` (a published instance) at the end of the run. Once per slot.
     void forgetAtEnd(void* slot, void (*empty)(void*));
 
+    // Every write that failed during the run, in order (the game logs each and goes on; the
+    // scripted runner fails the script on one). reportFailedWrite records one on the current run
+    // and does nothing outside a run.
+    const std::vector<FailedWrite>& failedWrites() const { return failedWrites_; }
+    static void reportFailedWrite(std::string what, std::string reason);
+
 private:
     Run* previous_ = nullptr;
     std::unique_ptr<MemoryPreferenceStore> ownStore_;
@@ -84,6 +97,7 @@ private:
     bool temporaryFolder_ = false;
     std::vector<std::function<void()>> undo_;
     std::vector<void*> published_;
+    std::vector<FailedWrite> failedWrites_;
     std::unique_ptr<World> world_;
 };
 

@@ -13,7 +13,7 @@
 
 #include "core/Component.h"
 #include "core/Handle.h"
-#include "core/content/Reflect.h"
+#include "core/Types.h"
 
 namespace bg {
 

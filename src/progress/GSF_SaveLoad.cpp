@@ -6,6 +6,7 @@
 #include "core/base/DataFolder.h"
 #include "core/base/Files.h"
 #include "core/base/Json.h"
+#include "core/Run.h"
 #include "core/base/Log.h"
 #include "core/base/Sha256.h"
 
@@ -173,6 +174,7 @@ bool GSF_SaveLoad::SaveProgress() {
     FileResult written = replaceFile(path, text);
     if (!written) {
         Log::error("Game Save Failed --> " + path + ": " + written.error);
+        Run::reportFailedWrite("the save file " + path, written.error);
         return false;
     }
     return true;

@@ -159,7 +159,15 @@ TEST_P(ScriptedCheckTest, ReportsTheScriptedStatusOnTheChosenThread) {
 INSTANTIATE_TEST_SUITE_P(Modes, ScriptedCheckTest,
                          ::testing::Values(CompletionCase{ScriptedAnalyticsSdk::CheckCompletion::Immediate, false},
                                            CompletionCase{ScriptedAnalyticsSdk::CheckCompletion::WorkerThread, true},
-                                           CompletionCase{ScriptedAnalyticsSdk::CheckCompletion::Manual, false}));
+                                           CompletionCase{ScriptedAnalyticsSdk::CheckCompletion::Manual, false}),
+                         [](const ::testing::TestParamInfo<CompletionCase>& p) -> std::string {
+                             switch (p.param.mode) {
+                                 case ScriptedAnalyticsSdk::CheckCompletion::Immediate: return "Immediate";
+                                 case ScriptedAnalyticsSdk::CheckCompletion::WorkerThread: return "WorkerThread";
+                                 case ScriptedAnalyticsSdk::CheckCompletion::Manual: return "Manual";
+                             }
+                             return "Mode" + std::to_string(p.index);
+                         });
 
 }  // namespace
 }  // namespace bg

@@ -135,7 +135,10 @@ INSTANTIATE_TEST_SUITE_P(
                       FailureCase{Op::Completed, Failure::RuntimeError, "logLevelCompleted", "std::runtime_error"},
                       FailureCase{Op::Design, Failure::RuntimeError, "logDesignEvent", "std::runtime_error"},
                       FailureCase{Op::Started, Failure::NonStandard, "logLevelStarted", "SdkFault"},
-                      FailureCase{Op::Design, Failure::NonStandard, "logDesignEvent", "SdkFault"}));
+                      FailureCase{Op::Design, Failure::NonStandard, "logDesignEvent", "SdkFault"}),
+    [](const ::testing::TestParamInfo<FailureCase>& p) {
+        return std::string(p.param.operation) + (p.param.kind == Failure::RuntimeError ? "_RuntimeError" : "_NonStandard");
+    });
 
 TEST_F(CustomAnalyticsTest, AlwaysFailingSdkNeverStopsTheCaller) {
     sdk.failAlways();

@@ -184,6 +184,22 @@ const Breakage kBreakages[] = {
 INSTANTIATE_TEST_SUITE_P(CheckContent, BrokenCopy, ::testing::ValuesIn(kBreakages),
                          [](const ::testing::TestParamInfo<Breakage>& p) { return std::string(p.param.name); });
 
+// Siblings that share a name are legal, but a path reaches only the first: a warning, once per
+// path, that leaves the exit code alone.
+TEST(CheckContent, SiblingsThatShareANameAreWarnedAboutOncePerPath) {
+    ContentCopy copy;
+    copy.edit("scenes/gameplay.json", [](json& s) {
+        json& children = (*findObject(s["objects"], "Levels/Level7"))["children"];
+        children.push_back({{"name", "Balloon"}});
+        children.push_back({{"name", "Balloon"}});
+    });
+    int code = -1;
+    std::string printed = run(copy.path(), code);
+    EXPECT_EQ(code, kPassed) << printed;
+    EXPECT_EQ(printed, "scenes/gameplay.json: Levels/Level7/Balloon: warning: 3 objects have this path; a path "
+                       "reaches only the first (give them different names)\n");
+}
+
 TEST(CheckContent, AFolderWithoutABuildListIsAProblemNotACrash) {
     ContentCopy copy;
     fs::remove(copy.path() / "build.json");

@@ -367,6 +367,74 @@ TEST(Runner, DataFolderKeepsPreferencesAndAnalyticsBetweenRuns) {
     EXPECT_EQ(runText("pref expect int Coins 5\n").code, kFailed);
 }
 
+// A data folder whose preference database cannot be opened (here a folder stands where the file
+// goes; permissions do not stop root): the game keeps preferences in memory and logs each failed
+// write, and the run fails at the first, naming the key and why.
+TEST(Runner, APreferenceWriteThatFailsFailsTheRun) {
+    TempDir data;
+    std::filesystem::create_directories(joinPath(data.path(), kPreferenceFileName));
+    Result r = runText("frames 1\npref set int Coins 5\npref expect int Coins 5\n",
+                       {"--data-dir", data.path()});
+    EXPECT_EQ(r.code, kFailed) << r.out;
+    const std::string failed = "t.script:2: failed: pref set int Coins 5: preference \"Coins\" was not saved (\"" +
+                               joinPath(data.path(), kPreferenceFileName) + "\" is not in use: ";
+    EXPECT_NE(r.out.find(failed), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find("script passed"), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find("> pref expect int Coins 5"), std::string::npos) << "the run stops there: " << r.out;
+}
+
+// A folder where a file belongs is said as such, each in its own words: not "missing", not
+// skipped, not a read failure without a reason.
+TEST(Runner, AFolderGivenAsASceneTheAssetLibraryOrTheScriptIsSaidToBeOne) {
+    struct Case {
+        const char* what;
+        const char* folder;  // made inside a copy of the test content, in place of that file
+        bool asScript;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"scene file", "scenes/second.json", false, "build.json: scenes[1].file: \"scenes/second.json\" is a folder, not a scene file"},
+        {"asset library", "assets.json", false, "assets.json: is a folder, not the asset library's file"},
+        {"build list", "build.json", false, "build.json: is a folder in the content folder"},
+        {"script", "t.script", true, "is a folder, not a play script"},
+    };
+    for (const Case& c : cases) {
+        TempDir dir;
+        const std::string content = joinPath(dir.path(), "content");
+        std::filesystem::copy(fixture("content"), content, std::filesystem::copy_options::recursive);
+        std::string script = dir.write("t.script", "frames 1\n");
+        const std::string target = c.asScript ? script : joinPath(content, c.folder);
+        std::filesystem::remove(target);
+        std::filesystem::create_directory(target);
+        Result r = run({"run", "--content", content, "--script", script});
+        EXPECT_EQ(r.code, kBadInput) << c.what << ": " << r.out << r.err;
+        EXPECT_NE(r.err.find(c.message), std::string::npos) << c.what << ": " << r.err;
+    }
+    Result missing = run({"run", "--content", fixture("content"), "--script", fixture("no-such.script")});
+    EXPECT_NE(missing.err.find("cannot read the script " + fixture("no-such.script") + ": there is no such file"),
+              std::string::npos)
+        << missing.err;
+}
+
+// Two siblings with one name make a path ambiguous: the runner says so once per path, and still
+// takes the first that matches (what it always did). A unique path says nothing.
+TEST(Runner, APathThroughSiblingsThatShareANameIsWarnedAboutOnce) {
+    TempDir dir;
+    dir.write("content/build.json", R"({"scenes": [{"name": "Only", "file": "scenes/only.json"}]})");
+    dir.write("content/scenes/only.json", R"({"objects": [{"name": "Root", "children": [
+        {"name": "Twin", "children": [{"name": "Leaf"}]}, {"name": "Twin"}, {"name": "Single"}]}]})");
+    std::string script = dir.write("t.script", "expect active Root/Twin/Leaf\nexpect active Root/Twin/Leaf\n"
+                                               "expect active Root/Twin\nexpect active Root/Single\n");
+    Result r = run({"run", "--content", joinPath(dir.path(), "content"), "--script", script});
+    ASSERT_EQ(r.code, kPassed) << r.out << r.err;
+    const std::string leaf = "WARNING the path \"Root/Twin/Leaf\" is ambiguous: 2 objects named \"Twin\" under \"Root\"";
+    std::size_t first = r.out.find(leaf);
+    EXPECT_NE(first, std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find(leaf, first + 1), std::string::npos) << "once per path: " << r.out;
+    EXPECT_NE(r.out.find("WARNING the path \"Root/Twin\" is ambiguous"), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find("\"Root/Single\" is ambiguous"), std::string::npos) << r.out;
+}
+
 // The text of the fenced block that follows `marker` in the document.
 std::string fencedBlock(const std::string& doc, const std::string& marker) {
     std::size_t begin = doc.find(marker + "\n```\n");

@@ -5,6 +5,7 @@
 
 #include "core/base/Fault.h"
 #include "core/World.h"
+#include "core/content/Reflect.h"
 #include "support/TestLog.h"
 
 namespace bg {

@@ -8,6 +8,7 @@
 #include "core/base/Files.h"
 #include "core/base/Json.h"
 #include "core/content/SceneFile.h"
+#include "core/models/Animation.h"
 #include "core/models/Tween.h"
 #include "gameplay/GameplayScript_Handler.h"
 #include "progress/StoreScriptHandler.h"
@@ -48,7 +49,7 @@ TEST(ShippedContent, EveryScenePassesTheLoaderAndOpens) {
     ASSERT_EQ(content->scenes().size(), order.size());
     for (std::size_t i = 0; i < order.size(); ++i) EXPECT_EQ(content->scenes()[i].name, order[i]) << i;
 
-    content->installAnimationSource();
+    installAnimationSource(*content);
     run.world.setBuildList(content->buildList());
     ASSERT_TRUE(run.world.openScene(0));
     run.frame();
@@ -67,7 +68,7 @@ TEST(ShippedContent, TheStartScenesWalletCoversEveryLevel) {
     std::vector<ContentProblem> problems;
     auto content = Content::open(kGame, problems);
     ASSERT_TRUE(content) << problemText(problems);
-    content->installAnimationSource();
+    installAnimationSource(*content);
     run.world.setBuildList(content->buildList());
     ASSERT_TRUE(run.world.openScene(0));
     run.frame();

@@ -17,6 +17,7 @@
 #include "core/Prefs.h"
 #include "core/SceneObject.h"
 #include "core/content/SceneFile.h"
+#include "core/models/Animation.h"
 #include "core/models/Tween.h"
 #include "core/models/Widgets.h"
 #include "gameplay/GameplayScript_Handler.h"
@@ -35,7 +36,7 @@ protected:
         std::vector<ContentProblem> problems;
         content = Content::open(gameplayContentDir(), problems);
         ASSERT_TRUE(content) << (problems.empty() ? "" : problems.front().text());
-        content->installAnimationSource();
+        installAnimationSource(*content);
         run.world.setBuildList(content->buildList());
         ASSERT_TRUE(run.world.openScene(0));
     }

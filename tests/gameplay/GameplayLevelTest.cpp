@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/ParamNames.h"
+
 #include "GameplayFixture.h"
 #include "core/content/Assets.h"
 #include "core/models/Animation.h"
@@ -66,7 +68,8 @@ INSTANTIATE_TEST_SUITE_P(Table, CharacterLooks,
                                            LookCase{1, "face1", "hairD", "hair1", true, "dress1", "eye1"},
                                            LookCase{2, "face2", "hairA", "hair2", false, "dress2", "eye2"},
                                            LookCase{3, "face3", "hairB", "hair3", false, "dress3", "eye3"},
-                                           LookCase{4, "face4", "hairC", "hair1", true, "dress4", "eye4"}));
+                                           LookCase{4, "face4", "hairC", "hair1", true, "dress4", "eye4"}),
+                         [](const ::testing::TestParamInfo<LookCase>& p) { return "Character" + std::to_string(p.param.character); });
 
 TEST_F(GameplayLevelTest, NoStoredCharacterIsCharacterZero) {
     play(0);
@@ -85,7 +88,8 @@ TEST_P(UnknownCharacter, IsLoggedAndChangesNothing) {
     EXPECT_TRUE(run.log->contains(LogLevel::Error, "currentSelectedPlayer " + std::to_string(GetParam())));
 }
 
-INSTANTIATE_TEST_SUITE_P(Values, UnknownCharacter, ::testing::Values(-1, 5, 77));
+INSTANTIATE_TEST_SUITE_P(Values, UnknownCharacter, ::testing::Values(-1, 5, 77),
+                         [](const ::testing::TestParamInfo<int>& p) { return "Character" + test::numberName(p.param); });
 
 TEST_F(GameplayLevelTest, ShortLookArrayIsLoggedAndLeavesTheWholeLookUnchanged) {
     Prefs::setInt(keys::currentSelectedPlayer, 4);
@@ -214,7 +218,13 @@ TEST_P(Outfits, ExactlyOneFlagShowsItsOutfit) {
 INSTANTIATE_TEST_SUITE_P(Flags, Outfits,
                          ::testing::Values(OutfitCase{true, false, false, 0}, OutfitCase{false, true, false, 1},
                                            OutfitCase{false, false, true, 2}, OutfitCase{true, false, true, -1},
-                                           OutfitCase{false, false, false, -1}, OutfitCase{true, true, true, -1}));
+                                           OutfitCase{false, false, false, -1}, OutfitCase{true, true, true, -1}),
+                         [](const ::testing::TestParamInfo<OutfitCase>& p) {
+                             const OutfitCase& c = p.param;
+                             std::string name = std::string(c.casual ? "Casual" : "") + (c.office ? "Office" : "") +
+                                                (c.party ? "Party" : "");
+                             return name.empty() ? std::string("NoFlag") : name;
+                         });
 
 TEST_F(GameplayLevelTest, TriggerEventsOnlyForThePlayerTagOncePerPhysicsStep) {
     startTasks();

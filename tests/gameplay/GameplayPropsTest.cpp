@@ -116,7 +116,10 @@ TEST_P(GameplayProps, CameraTurnsAboutItsOwnVerticalAxisInScaledTime) {
     EXPECT_NEAR(std::abs(glm::dot(got, expected)), 1.0f, 1e-4f);
 }
 
-INSTANTIATE_TEST_SUITE_P(TimeScale, GameplayProps, ::testing::Values(1.0, 0.01));
+INSTANTIATE_TEST_SUITE_P(TimeScale, GameplayProps, ::testing::Values(1.0, 0.01),
+                         [](const ::testing::TestParamInfo<double>& p) {
+                             return p.param == 1.0 ? std::string("Normal") : "Hundredths" + std::to_string(static_cast<int>(p.param * 100));
+                         });
 
 TEST(GameplayPropsOnce, SwitchSetsTheCanvasAndShowsAndHidesTheGroup) {
     TestRun run;

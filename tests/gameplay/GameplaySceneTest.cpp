@@ -2,6 +2,8 @@
 // scene changes and the extra-time grant.
 #include <gtest/gtest.h>
 
+#include "support/ParamNames.h"
+
 #include <algorithm>
 
 #include "audio/GamePlaySoundManager.h"
@@ -277,7 +279,8 @@ TEST_P(StoredLevelOutsideTheList, PlaysLevelZeroWithAWarning) {
     EXPECT_EQ(run.log->count(LogLevel::Error), 0u);
 }
 
-INSTANTIATE_TEST_SUITE_P(Values, StoredLevelOutsideTheList, ::testing::Values(-1, 5, 1000));
+INSTANTIATE_TEST_SUITE_P(Values, StoredLevelOutsideTheList, ::testing::Values(-1, 5, 1000),
+                         [](const ::testing::TestParamInfo<int>& p) { return "Level" + test::numberName(p.param); });
 
 TEST_F(GameplaySceneTest, VolumeComesFromTheStoredKeyOrIsFull) {
     play(0);

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/ParamNames.h"
+
 #include "app/Modules.h"
 #include "core/Run.h"
 #include "core/Prefs.h"
@@ -87,7 +89,10 @@ INSTANTIATE_TEST_SUITE_P(
                       AddCase{INT_MIN + 5, -5, INT_MIN},
                       AddCase{INT_MIN, -1, INT_MIN},
                       AddCase{INT_MIN, INT_MIN, INT_MIN},
-                      AddCase{INT_MAX, INT_MIN, -1}));         // opposite signs never overflow
+                      AddCase{INT_MAX, INT_MIN, -1}),          // opposite signs never overflow
+    [](const ::testing::TestParamInfo<AddCase>& p) {
+        return test::numberName(p.param.a) + "_Plus_" + test::numberName(p.param.b);
+    });
 
 static_assert(saturatingAdd(INT_MAX, 1) == INT_MAX, "usable in constant expressions");
 

@@ -420,3 +420,23 @@ TEST_F(SaveFileTest, DeleteProgressRemovesFile) {
 
 }  // namespace
 }  // namespace bg
+
+namespace bg {
+namespace {
+
+// A save that does not reach the disk is logged, and recorded on the run with the file and why,
+// so that the scripted runner can fail the script.
+TEST_F(SaveFileTest, AFailedSaveIsRecordedOnTheRunWithTheFileAndTheReason) {
+    openScreen();
+    ASSERT_TRUE(run_->failedWrites().empty());
+    std::filesystem::remove(path());
+    ASSERT_TRUE(std::filesystem::create_directory(path()));  // where the file goes, a folder
+    EXPECT_FALSE(GSF_SaveLoad::SaveProgress());
+    ASSERT_EQ(run_->failedWrites().size(), 1u);
+    EXPECT_EQ(run_->failedWrites()[0].what, "the save file " + path());
+    EXPECT_FALSE(run_->failedWrites()[0].reason.empty());
+    EXPECT_TRUE(log->contains(LogLevel::Error, "Game Save Failed --> " + path()));
+}
+
+}  // namespace
+}  // namespace bg

@@ -90,6 +90,11 @@ bool fileExists(const std::string& path) {
     return fileio::stat(path, st) == 0 && S_ISREG(st.st_mode);
 }
 
+bool isFolder(const std::string& path) {
+    struct stat st {};
+    return fileio::stat(path, st) == 0 && S_ISDIR(st.st_mode);
+}
+
 bool removeFile(const std::string& path) { return fileio::remove(path) == 0 || errno == ENOENT; }
 
 std::string joinPath(std::string_view folder, std::string_view name) {

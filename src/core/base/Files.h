@@ -35,7 +35,8 @@ FileRead readWholeFile(const std::string& path, std::size_t maxBytes);
 // (`tooLarge`, when given, is set for the last case).
 std::optional<std::string> readFile(const std::string& path, std::size_t maxBytes, bool* tooLarge = nullptr);
 
-bool fileExists(const std::string& path);
+bool fileExists(const std::string& path);  // a regular file (not a folder)
+bool isFolder(const std::string& path);
 // True if the file is gone afterwards (removed, or there was none).
 bool removeFile(const std::string& path);
 // The platform's path-join rule: one separator between folder and name.

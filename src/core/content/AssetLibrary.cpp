@@ -369,6 +369,11 @@ private:
 
 bool AssetLibrary::loadFile(const std::string& path, const std::string& displayName,
                             std::vector<ContentProblem>& problems) {
+    if (isFolder(path)) {
+        // Not "no asset library": a folder where the file goes is a mistake to say, not to skip.
+        problems.push_back({displayName, "", "", "is a folder, not the asset library's file (" + path + ")"});
+        return false;
+    }
     if (!fileExists(path)) return true;
     bool tooLarge = false;
     std::optional<std::string> text = readFile(path, kMaxFileBytes, &tooLarge);

@@ -5,9 +5,9 @@
 #include <unordered_map>
 #include <unordered_set>
 
-#include "core/models/Animation.h"
 #include "core/base/Files.h"
 #include "core/base/Log.h"
+#include "core/base/Spelling.h"
 #include "core/content/Reflect.h"
 #include "core/SceneObject.h"
 
@@ -159,7 +159,8 @@ public:
                     error("expected a component type name in \"component\", got " + codec_detail::describe(*c));
                     ok = false;
                 } else if (!(type = TypeRegistry::global().find(c->get<std::string>()))) {
-                    error("unknown component type \"" + c->get<std::string>() + "\"");
+                    error("unknown component type \"" + c->get<std::string>() + "\"" +
+                          closestNamesNote(c->get<std::string>(), TypeRegistry::global().names()));
                     ok = false;
                 }
             }
@@ -386,7 +387,8 @@ private:
             const std::string& typeName = type->get_ref<const std::string&>();
             spec.type = TypeRegistry::global().find(typeName);
             if (!spec.type) {
-                error("unknown component type \"" + typeName + "\"");
+                error("unknown component type \"" + typeName + "\"" +
+                      closestNamesNote(typeName, TypeRegistry::global().names()));
                 continue;
             }
             if (!spec.type->creatable()) {
@@ -455,7 +457,8 @@ std::optional<std::string> readScene(const std::string& path, const std::string&
     if (!text) {
         problems.push_back({fileName, "", "",
                             tooLarge ? "cannot be loaded: larger than " + std::to_string(kMaxSceneBytes) + " bytes"
-                                     : "cannot be read (" + path + ")"});
+                            : isFolder(path) ? "is a folder, not a scene file (" + path + ")"
+                                             : "cannot be read (" + path + ")"});
     }
     return text;
 }
@@ -717,7 +720,9 @@ std::unique_ptr<Content> Content::open(const std::string& dir, std::vector<Conte
     if (!text) {
         problems.push_back({buildFile, "", "",
                             tooLarge ? "larger than 1048576 bytes"
-                                     : "missing or unreadable in the content folder \"" + dir + "\""});
+                            : isFolder(joinPath(dir, buildFile))
+                                ? "is a folder in the content folder \"" + dir + "\", not the build list's file"
+                                : "missing or unreadable in the content folder \"" + dir + "\""});
         return nullptr;
     }
     JsonError error;
@@ -752,6 +757,7 @@ std::unique_ptr<Content> Content::open(const std::string& dir, std::vector<Conte
         if (scene.name.empty()) nameProblem = "a scene needs a non-empty name";
         else if (!names.insert(scene.name).second) nameProblem = "scene \"" + scene.name + "\" is listed twice";
         if (!isContentPath(scene.file)) fileProblem = "\"" + scene.file + "\" is not a path inside the content folder";
+        else if (isFolder(joinPath(dir, scene.file))) fileProblem = "\"" + scene.file + "\" is a folder, not a scene file";
         else if (!fileExists(joinPath(dir, scene.file))) fileProblem = "\"" + scene.file + "\" does not exist";
         if (!nameProblem.empty()) problem(field + ".name", nameProblem);
         if (!fileProblem.empty()) problem(field + ".file", fileProblem);
@@ -795,10 +801,8 @@ bool Content::validateAll(std::vector<ContentProblem>& problems) {
     return ok;
 }
 
-void Content::installAnimationSource() {
-    AnimationSets::setSource([state = state_](std::string_view name) -> std::shared_ptr<const AnimationSet> {
-        return state->assets.find<AnimationSet>(name);
-    });
+std::shared_ptr<const AssetLibrary> Content::sharedAssets() const {
+    return std::shared_ptr<const AssetLibrary>(state_, &state_->assets);
 }
 
 AssetLibrary& Content::assets() { return state_->assets; }

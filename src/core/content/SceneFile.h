@@ -68,9 +68,9 @@ public:
     bool validateScene(int index, std::vector<ContentProblem>& problems);
     bool validateAll(std::vector<ContentProblem>& problems);
 
-    // Makes this folder's animation sets the ones animators load by name (AnimationSets). The
-    // source holds the folder's state, so it stays valid after this Content is gone.
-    void installAnimationSource();
+    // The folder's assets, kept alive by the pointer: valid after this Content is gone (the
+    // animation sets that animators load by name come from here, see installAnimationSource).
+    std::shared_ptr<const AssetLibrary> sharedAssets() const;
 
     AssetLibrary& assets();
     const std::string& dir() const;

@@ -10,6 +10,7 @@
 #include "core/base/Log.h"
 #include "core/SceneObject.h"
 #include "core/World.h"
+#include "core/content/SceneFile.h"
 
 namespace bg {
 namespace {
@@ -24,6 +25,12 @@ constexpr double kEpsilon = 1e-9;
 
 void AnimationSets::setSource(Lookup lookup) { source() = std::move(lookup); }
 bool AnimationSets::hasSource() { return static_cast<bool>(source()); }
+
+void installAnimationSource(const Content& content) {
+    AnimationSets::setSource([assets = content.sharedAssets()](std::string_view name) -> std::shared_ptr<const AnimationSet> {
+        return assets->find<AnimationSet>(name);
+    });
+}
 
 std::shared_ptr<AnimationSet> AnimationSets::instantiate(std::string_view name) {
     if (!source()) raiseFault("no animation set source is installed to load \"" + std::string(name) + "\"");

@@ -45,6 +45,8 @@
 
 namespace bg {
 
+class Content;
+
 // ------------------------------------------------------------------------------------ animation sets
 
 // Where animators find named sets: the asset library installs a lookup at start-up (tests install
@@ -57,6 +59,10 @@ public:
     // A fresh copy of the named set. Raises a Fault if there is no source or no such set.
     static std::shared_ptr<AnimationSet> instantiate(std::string_view name);
 };
+
+// Makes a content folder's animation sets the ones animators load by name. The source holds the
+// folder's assets, so it stays valid after `content` is gone.
+void installAnimationSource(const Content& content);
 
 class Animator : public Component {
 public:

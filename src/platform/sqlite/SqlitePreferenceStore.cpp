@@ -155,6 +155,7 @@ std::unique_ptr<SqlitePreferenceStore> SqlitePreferenceStore::open(const std::st
     std::string reason;
     OpenFailure failure = OpenFailure::Unreadable;
     if (store->openDatabase(reason, failure)) return store;
+    store->unavailable_ = reason;
 
     const std::string memoryOnly = "; preferences are kept in memory only and will not be saved";
     if (failure == OpenFailure::Locked) {
@@ -185,6 +186,7 @@ std::unique_ptr<SqlitePreferenceStore> SqlitePreferenceStore::open(const std::st
     Log::error("Preference database " + inQuotes(path) + " could not be read (" + reason +
                "); moved it aside to " + inQuotes(aside) + " and started a new one");
     if (!store->openDatabase(reason, failure)) {
+        store->unavailable_ = reason;
         Log::error("New preference database " + inQuotes(path) + " could not be created (" + reason + ")" +
                    memoryOnly);
     }
@@ -364,9 +366,10 @@ bool SqlitePreferenceStore::loadRows(std::string& reason) {
     return false;
 }
 
-void SqlitePreferenceStore::logNotSaved(const std::string* key) const {
+void SqlitePreferenceStore::logNotSaved(const std::string* key) {
     const std::string what = key ? "Preference \"" + *key + "\"" : std::string("Deleting every preference");
     Log::warning(what + " is not saved: no preference database is in use (" + inQuotes(path_) + ")");
+    setCommitError(inQuotes(path_) + " is not in use: " + (unavailable_.empty() ? "it could not be opened" : unavailable_));
 }
 
 bool SqlitePreferenceStore::commitSet(const std::string& key, const PrefValue& value) {
@@ -390,6 +393,7 @@ bool SqlitePreferenceStore::commitSet(const std::string& key, const PrefValue& v
     if (rc != SQLITE_OK) {
         Log::error("Preference database " + inQuotes(path_) + " cannot store \"" + key +
                    "\": " + sqlite3_errstr(rc));
+        setCommitError(inQuotes(path_) + ": " + sqlite3_errstr(rc));
         return false;
     }
     return runWrite(upsert_, &key);
@@ -404,6 +408,7 @@ bool SqlitePreferenceStore::commitDelete(const std::string& key) {
     if (rc != SQLITE_OK) {
         Log::error("Preference database " + inQuotes(path_) + " cannot delete \"" + key +
                    "\": " + sqlite3_errstr(rc));
+        setCommitError(inQuotes(path_) + ": " + sqlite3_errstr(rc));
         return false;
     }
     return runWrite(delete_, &key);
@@ -429,6 +434,7 @@ bool SqlitePreferenceStore::runWrite(sqlite3_stmt* statement, const std::string*
     if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
     const std::string what = key ? "\"" + *key + "\"" : std::string("deleting every key");
     Log::error("Preference database " + inQuotes(path_) + " could not commit " + what + ": " + message);
+    setCommitError(inQuotes(path_) + ": " + message);
     return false;
 }
 

@@ -72,7 +72,7 @@ private:
     void closeDatabase(bool keepFilesAsFound);
     // `foreign`: the schema was read and is not ours (rather than the query failing).
     bool checkSchema(bool& empty, bool& foreign, std::string& reason);
-    void logNotSaved(const std::string* key) const;
+    void logNotSaved(const std::string* key);
     bool createSchema(std::string& reason);
     bool prepareStatements(std::string& reason);
     bool loadRows(std::string& reason);
@@ -81,6 +81,7 @@ private:
     bool runWrite(sqlite3_stmt* statement, const std::string* key);
 
     std::string path_;
+    std::string unavailable_;  // why no database is in use, when none is
     sqlite3* db_ = nullptr;
     sqlite3_stmt* upsert_ = nullptr;
     sqlite3_stmt* delete_ = nullptr;

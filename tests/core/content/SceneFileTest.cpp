@@ -7,6 +7,7 @@
 
 #include "core/Event.h"
 #include "core/base/Files.h"
+#include "core/content/Reflect.h"
 #include "core/content/SceneFile.h"
 #include "core/World.h"
 #include "support/TestLog.h"
@@ -488,6 +489,40 @@ TEST_F(SceneFileTest, LargestFloatInItsShortestTextLoads) {
     EXPECT_FALSE(load(other, R"({"objects": [{"name": "A", "components": [{"type": "EveryField", "fields": {"speed": 3.4028236e+38}}]}]})"));
     ASSERT_EQ(problems.size(), 1u);
     EXPECT_NE(problems[0].message.find("too large for a float"), std::string::npos) << problemText();
+}
+
+// A misspelt type or field names what was probably meant; a name far from every registered one
+// names nothing rather than a misleading guess. (Other tests of this program register types too,
+// so a type's list is checked for the one it must hold; a field's list is the type's own.)
+TEST_F(SceneFileTest, UnknownTypesAndFieldsNameTheClosestRegisteredOnes) {
+    struct Case {
+        const char* component;
+        const char* field;
+        std::string message;  // the whole message, or its start when `closest` is given
+        const char* closest;
+    };
+    const Case cases[] = {
+        {"Countr", "value", "unknown component type \"Countr\" (closest: ", "Counter"},
+        {"everyfield", "speed", "unknown component type \"everyfield\" (closest: ", "EveryField"},
+        {"EveryField", "sped", "EveryField has no field \"sped\" (closest: speed, speeds)", nullptr},
+        {"EveryField", "lable", "EveryField has no field \"lable\" (closest: label)", nullptr},
+        {"Counter", "Xylophone", "Counter has no field \"Xylophone\"", nullptr},
+        {"Qwxzvbnmplk", "value", "unknown component type \"Qwxzvbnmplk\"", nullptr},
+    };
+    for (const Case& c : cases) {
+        World world;
+        std::string text = std::string(R"({"objects": [{"name": "A", "components": [{"type": ")") + c.component +
+                           R"(", "fields": {")" + c.field + R"(": 1}}]}]})";
+        EXPECT_FALSE(load(world, text)) << c.component << "." << c.field;
+        ASSERT_EQ(problems.size(), 1u) << problemText();
+        const std::string& message = problems[0].message;
+        if (c.closest) {
+            EXPECT_EQ(message.rfind(c.message, 0), 0u) << message;
+            EXPECT_NE(message.find(c.closest, c.message.size()), std::string::npos) << message;
+        } else {
+            EXPECT_EQ(message, c.message);
+        }
+    }
 }
 
 TEST_F(SceneFileTest, ProblemTextNamesFileObjectAndField) {

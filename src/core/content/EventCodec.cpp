@@ -1,0 +1,111 @@
+// Events in scene files: the authored calls, checked against the registered operations.
+#include <string>
+
+#include "core/SceneObject.h"
+#include "core/base/Spelling.h"
+#include "core/content/Reflect.h"
+
+namespace bg {
+
+bool FieldCodec<Event>::read(const json& v, Event& out, FieldReader& r) {
+    if (!v.is_array()) {
+        r.error("expected an event (an array of calls), got " + codec_detail::describe(v));
+        return false;
+    }
+    std::vector<EventCall> calls;
+    bool ok = true;
+    for (std::size_t i = 0; i < v.size(); ++i) {
+        const json& c = v[i];
+        r.pushPath("[" + std::to_string(i) + "]");
+        bool callOk = true;
+        auto fail = [&](std::string message) {
+            r.error(std::move(message));
+            callOk = false;
+        };
+        if (!c.is_object() || !c.contains("target") || !c.contains("component") || !c.contains("operation") ||
+            !c["component"].is_string() || !c["operation"].is_string()) {
+            fail("expected {\"target\", \"component\", \"operation\"[, \"arg\"]}");
+        } else {
+            for (auto it = c.begin(); it != c.end(); ++it)
+                if (it.key() != "target" && it.key() != "component" && it.key() != "operation" && it.key() != "arg")
+                    fail("unknown member \"" + it.key() + "\" in an event call");
+            EventCall call;
+            call.component = c["component"].get<std::string>();
+            call.operation = c["operation"].get<std::string>();
+            SceneObject* target = r.resolveObject(c["target"]);
+            if (!target) callOk = false;
+            const TypeInfo* type = TypeRegistry::global().find(call.component);
+            if (!type) fail("unknown component type \"" + call.component + "\"" +
+                                      closestNamesNote(call.component, TypeRegistry::global().names()));
+            else if (target && !target->getComponent(*type))
+                fail("target \"" + target->path() + "\" has no " + call.component);
+            // The argument kind, as the scene gives it.
+            ArgKind kind = ArgKind::None;
+            if (c.contains("arg")) {
+                const json& a = c["arg"];
+                if (a.is_boolean()) call.arg = a.get<bool>(), kind = ArgKind::Bool;
+                else if (a.is_number_integer() || a.is_number_unsigned()) {
+                    kind = ArgKind::Int;
+                    int value = 0;
+                    if (FieldCodec<int>::read(a, value, r)) call.arg = value;
+                    else callOk = false;
+                }
+                else if (a.is_number_float()) {
+                    kind = ArgKind::Float;
+                    float value = 0;
+                    if (FieldCodec<float>::read(a, value, r)) call.arg = value;
+                    else callOk = false;
+                }
+                else if (a.is_string()) call.arg = a.get<std::string>(), kind = ArgKind::String;
+                else if (a.is_object() && a.size() == 1 && a.contains("object")) {
+                    if (SceneObject* o = r.resolveObject(a["object"])) call.arg = Weak<SceneObject>(o);
+                    else callOk = false;
+                    kind = ArgKind::Object;
+                } else {
+                    fail("unsupported event argument " + a.dump());
+                }
+            }
+            // Checked even when the target or the argument failed, so that every problem of the call
+            // is reported at once.
+            if (type) {
+                if (!type->findOperation(call.operation, kind) && kind == ArgKind::Int &&
+                    type->findOperation(call.operation, ArgKind::Float)) {
+                    if (std::holds_alternative<int>(call.arg)) call.arg = static_cast<float>(std::get<int>(call.arg));
+                    kind = ArgKind::Float;
+                }
+                if (!type->findOperation(call.operation, kind)) {
+                    fail(type->hasOperation(call.operation)
+                             ? call.component + "." + call.operation + " does not take " + std::string(toString(kind))
+                             : call.component + " has no operation \"" + call.operation + "\"");
+                }
+            }
+            if (callOk) {
+                call.target = Weak<SceneObject>(target);
+                calls.push_back(std::move(call));
+            }
+        }
+        ok = ok && callOk;
+        r.popPath();
+    }
+    if (ok) out.calls = std::move(calls);
+    return ok;
+}
+
+json FieldCodec<Event>::write(const Event& e, FieldWriter& w) {
+    json out = json::array();
+    for (const EventCall& call : e.calls) {
+        json c = {{"target", w.objectRef(call.target.get())}, {"component", call.component}, {"operation", call.operation}};
+        switch (kindOf(call.arg)) {
+            case ArgKind::None: break;
+            case ArgKind::Bool: c["arg"] = std::get<bool>(call.arg); break;
+            case ArgKind::Int: c["arg"] = std::get<int>(call.arg); break;
+            case ArgKind::Float: c["arg"] = std::get<float>(call.arg); break;
+            case ArgKind::String: c["arg"] = std::get<std::string>(call.arg); break;
+            case ArgKind::Object: c["arg"] = json{{"object", w.objectRef(std::get<Weak<SceneObject>>(call.arg).get())}}; break;
+        }
+        out.push_back(std::move(c));
+    }
+    return out;
+}
+
+}  // namespace bg
