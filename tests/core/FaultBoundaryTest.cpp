@@ -97,9 +97,10 @@ TEST_P(FaultBoundaryTest, FaultIsLoggedWithWhereAndTheFrameGoesOn) {
         event.invoke();
         o->sendMessage("Boom");
         o->setActive(false);
+        const int updates = t->updates;  // read before the destroyed component is freed
         world.destroy(o);
         world.frame(0.02);
-        EXPECT_GE(t->updates, 1) << "a fault in one call stopped the frames";
+        EXPECT_GE(updates, 1) << "a fault in one call stopped the frames";
         world.removeSystem(&system);
     }
     Boundary::throwIn.clear();
