@@ -222,15 +222,15 @@ void World::frame(double realDelta) {
 
     runSystems(&WorldSystem::beforeUpdate, "beforeUpdate");
     std::size_t n = updateList_.size();
-    for (std::size_t i = 0; i < n; ++i)
-        if (Component* c = updateList_[i]) BG_GUARDED(*c, "update", c->update());
+    faultBoundaryEach(updateList_, n, [](Component& c) { c.update(); },
+                      [this](Component& c) { return where(c, "update"); });
     runSystems(&WorldSystem::update, "update");
 
     routines_.resumeDue();
 
     n = lateList_.size();
-    for (std::size_t i = 0; i < n; ++i)
-        if (Component* c = lateList_[i]) BG_GUARDED(*c, "lateUpdate", c->lateUpdate());
+    faultBoundaryEach(lateList_, n, [](Component& c) { c.lateUpdate(); },
+                      [this](Component& c) { return where(c, "lateUpdate"); });
     runSystems(&WorldSystem::lateUpdate, "lateUpdate");
 
     flushDestroyed();
@@ -270,9 +270,8 @@ void World::runPhysics() {
         physicsAccumulator_ -= step;
         time_.fixedTime += step;
         ++steps;
-        const std::size_t n = physicsList_.size();
-        for (std::size_t i = 0; i < n; ++i)
-            if (Component* c = physicsList_[i]) BG_GUARDED(*c, "physicsStep", c->physicsStep());
+        faultBoundaryEach(physicsList_, physicsList_.size(), [](Component& c) { c.physicsStep(); },
+                          [this](Component& c) { return where(c, "physicsStep"); });
         runSystems(&WorldSystem::afterPhysicsStep, "afterPhysicsStep");
     }
     // Past the cap the remaining time is dropped, so a long stall does not snowball.

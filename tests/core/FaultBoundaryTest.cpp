@@ -98,6 +98,7 @@ TEST_P(FaultBoundaryTest, FaultIsLoggedWithWhereAndTheFrameGoesOn) {
         o->sendMessage("Boom");
         const int updates = t->updates;  // read before the component goes
         o->setActive(false);
+        const int updates = t->updates;  // read before the destroyed component is freed
         world.destroy(o);
         world.frame(0.02);
         EXPECT_GE(updates, 1) << "a fault in one call stopped the frames";
@@ -135,6 +136,63 @@ INSTANTIATE_TEST_SUITE_P(EveryBoundary, FaultBoundaryTest,
                              return std::string(std::get<0>(param.param).name) +
                                     (std::get<1>(param.param) ? "_Standard" : "_NotStandard");
                          });
+
+// The frame's loops over every component share one handler: a fault in one component's hook ends
+// only that call, is logged with that component, and the components after it still run, every
+// frame; a component that destroys itself before it throws is still the one named.
+class Counter : public Component {
+public:
+    void update() override { ++updates; }
+    void lateUpdate() override { ++lates; }
+    void physicsStep() override { ++steps; }
+    int updates = 0, lates = 0, steps = 0;
+};
+
+class SelfDestroyingThrower : public Component {
+public:
+    void update() override {
+        object().world().destroy(&object());
+        throw NotStandard{};
+    }
+};
+
+TEST(FaultBoundaryEach, AFaultyComponentEndsOnlyItsOwnCallInEveryLoop) {
+    registerType<Thrower>("Thrower");
+    registerType<Counter>("Counter");
+    registerType<SelfDestroyingThrower>("SelfDestroyingThrower");
+    for (const char* hook : {"update", "lateUpdate", "physicsStep"}) {
+        for (bool standard : {true, false}) {
+            Boundary::throwIn = hook;
+            Boundary::standard = standard;
+            test::ScopedLogCapture log;
+            World world;
+            Counter* before = world.createObject("Before")->addComponent<Counter>();
+            world.createObject("Faulty")->addComponent<Thrower>();
+            world.createObject("Faulty2")->addComponent<Thrower>();
+            Counter* after = world.createObject("After")->addComponent<Counter>();
+            for (int i = 0; i < 3; ++i) world.frame(0.02);
+            Boundary::throwIn.clear();
+            EXPECT_EQ(before->updates, 3) << hook;
+            EXPECT_EQ(after->updates, 3) << hook;
+            EXPECT_EQ(after->lates, 3) << hook;
+            EXPECT_EQ(after->steps, before->steps) << hook;
+            EXPECT_GE(after->steps, 1) << hook;
+            const std::string where = std::string("Thrower.") + hook + ")";
+            EXPECT_EQ(log->count(LogLevel::Error), static_cast<std::size_t>(2 * (std::string(hook) == "physicsStep"
+                                                                                  ? before->steps : 3)))
+                << hook << " " << standard;
+            EXPECT_TRUE(log->contains(LogLevel::Error, "Faulty (" + where)) << hook;
+            EXPECT_TRUE(log->contains(LogLevel::Error, "Faulty2 (" + where)) << hook;
+        }
+    }
+    test::ScopedLogCapture log;
+    World world;
+    world.createObject("Gone")->addComponent<SelfDestroyingThrower>();
+    Counter* after = world.createObject("After")->addComponent<Counter>();
+    world.frame(0.02);
+    EXPECT_EQ(after->updates, 1);
+    EXPECT_TRUE(log->contains(LogLevel::Error, "Fault in Gone (SelfDestroyingThrower.update): unknown error"));
+}
 
 }  // namespace
 }  // namespace bg

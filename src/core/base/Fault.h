@@ -48,6 +48,12 @@ decltype(auto) at(Vec& values, long long index, std::string_view what = "array")
 // whose log line is fixed, such as analytics): `onFault` runs inside the handler, where
 // currentFaultType() and currentFaultMessage() describe the exception. A report that throws in
 // turn (out of memory) is dropped: a boundary never lets anything out.
+//
+// `faultBoundaryEach(items, n, call, where)` is the boundary of a dispatch loop: call(*items[i])
+// for each non-null items[i], i < n (indexed afresh each time, so the list may grow meanwhile),
+// each call its own boundary as above (a fault is logged with where(item), ends that item's call,
+// and the loop goes on with the next), at the cost of one handler set up per fault rather than
+// one per call, which the frame's loops over every component notice.
 
 // Inside a handler only: the exception's full demangled type, whether it derives from
 // std::exception, and its message ("unknown error" for a non-standard exception).
@@ -70,6 +76,25 @@ bool faultBoundaryWith(OnFault&& onFault, F&& call) noexcept {
         } catch (...) {
         }
         return false;
+    }
+}
+
+template <class Items, class Call, class Where>
+void faultBoundaryEach(const Items& items, std::size_t n, Call&& call, Where&& where) noexcept {
+    std::size_t i = 0;
+    while (i < n) {
+        std::remove_cvref_t<decltype(items[i])> item = nullptr;
+        try {
+            for (; i < n; ++i)
+                if ((item = items[i])) call(*item);
+            return;
+        } catch (...) {
+            try {
+                logFault(where(*item), currentFaultMessage());
+            } catch (...) {
+            }
+            ++i;
+        }
     }
 }
 
