@@ -96,7 +96,6 @@ TEST_P(FaultBoundaryTest, FaultIsLoggedWithWhereAndTheFrameGoesOn) {
         for (int i = 0; i < 3; ++i) world.frame(0.02);
         event.invoke();
         o->sendMessage("Boom");
-        const int updates = t->updates;  // read before the component goes
         o->setActive(false);
         const int updates = t->updates;  // read before the destroyed component is freed
         world.destroy(o);
