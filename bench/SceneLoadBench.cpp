@@ -7,6 +7,8 @@
 #include <memory>
 #include <string>
 
+#include <glm/gtc/quaternion.hpp>
+
 #include "AllocCounter.h"
 
 #include "core/models/Audio.h"
@@ -151,6 +153,69 @@ void BM_SceneReload_Engine(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * c.text.size()));
 }
 BENCHMARK(BM_SceneReload_Engine)->Unit(benchmark::kMillisecond);
+
+// The allocation floor of a reload: the same 2,000 objects, components and field values made by
+// hand, as little as any build can allocate. BM_SceneReload_Engine's allocs_per_load less this one's
+// is what loading from a template adds.
+void BM_SceneBuild_ByHand(benchmark::State& state) {
+    BenchContent& c = content();
+    const std::shared_ptr<AudioClip> click = c.assets.find<AudioClip>("click");
+    World world;
+    auto object = [&](SceneObject* parent, const std::string& name) {
+        SceneObject* o = world.createObject(name, parent);
+        o->transform().localPosition = {1.5f, 2.0f, -3.0f};
+        o->transform().localRotation = glm::quat(glm::radians(glm::vec3(0, 90, 0)));
+        return o;
+    };
+    auto fill = [&](SceneObject* o, SceneObject* sibling) {
+        auto* mover = o->addComponent<BenchMover>();
+        mover->speed = 2.5f;
+        mover->axis = {0, 1, 0};
+        mover->label = o->name();
+        mover->target = sibling;
+        mover->mode = BenchMode::Walk;
+        auto* audio = o->addComponent<AudioSource>();
+        audio->clip = click;
+        audio->volume = 0.5f;
+        auto* link = o->addComponent<BenchLink>();
+        link->weights = {0.1f, 0.2f, 0.3f, 0.4f};
+        link->onHit.calls.push_back({o, "BenchMover", "setSpeed", 1.5f});
+    };
+    auto build = [&] {
+        for (int r = 0; r < 200; ++r) {
+            SceneObject* root = object(nullptr, "Group" + std::to_string(r));
+            root->setActive(false);
+            SceneObject* first = nullptr;
+            std::array<SceneObject*, 9> children{};
+            for (int i = 0; i < 9; ++i) {
+                children[static_cast<std::size_t>(i)] = object(root, "Child" + std::to_string(i));
+                if (!first) first = children[0];
+            }
+            fill(root, first);
+            for (int i = 0; i < 9; ++i) fill(children[static_cast<std::size_t>(i)], i ? first : root);
+            // Partners as the scene names them, once every mover exists.
+            root->getComponent<BenchLink>()->partner = first->getComponent<BenchMover>();
+            for (int i = 0; i < 9; ++i)
+                children[static_cast<std::size_t>(i)]->getComponent<BenchLink>()->partner =
+                    (i ? first : root)->getComponent<BenchMover>();
+            root->setActive(true);
+        }
+    };
+    build();  // warms the pools, as the reload benchmark does
+    world.clear();
+    const std::uint64_t before = bench::allocations();
+    for (auto _ : state) {
+        build();
+        if (world.objectCount() != 2000) {
+            state.SkipWithError("build failed");
+            break;
+        }
+        world.clear();
+    }
+    state.counters["allocs_per_load"] =
+        static_cast<double>(bench::allocations() - before) / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_SceneBuild_ByHand)->Unit(benchmark::kMillisecond);
 
 void BM_SceneLoad_JsonParseOnly(benchmark::State& state) {
     BenchContent& c = content();

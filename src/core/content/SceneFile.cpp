@@ -485,9 +485,8 @@ bool buildChecked(SceneLoader& loader, World& world, const std::string& fileName
         Log::error("Scene " + fileName + " failed to build after passing its check; nothing of it is kept");
         return false;
     }
-    std::vector<SceneObject*> made = loader.roots();
+    if (roots) *roots = loader.roots();  // as built: activation may destroy some of them
     loader.activate();
-    if (roots) *roots = std::move(made);
     return true;
 }
 }  // namespace
