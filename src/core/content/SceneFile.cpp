@@ -121,13 +121,17 @@ public:
     }
 
     // The roots' authored active flags, in file order: onCreate and onEnable run from here.
+    // The list is the loader's, kept between builds so that a reload from a template allocates
+    // nothing for it; it is taken out while in use, so a nested build gets a list of its own.
     void activate() {
-        std::vector<std::pair<Weak<SceneObject>, bool>> roots;
+        std::vector<std::pair<Weak<SceneObject>, bool>> roots = std::move(activation_);
+        roots.clear();
         roots.reserve(rootCount());
         for (const Node& n : nodes_)
             if (n.parent < 0) roots.emplace_back(Weak<SceneObject>(n.built), n.active);
         for (auto& [root, active] : roots)
             if (active && root) root->setActive(true);
+        activation_ = std::move(roots);
     }
 
     // ---- FieldReader
@@ -424,6 +428,7 @@ private:
     AssetLibrary& assets_;
     std::vector<ContentProblem>& problems_;
     std::vector<Node> nodes_;
+    std::vector<std::pair<Weak<SceneObject>, bool>> activation_;  // activate()'s list, kept for reuse
     std::unordered_map<std::string, int> paths_;
     std::unordered_map<std::string, int> ids_;
     int node_ = -1;           // the node whose problems are being reported
