@@ -17,6 +17,8 @@ import math
 import os
 import sys
 
+from scene_parts import call, comp
+
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..")
 SCENE = os.path.join(ROOT, "content", "game", "scenes", "gameplay.json")
 SCRIPTS = os.path.join(ROOT, "tests", "game")
@@ -46,22 +48,6 @@ def obj(name, components=(), children=(), active=True, pos=None, rot=None, scale
     if children:
         o["children"] = list(children)
     return o
-
-
-def comp(type_, enabled=True, **fields):
-    c = {"type": type_}
-    if not enabled:
-        c["enabled"] = False
-    if fields:
-        c["fields"] = fields
-    return c
-
-
-def call(target, component, operation, arg=None):
-    c = {"target": target, "component": component, "operation": operation}
-    if arg is not None:
-        c["arg"] = arg
-    return c
 
 
 def prop(name, mesh, material, pos, scale, rot=None, children=(), active=True, extra=()):

@@ -14,6 +14,8 @@ import json
 import os
 import sys
 
+from scene_parts import call, comp
+
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "content", "game")
 
 # Coins paid for completing level i; one entry per level of the gameplay scene.
@@ -53,20 +55,6 @@ def obj(name, components=None, children=None, active=True, **extra):
     if children:
         o["children"] = children
     return o
-
-
-def comp(type_name, **fields):
-    c = {"type": type_name}
-    if fields:
-        c["fields"] = fields
-    return c
-
-
-def call(target, component, operation, arg=None):
-    c = {"target": target, "component": component, "operation": operation}
-    if arg is not None:
-        c["arg"] = arg
-    return c
 
 
 def rect(a_min, a_max, o_min=(0, 0), o_max=(0, 0)):

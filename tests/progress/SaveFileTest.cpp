@@ -17,6 +17,7 @@
 #include "core/base/DataFolder.h"
 #include "core/base/Files.h"
 #include "core/base/Json.h"
+#include "core/base/Sanitizers.h"
 #include "core/base/Sha256.h"
 #include "progress/GSF_SaveLoad.h"
 #include "progress/SaveData.h"
@@ -374,14 +375,7 @@ TEST_F(SaveFileTest, UnreadableSaveIsKeptAndNotSavedOver) {
 TEST_F(SaveFileTest, SaveIsKeptWhenNoDescriptorIsFree) {
     // The sanitizer runtimes open descriptors of their own to check memory; with none free they
     // report a fault of their own. The injected EMFILE tests cover this path under sanitizers.
-#if defined(__SANITIZE_ADDRESS__)
-    GTEST_SKIP() << "the sanitizer runtime needs free descriptors itself";
-#endif
-#if defined(__has_feature)
-#if __has_feature(address_sanitizer)
-    GTEST_SKIP() << "the sanitizer runtime needs free descriptors itself";
-#endif
-#endif
+    if (kAddressSanitizer) GTEST_SKIP() << "the sanitizer runtime needs free descriptors itself";
     *SaveData::Instance = knownRecord();
     ASSERT_TRUE(GSF_SaveLoad::SaveProgress());
     const std::string intact = fileText();

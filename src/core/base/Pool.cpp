@@ -1,21 +1,14 @@
 #include "core/base/Pool.h"
 
+#include "core/base/Sanitizers.h"
+
 #include <new>
 
 namespace bg {
 
 // Under AddressSanitizer every block goes to the heap, so that a use after an object has ended
 // is still caught rather than landing in a reused block.
-#if defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define BABYGAME_ASAN 1
-#endif
-#endif
-#if defined(__SANITIZE_ADDRESS__) || defined(BABYGAME_ASAN)
-constexpr bool kPooled = false;
-#else
-constexpr bool kPooled = true;
-#endif
+constexpr bool kPooled = !kAddressSanitizer;
 
 BlockPool::~BlockPool() {
     for (void* chunk : chunks_) ::operator delete(chunk, std::align_val_t{64});

@@ -5,19 +5,13 @@
 #include <vector>
 
 #include "core/base/Pool.h"
+#include "core/base/Sanitizers.h"
 
 namespace bg {
 namespace {
 
 TEST(BlockPool, BlocksOfASizeAreAdjacentAndReusedLastInFirstOut) {
-#if defined(__has_feature)
-#if __has_feature(address_sanitizer)
-    GTEST_SKIP() << "the pool hands every block to the heap under AddressSanitizer";
-#endif
-#endif
-#if defined(__SANITIZE_ADDRESS__)
-    GTEST_SKIP() << "the pool hands every block to the heap under AddressSanitizer";
-#endif
+    if (kAddressSanitizer) GTEST_SKIP() << "the pool hands every block to the heap under AddressSanitizer";
     BlockPool pool;
     auto* a = static_cast<unsigned char*>(pool.allocate(56));
     auto* b = static_cast<unsigned char*>(pool.allocate(64));  // same 64-byte class
@@ -40,14 +34,7 @@ TEST(BlockPool, BlocksOfASizeAreAdjacentAndReusedLastInFirstOut) {
 // few long runs: the class's chunks grow, so a large population is not scattered over hundreds
 // of small chunks.
 TEST(BlockPool, ALargePopulationOfOneClassLiesInFewRuns) {
-#if defined(__has_feature)
-#if __has_feature(address_sanitizer)
-    GTEST_SKIP() << "the pool hands every block to the heap under AddressSanitizer";
-#endif
-#endif
-#if defined(__SANITIZE_ADDRESS__)
-    GTEST_SKIP() << "the pool hands every block to the heap under AddressSanitizer";
-#endif
+    if (kAddressSanitizer) GTEST_SKIP() << "the pool hands every block to the heap under AddressSanitizer";
     constexpr std::size_t kBlocks = 20000, kBytes = 64;
     BlockPool pool;
     std::vector<unsigned char*> blocks;
