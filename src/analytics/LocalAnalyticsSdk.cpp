@@ -10,6 +10,7 @@
 #include <ctime>
 #include <exception>
 #include <stdexcept>
+#include <system_error>
 
 #include "core/base/DataFolder.h"
 #include "core/base/FileLayer.h"
@@ -76,10 +77,7 @@ LocalAnalyticsSdk::~LocalAnalyticsSdk() {
 }
 
 void LocalAnalyticsSdk::checkDependencies(CheckDone onDone) {
-    std::lock_guard lock(workerMutex_);
-    // An earlier check has long finished (it only calls back); joining it keeps one thread at most.
-    if (worker_.joinable()) worker_.join();
-    worker_ = std::thread([done = std::move(onDone)] {
+    auto complete = [](const CheckDone& done) {
         if (!done) return;
         // An exception escaping a thread ends the program; the check must never do that.
         faultBoundaryWith(
@@ -89,7 +87,15 @@ void LocalAnalyticsSdk::checkDependencies(CheckDone onDone) {
                                : std::string("Analytics dependency check callback failed with a non-standard exception"));
             },
             [&] { done(kDependenciesAvailable); });
-    });
+    };
+    std::lock_guard lock(workerMutex_);
+    // An earlier check has long finished (it only calls back); joining it keeps one thread at most.
+    if (worker_.joinable()) worker_.join();
+    try {
+        worker_ = std::thread([complete, done = onDone] { complete(done); });
+    } catch (const std::system_error&) {
+        complete(onDone);  // no threads here (the web build): the check is done at once
+    }
 }
 
 void LocalAnalyticsSdk::logEvent(std::string_view name) {

@@ -15,7 +15,8 @@
 //
 // The dependency check completes with status 0 on a worker thread that this object owns: the
 // destructor waits for every check it started, so no callback runs after the SDK is gone. (A
-// completion callback must therefore not destroy the SDK that is calling it.)
+// completion callback must therefore not destroy the SDK that is calling it.) Where no thread can
+// be started (the web build has none), the check completes on the calling thread instead.
 #include <sys/types.h>
 
 #include <mutex>

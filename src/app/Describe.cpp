@@ -10,6 +10,7 @@
 #include "app/Runner.h"
 #include "core/SceneObject.h"
 #include "core/base/Spelling.h"
+#include "core/base/StdCompat.h"
 #include "core/content/Assets.h"
 #include "core/content/Reflect.h"
 
@@ -31,8 +32,8 @@ std::string showValue(const json& value) {
             double d = value.get<double>();
             char buffer[64];
             auto f = static_cast<float>(d);
-            auto end = static_cast<double>(f) == d ? std::to_chars(buffer, buffer + sizeof buffer, f).ptr
-                                                   : std::to_chars(buffer, buffer + sizeof buffer, d).ptr;
+            auto end = static_cast<double>(f) == d ? toChars(buffer, buffer + sizeof buffer, f).ptr
+                                                   : toChars(buffer, buffer + sizeof buffer, d).ptr;
             return std::string(buffer, end);
         }
         case json::value_t::array: {

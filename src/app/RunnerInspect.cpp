@@ -11,6 +11,7 @@
 #include "core/Services.h"
 #include "core/World.h"
 #include "core/base/Log.h"
+#include "core/base/StdCompat.h"
 #include "core/content/Reflect.h"
 
 #include <glm/gtc/quaternion.hpp>
@@ -31,7 +32,7 @@ public:
 
 std::optional<double> number(const std::string& s) {
     double v = 0;
-    auto [ptr, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
+    auto [ptr, ec] = fromChars(s.data(), s.data() + s.size(), v);
     if (ec != std::errc() || ptr != s.data() + s.size() || !std::isfinite(v)) return std::nullopt;
     return v;
 }
@@ -110,7 +111,7 @@ struct Setting {
 std::string boolWord(bool b) { return b ? "true" : "false"; }
 std::string numberWord(double d) {
     char buf[32];
-    auto [ptr, ec] = std::to_chars(buf, buf + sizeof buf, d);
+    auto [ptr, ec] = toChars(buf, buf + sizeof buf, d);
     return ec == std::errc() ? std::string(buf, ptr) : "?";
 }
 

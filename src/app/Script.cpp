@@ -7,6 +7,7 @@
 
 #include "core/base/DateTime.h"
 #include "core/base/Numbers.h"
+#include "core/base/StdCompat.h"
 
 namespace bg::script {
 namespace {
@@ -101,7 +102,7 @@ std::optional<double> toNumber(const Word& w) {
     double v = 0;
     const char* first = w.text.data();
     const char* last = first + w.text.size();
-    auto [ptr, ec] = std::from_chars(first, last, v);
+    auto [ptr, ec] = fromChars(first, last, v);
     if (ec != std::errc() || ptr != last || !std::isfinite(v)) return std::nullopt;
     return v;
 }
@@ -613,7 +614,7 @@ std::string quote(std::string_view text) {
 namespace {
 std::string formatFloat(float f) {
     char buf[32];
-    auto [ptr, ec] = std::to_chars(buf, buf + sizeof buf, f);
+    auto [ptr, ec] = toChars(buf, buf + sizeof buf, f);
     return ec == std::errc() ? std::string(buf, ptr) : std::string("?");
 }
 }  // namespace

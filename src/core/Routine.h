@@ -25,12 +25,13 @@
 //    the component alone does not end it. Ending destroys the coroutine frame, running destructors.
 //  - Coroutine frames come from a pool, so starting and resuming routines does not touch the heap
 //    once the pool has warmed up.
-#include <coroutine>
 #include <cstddef>
 #include <cstdint>
 #include <exception>
 #include <functional>
 #include <utility>
+
+#include "core/base/StdCompat.h"
 
 namespace bg {
 
@@ -72,9 +73,9 @@ public:
     // The promise holds nothing: what a step waits for goes to routine_step::signal, and the
     // scheduler keeps each routine's state in its own dense arrays.
     struct promise_type {
-        Routine get_return_object() { return Routine(std::coroutine_handle<promise_type>::from_promise(*this)); }
-        std::suspend_always initial_suspend() noexcept { return {}; }
-        std::suspend_always final_suspend() noexcept { return {}; }
+        Routine get_return_object() { return Routine(coro::coroutine_handle<promise_type>::from_promise(*this)); }
+        coro::suspend_always initial_suspend() noexcept { return {}; }
+        coro::suspend_always final_suspend() noexcept { return {}; }
         void return_void() noexcept { routine_step::signal.flags = static_cast<std::uint8_t>(WaitKind::Ended); }
         void unhandled_exception() noexcept {
             routine_pool::lastFault() = std::current_exception();
@@ -82,14 +83,14 @@ public:
         }
 
         // Only the waits in `wait::` can be awaited.
-        std::suspend_always await_transform(wait::FrameAwaiter) noexcept;
-        std::suspend_always await_transform(wait::TimedAwaiter) noexcept;
+        coro::suspend_always await_transform(wait::FrameAwaiter) noexcept;
+        coro::suspend_always await_transform(wait::TimedAwaiter) noexcept;
         wait::ConditionAwaiter await_transform(wait::ConditionAwaiter awaiter) noexcept;
 
         static void* operator new(std::size_t size) { return routine_pool::allocate(size); }
         static void operator delete(void* p, std::size_t size) noexcept { routine_pool::release(p, size); }
     };
-    using Handle = std::coroutine_handle<promise_type>;
+    using Handle = coro::coroutine_handle<promise_type>;
 
     Routine() = default;
     Routine(Routine&& other) noexcept : handle_(std::exchange(other.handle_, {})) {}
@@ -150,9 +151,9 @@ inline ConditionAwaiter until(std::function<bool()> condition) { return {std::mo
 }  // namespace wait
 
 // A one-frame wait writes nothing.
-inline std::suspend_always Routine::promise_type::await_transform(wait::FrameAwaiter) noexcept { return {}; }
+inline coro::suspend_always Routine::promise_type::await_transform(wait::FrameAwaiter) noexcept { return {}; }
 
-inline std::suspend_always Routine::promise_type::await_transform(wait::TimedAwaiter w) noexcept {
+inline coro::suspend_always Routine::promise_type::await_transform(wait::TimedAwaiter w) noexcept {
     routine_step::signal.flags = static_cast<std::uint8_t>(w.kind);
     routine_step::signal.seconds = w.duration;
     return {};

@@ -165,7 +165,7 @@ void RoutineScheduler::cancel(std::uint32_t slot) {
 
 // Destroys the frame, running its destructors. The slot stays taken until the caller frees it.
 void RoutineScheduler::finish(std::uint32_t slot) {
-    const Routine::Handle handle = slots_[slot].handle;
+    Routine::Handle handle = slots_[slot].handle;
     Component* owner = slots_[slot].owner;
     slots_[slot].handle = {};
     state_[slot] = kGone;
@@ -371,7 +371,7 @@ void RoutineScheduler::pass() {
     std::size_t out = i;
     for (++i; i < n; ++i) {
         const std::uint32_t slot = slots[i];
-        const Routine::Handle h = handles[i];
+        Routine::Handle h = handles[i];
         handles[out] = h;
         slots[out] = slot;
         at_[slot] = static_cast<std::uint32_t>(out);

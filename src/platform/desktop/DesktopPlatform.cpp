@@ -3,10 +3,11 @@
 #include <algorithm>
 #include <filesystem>
 
+#ifndef __EMSCRIPTEN__
 #include <malloc.h>
+#endif
 
 #include <SDL.h>
-#include <epoxy/gl.h>
 #include <imgui.h>
 #include <imgui_impl_opengl3.h>
 #include <imgui_impl_sdl.h>
@@ -14,6 +15,7 @@
 #include "core/World.h"
 #include "core/base/Log.h"
 #include "core/models/Audio.h"
+#include "platform/desktop/Gl.h"
 
 #ifndef BABYGAME_UI_FONT
 #define BABYGAME_UI_FONT ""
@@ -97,8 +99,10 @@ std::unique_ptr<DesktopPlatform> DesktopPlatform::open(const WindowOptions& opti
     // The software GL driver allocates and frees frame-sized buffers every frame; with the
     // allocator's defaults each one is a fresh mapping (or a heap trim) and costs thousands of
     // page faults a frame. Keeping freed memory for reuse removes them.
+#ifndef __EMSCRIPTEN__
     mallopt(M_MMAP_THRESHOLD, 64 << 20);
     mallopt(M_TRIM_THRESHOLD, 128 << 20);
+#endif
     Uint32 systems = SDL_INIT_VIDEO | SDL_INIT_EVENTS | (options.audio ? SDL_INIT_AUDIO : 0);
     if (SDL_Init(systems) != 0) {
         error = std::string("cannot open the display: ") + SDL_GetError();

@@ -83,6 +83,8 @@ public:
     HeadlessNetwork& network() { return network_; }
     MixerAudioDevice* audio() { return audio_.get(); }
     void setAdSource(AdOverlaySource* source);
+    // Where the full-screen ad's close button was drawn by the last drawFrame (not shown: none).
+    const AdCloseButton& adCloseButton() const { return adClose_; }
 
 private:
     class Screen;

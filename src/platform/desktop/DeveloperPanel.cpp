@@ -10,6 +10,7 @@
 #include "core/Prefs.h"
 #include "core/Services.h"
 #include "core/World.h"
+#include "core/base/StdCompat.h"
 #include "platform/desktop/AdOverlay.h"
 #include "platform/headless/HeadlessServices.h"
 
@@ -81,7 +82,7 @@ void DeveloperPanel::draw(World& world) {
                     if (std::from_chars(text.data(), text.data() + text.size(), v).ec == std::errc()) store.setInt(key, v);
                 } else if (std::holds_alternative<float>(value)) {
                     float v = 0;
-                    if (std::from_chars(text.data(), text.data() + text.size(), v).ec == std::errc()) store.setFloat(key, v);
+                    if (fromChars(text.data(), text.data() + text.size(), v).ec == std::errc()) store.setFloat(key, v);
                 } else {
                     store.setString(key, text);
                 }

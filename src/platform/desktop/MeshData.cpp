@@ -9,6 +9,8 @@
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
 
+#include "core/base/StdCompat.h"
+
 namespace bg {
 namespace {
 
@@ -91,7 +93,7 @@ MeshData cylinder() {
 }
 
 bool readFloat(std::string_view word, float& out) {
-    auto [end, ec] = std::from_chars(word.data(), word.data() + word.size(), out);
+    auto [end, ec] = fromChars(word.data(), word.data() + word.size(), out);
     return ec == std::errc() && end == word.data() + word.size() && std::isfinite(out);
 }
 

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include <epoxy/gl.h>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
 #include <glm/gtx/quaternion.hpp>
@@ -13,6 +12,7 @@
 #include "core/base/Files.h"
 #include "core/base/Log.h"
 #include "core/models/Render.h"
+#include "platform/desktop/Gl.h"
 #include "platform/desktop/ImageData.h"
 #include "platform/desktop/MeshData.h"
 

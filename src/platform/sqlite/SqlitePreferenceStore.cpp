@@ -2,7 +2,6 @@
 
 #include <sqlite3.h>
 
-#include <bit>
 #include <climits>
 #include <cstdint>
 #include <cstdlib>
@@ -12,6 +11,7 @@
 #include <vector>
 
 #include "core/base/Log.h"
+#include "core/base/StdCompat.h"
 #include "platform/sqlite/FileLayerVfs.h"
 
 namespace bg {
@@ -351,7 +351,7 @@ bool SqlitePreferenceStore::loadRows(std::string& reason) {
         if (type == typeName(PrefType::Int) && isInteger && number >= INT_MIN && number <= INT_MAX) {
             loadValue(std::move(key), static_cast<int>(number));
         } else if (type == typeName(PrefType::Float) && isInteger && number >= 0 && number <= UINT32_MAX) {
-            loadValue(std::move(key), std::bit_cast<float>(static_cast<std::uint32_t>(number)));
+            loadValue(std::move(key), bitCast<float>(static_cast<std::uint32_t>(number)));
         } else if (type == typeName(PrefType::String) && sqlite3_column_type(statement, 2) == SQLITE_TEXT) {
             loadValue(std::move(key), bytes(2));
         } else {
@@ -384,7 +384,7 @@ bool SqlitePreferenceStore::commitSet(const std::string& key, const PrefValue& v
         if (const int* i = std::get_if<int>(&value)) {
             rc = sqlite3_bind_int(upsert_, 3, *i);
         } else if (const float* f = std::get_if<float>(&value)) {
-            rc = sqlite3_bind_int64(upsert_, 3, std::bit_cast<std::uint32_t>(*f));
+            rc = sqlite3_bind_int64(upsert_, 3, bitCast<std::uint32_t>(*f));
         } else {
             const std::string& s = std::get<std::string>(value);
             rc = sqlite3_bind_text64(upsert_, 3, s.data(), s.size(), SQLITE_STATIC, SQLITE_UTF8);

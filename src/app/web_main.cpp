@@ -1,0 +1,210 @@
+// The game in a browser page (the web build): the shipped content packed at /content, the data
+// folder at /data (IndexedDB, loaded by the page before this runs), WebGL 2 through the desktop
+// backend's renderer, and the browser's own frame loop.
+//
+// The page's address may set, for tests and scripted play as `babygame play` does:
+//   ?scene=N          the scene to open (default 0)
+//   &frame-time=S     every frame advances the world by S seconds instead of the real time
+//   &seed=N           the game's random source
+//   &hold-at=N        from frame N on the world gets no more frames until told (a still picture)
+//
+// The page's test interface (tests/web/, docs/web.md), called from JavaScript as Module._babygame_…:
+//   frame()            world frames run so far
+//   hold_at(N)         the world stops before frame N (-1: never); events are still handled
+//   time()             the world's scaled seconds: what every countdown of the game reads
+//   box(PATH)          "x y w h" in canvas pixels of the widget at PATH as last laid out, or "";
+//                      "#ad-close" is the full-screen ad's close button
+//   pref_int(KEY)      a preference as the game's store holds it (-1 when missing)
+#include <emscripten.h>
+#include <emscripten/html5.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <iostream>
+#include <memory>
+#include <string>
+
+#include "ads/AdSdk.h"
+#include "ads/SimulatedAdNetwork.h"
+#include "app/Modules.h"
+#include "app/Play.h"
+#include "app/PlayAds.h"
+#include "app/RunSetup.h"
+#include "app/Runner.h"
+#include "core/Prefs.h"
+#include "core/Run.h"
+#include "core/Services.h"
+#include "core/World.h"
+#include "core/base/Files.h"
+#include "core/base/Log.h"
+#include "core/content/SceneFile.h"
+#include "core/models/Animation.h"
+#include "core/models/Tween.h"
+#include "platform/desktop/DesktopPlatform.h"
+#include "platform/sqlite/SqlitePreferenceStore.h"
+#include "platform/web/WebPage.h"
+
+namespace bg {
+namespace {
+
+constexpr const char* kContentDir = "/content";
+constexpr const char* kDataDir = "/data";
+
+// Everything the page's frames use. It lives as long as the page: the browser ends the program.
+struct WebGame {
+    std::unique_ptr<Content> content;
+    std::unique_ptr<SqlitePreferenceStore> store;
+    std::unique_ptr<Run> run;
+    MainThreadAnalytics* analytics = nullptr;
+    SimulatedAdOverlay* overlay = nullptr;
+    DesktopPlatform* desktop = nullptr;
+    std::unique_ptr<WebPage> page;
+    double frameTime = 0;
+    long long holdAt = -1;
+    long long frame = 0;
+};
+
+// The value of NAME in the page's address (a new string for free()), or null.
+EM_JS(char*, pageParameter, (const char* name), {
+    const value = new URLSearchParams(window.location.search).get(UTF8ToString(name));
+    return value === null ? 0 : allocateUTF8(value);
+});
+
+// A number from the page's address, or `fallback`.
+double pageNumber(const char* name, double fallback) {
+    char* text = pageParameter(name);
+    if (!text) return fallback;
+    char* end = nullptr;
+    const double value = std::strtod(text, &end);
+    const bool whole = end != text && *end == '\0';
+    std::free(text);
+    return whole ? value : fallback;
+}
+
+void frame(void* arg) {
+    WebGame& g = *static_cast<WebGame*>(arg);
+    World& world = g.run->world();
+    if (!g.desktop->pumpEvents() || Services::application().quitRequested()) {
+        // A page cannot close itself; the game's quit stops its frames.
+        Log::info("Web: the game quit");
+        g.page->syncNow();
+        emscripten_cancel_main_loop();
+        return;
+    }
+    if (g.page->resumedSinceLastAsked()) g.desktop->frameSeconds();  // the hidden time is not a frame
+    if (!g.page->paused()) {
+        const double real = g.desktop->frameSeconds();
+        g.desktop->panel().recordFrame(real);
+        if (g.holdAt < 0 || g.frame < g.holdAt) {
+            const double step = g.frameTime > 0 ? g.frameTime : real;
+            world.frame(step);
+            g.overlay->tick(step);
+            g.analytics->deliverReady();
+            ++g.frame;
+        }
+        g.desktop->drawFrame(world);
+    }
+    g.page->endFrame();
+}
+
+WebGame* theGame = nullptr;
+
+int start() {
+    registerModuleTypes(gameModules());
+    std::vector<ContentProblem> problems;
+    auto* g = theGame = new WebGame;  // the page's; never freed
+    g->content = Content::open(kContentDir, problems);
+    if (g->content) g->content->validateAll(problems);
+    if (!problems.empty() || !g->content) {
+        for (const auto& p : problems) std::cerr << p.text() << '\n';
+        std::cerr << "error: the packed content cannot be opened\n";
+        return kBadInput;
+    }
+    const int scene = static_cast<int>(pageNumber("scene", 0));
+    if (scene < 0 || scene >= static_cast<int>(g->content->scenes().size())) {
+        std::cerr << "error: scene " << scene << " is not in the build list\n";
+        return kBadInput;
+    }
+    g->frameTime = pageNumber("frame-time", 0);
+    g->holdAt = static_cast<long long>(pageNumber("hold-at", -1));
+    const auto seed = static_cast<std::uint64_t>(pageNumber("seed", 0));
+
+    g->store = SqlitePreferenceStore::open(joinPath(kDataDir, kPreferenceFileName));
+    Log::addSink(std::make_shared<ConsoleSink>());
+    Log::setEnabled(true);
+    Log::setFrame(0);
+    g->run = std::make_unique<Run>(gameModules(),
+                                   RunSetup{g->store.get(), kDataDir, seed ? seed : static_cast<std::uint64_t>(emscripten_get_now())});
+    Run& run = *g->run;
+    g->analytics = &run.keep(std::make_unique<MainThreadAnalytics>(kDataDir));
+    AnalyticsSdk::install(g->analytics);
+    SimulatedAdNetwork& ads = run.keep(std::make_unique<SimulatedAdNetwork>());
+    AdSdk::install(&ads);
+    g->overlay = &run.keep(std::make_unique<SimulatedAdOverlay>(ads));
+
+    // The canvas fills the page; the window takes its size and follows it.
+    double cssWidth = 0, cssHeight = 0;
+    emscripten_get_element_css_size("#canvas", &cssWidth, &cssHeight);
+    WindowOptions window;
+    window.width = cssWidth >= 64 ? static_cast<int>(cssWidth) : 1280;
+    window.height = cssHeight >= 64 ? static_cast<int>(cssHeight) : 720;
+    std::string error;
+    std::unique_ptr<DesktopPlatform> opened = DesktopPlatform::open(window, g->content->dir(), error);
+    if (!opened) {
+        std::cerr << "error: " << error << '\n';
+        return kNoDevice;
+    }
+    g->desktop = &run.keep(std::move(opened));
+    g->desktop->setAdSource(g->overlay);
+    g->page = std::make_unique<WebPage>();
+
+    World& world = run.world();
+    world.system<TweenSystem>();
+    installAnimationSource(*g->content);
+    world.setBuildList(g->content->buildList());
+    g->desktop->attach(&world);
+    if (!world.openScene(scene)) {
+        std::cerr << "error: scene " << scene << " could not be opened\n";
+        return kBadInput;
+    }
+    // The browser calls the frame at its display's rate; returning keeps the program alive.
+    emscripten_set_main_loop_arg(frame, g, 0, EM_FALSE);
+    return kPassed;
+}
+
+}  // namespace
+}  // namespace bg
+
+extern "C" {
+
+EMSCRIPTEN_KEEPALIVE double babygame_frame() { return bg::theGame ? double(bg::theGame->frame) : 0.0; }
+
+EMSCRIPTEN_KEEPALIVE void babygame_hold_at(double frame) {
+    if (bg::theGame) bg::theGame->holdAt = static_cast<long long>(frame);
+}
+
+EMSCRIPTEN_KEEPALIVE double babygame_time() {
+    return bg::theGame && bg::theGame->run ? bg::theGame->run->world().time().time : 0.0;
+}
+
+EMSCRIPTEN_KEEPALIVE const char* babygame_box(const char* path) {
+    static std::string text;
+    text.clear();
+    if (!bg::theGame || !bg::theGame->desktop) return text.c_str();
+    const std::string wanted = path ? path : "";
+    if (wanted == "#ad-close") {
+        const bg::AdCloseButton& b = bg::theGame->desktop->adCloseButton();
+        if (b.shown) text = std::to_string(b.x) + " " + std::to_string(b.y) + " " + std::to_string(b.w) + " " + std::to_string(b.h);
+    } else if (bg::WidgetLayer::Box b; bg::theGame->desktop->widgets().boxOf(wanted, b)) {
+        text = std::to_string(b.x) + " " + std::to_string(b.y) + " " + std::to_string(b.w) + " " + std::to_string(b.h);
+    }
+    return text.c_str();
+}
+
+EMSCRIPTEN_KEEPALIVE int babygame_pref_int(const char* key) {
+    return bg::theGame && key ? bg::Prefs::getInt(key, -1) : -1;
+}
+
+}
+
+int main() { return bg::start(); }
