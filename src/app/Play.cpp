@@ -16,6 +16,7 @@
 #include "app/PlayAds.h"
 #include "app/Runner.h"
 #include "app/RunSetup.h"
+#include "app/StopSignal.h"
 #include "core/Run.h"
 #include "core/Services.h"
 #include "core/World.h"
@@ -175,7 +176,7 @@ int playLoop(Run& run, Content& content, DesktopPlatform& desktop, SimulatedAdOv
             if (!runStep(steps[next], desktop)) going = false;
         if (!going) break;
         const Uint64 started = SDL_GetPerformanceCounter();
-        if (!desktop.pumpEvents() || Services::application().quitRequested()) break;
+        if (!desktop.pumpEvents() || Services::application().quitRequested() || StopSignalWatch::requested()) break;
         const double real = desktop.frameSeconds();
         desktop.panel().recordFrame(real);
         const double step = options.frameTime > 0 ? options.frameTime : real;
@@ -242,6 +243,9 @@ int runPlay(const PlayOptions& options, std::ostream& out, std::ostream& err) {
     Log::setFrame(0);
     int code = kPassed;
     {
+        // Before the window opens, so the platform layer leaves these signals to us; it ends last,
+        // after the run has put everything away.
+        StopSignalWatch stop;
         // The same modules as the scripted runner, with the window's platform installed in the run
         // last, so it goes first at the end, after the world and before the SDKs it draws from.
         const std::uint64_t seed = options.seed ? options.seed : static_cast<std::uint64_t>(SDL_GetPerformanceCounter());
