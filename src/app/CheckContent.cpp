@@ -1,5 +1,6 @@
 #include "app/CheckContent.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -394,6 +395,9 @@ std::vector<ContentProblem> checkContent(const std::string& dir, std::vector<Con
     checker.assetFiles(dir);
     std::vector<SceneDoc> scenes;
     for (const Content::Scene& s : content->scenes()) {
+        // One document per file: a build list may name a scene many times, and each copy would
+        // cost the whole parsed document again (tens of MB for a large scene).
+        if (std::any_of(scenes.begin(), scenes.end(), [&](const SceneDoc& d) { return d.file == s.file; })) continue;
         auto text = readFile(joinPath(dir, s.file), kMaxSceneBytes);
         JsonError error;
         std::optional<json> doc = text ? parseJson(*text, {kMaxSceneBytes, kMaxSceneDepth}, error) : std::nullopt;
