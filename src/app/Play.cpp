@@ -54,6 +54,29 @@ std::string dataFolderFor(const std::string& given, std::ostream& err) {
     return folder;
 }
 
+// Why progress cannot be saved in `folder` (empty when it can): the folder must take a new file,
+// and the preference database must be in use. A data folder that exists but refuses writes
+// would otherwise let the player play on and lose everything without a word. `short` is what
+// the window says, `full` what the log says.
+struct SaveProblem {
+    std::string shortText, fullText;
+    bool empty() const { return fullText.empty(); }
+};
+SaveProblem saveProblem(const std::string& folder, const SqlitePreferenceStore& store) {
+    const std::string probe = joinPath(folder, ".write-check");
+    if (FileResult written = replaceFile(probe, ""); !written) {
+        const std::size_t colon = written.error.rfind(": ");
+        const std::string reason = colon == std::string::npos ? written.error : written.error.substr(colon + 2);
+        return {"Your progress cannot be saved: the game's data folder cannot be written (" + reason + ").",
+                "Progress cannot be saved: the data folder " + folder + " cannot be written (" + written.error + ")"};
+    }
+    removeFile(probe);
+    if (!store.isPersistent())
+        return {"Your progress cannot be saved: the game's preference file cannot be used.",
+                "Progress cannot be saved: the preference database " + store.path() + " cannot be used"};
+    return {};
+}
+
 // ---------------------------------------------------------------- scripted sessions
 
 struct SessionStep {
@@ -241,6 +264,8 @@ int runPlay(const PlayOptions& options, std::ostream& out, std::ostream& err) {
     const bool logWasEnabled = Log::enabled();
     Log::setEnabled(true);
     Log::setFrame(0);
+    const SaveProblem notSaved = saveProblem(folder, *store);
+    if (!notSaved.empty()) Log::error(notSaved.fullText);
     int code = kPassed;
     {
         // Before the window opens, so the platform layer leaves these signals to us; it ends last,
@@ -268,6 +293,7 @@ int runPlay(const PlayOptions& options, std::ostream& out, std::ostream& err) {
         } else {
             DesktopPlatform& desktop = run.keep(std::move(opened));
             desktop.setAdSource(&overlay);
+            if (!notSaved.empty()) desktop.showNotice(notSaved.shortText);
             run.atEnd([&desktop] {
                 desktop.setAdSource(nullptr);
                 desktop.attach(nullptr);
