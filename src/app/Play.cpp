@@ -79,21 +79,19 @@ SaveProblem saveProblem(const std::string& folder, const SqlitePreferenceStore& 
 
 // ---------------------------------------------------------------- scripted sessions
 
-struct SessionStep {
-    int frame = 0;
-    std::string what;  // click, press, release, move, key, keydown, keyup, screenshot, quit
-    float x = 0, y = 0;
-    std::string text;  // key name or screenshot path
-    int line = 0;
-};
-
 bool readSession(const std::string& path, std::vector<SessionStep>& steps, std::ostream& err) {
     std::optional<std::string> text = readFile(path, 1u << 20);
     if (!text) {
         err << "error: cannot read the session " << path << '\n';
         return false;
     }
-    std::istringstream in(*text);
+    return parseSession(*text, path, steps, err);
+}
+
+}  // namespace
+
+bool parseSession(std::string_view text, const std::string& path, std::vector<SessionStep>& steps, std::ostream& err) {
+    std::istringstream in{std::string(text)};
     std::string line;
     int lineNo = 0;
     bool ok = true;
@@ -126,6 +124,8 @@ bool readSession(const std::string& path, std::vector<SessionStep>& steps, std::
     }
     return ok;
 }
+
+namespace {
 
 void pushMouse(Uint32 type, float x, float y) {
     SDL_Event e{};
