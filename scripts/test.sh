@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, runs every test (the desktop ones offscreen, the window session
-# under Xvfb), then does it again under ASan and UBSan.
+# under Xvfb), builds the web page and tests it in headless Chromium, then runs the native tests
+# again under ASan and UBSan.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 cd "$root"
@@ -14,6 +15,8 @@ echo "== shipped content"
 build/src/app/babygame check-content content/game
 echo "== tests"
 ctest --test-dir build --output-on-failure --parallel "$jobs"
+echo "== the web build in headless Chromium"
+scripts/web.sh test
 
 echo "== build with AddressSanitizer and UndefinedBehaviorSanitizer"
 BUILD_TYPE=Debug scripts/build.sh build-asan -DBABYGAME_WERROR=ON -DBABYGAME_SANITIZE=ON -DBABYGAME_BENCH=OFF
