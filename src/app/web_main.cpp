@@ -13,7 +13,8 @@
 //   hold_at(N)         the world stops before frame N (-1: never); events are still handled
 //   time()             the world's scaled seconds: what every countdown of the game reads
 //   box(PATH)          "x y w h" in canvas pixels of the widget at PATH as last laid out, or "";
-//                      "#ad-close" is the full-screen ad's close button
+//                      "#ad-close" is the full-screen ad's close button, "#stick" the joystick
+//   position(PATH)     "x y z": the world position of the object at PATH, or ""
 //   pref_int(KEY)      a preference as the game's store holds it (-1 when missing)
 #include <emscripten.h>
 #include <emscripten/html5.h>
@@ -33,6 +34,7 @@
 #include "app/Runner.h"
 #include "core/Prefs.h"
 #include "core/Run.h"
+#include "core/SceneObject.h"
 #include "core/Services.h"
 #include "core/World.h"
 #include "core/base/Files.h"
@@ -195,9 +197,21 @@ EMSCRIPTEN_KEEPALIVE const char* babygame_box(const char* path) {
     if (wanted == "#ad-close") {
         const bg::AdCloseButton& b = bg::theGame->desktop->adCloseButton();
         if (b.shown) text = std::to_string(b.x) + " " + std::to_string(b.y) + " " + std::to_string(b.w) + " " + std::to_string(b.h);
-    } else if (bg::WidgetLayer::Box b; bg::theGame->desktop->widgets().boxOf(wanted, b)) {
+    } else if (bg::WidgetLayer::Box b; wanted == "#stick" ? bg::theGame->desktop->widgets().stickBox(b)
+                                                          : bg::theGame->desktop->widgets().boxOf(wanted, b)) {
         text = std::to_string(b.x) + " " + std::to_string(b.y) + " " + std::to_string(b.w) + " " + std::to_string(b.h);
     }
+    return text.c_str();
+}
+
+EMSCRIPTEN_KEEPALIVE const char* babygame_position(const char* path) {
+    static std::string text;
+    text.clear();
+    if (bg::theGame && bg::theGame->run && path)
+        if (bg::SceneObject* o = bg::theGame->run->world().find(path)) {
+            const glm::vec3 p = o->transform().position();
+            text = std::to_string(p.x) + " " + std::to_string(p.y) + " " + std::to_string(p.z);
+        }
     return text.c_str();
 }
 

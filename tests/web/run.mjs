@@ -213,6 +213,23 @@ try {
   // A hidden page is the application paused: the world's clock, which every countdown reads, stops.
   page = await openGame(browser, "?scene=4");
   await tap(page, "Canvas/Objective/OK");
+  // A finger on the joystick, pushed up and held: the baby crawls forwards.
+  const stick = await waitForBox(page, "#stick");
+  const position = async () => (await page.evaluate(() => Module.ccall("babygame_position", "string", ["string"], ["Player"])))
+    .split(" ").map(Number);
+  await page.waitForFunction(() => Module.ccall("babygame_position", "string", ["string"], ["Player"]) !== "", { timeout: 20000 });
+  await new Promise((r) => setTimeout(r, 300));
+  const start = await position();
+  const cx = stick.x + stick.w / 2, cy = stick.y + stick.h / 2;
+  const client = await page.createCDPSession();
+  const touch = (type, x, y) => client.send("Input.dispatchTouchEvent", { type, touchPoints: type === "touchEnd" ? [] : [{ x, y }] });
+  await touch("touchStart", cx, cy);
+  for (let i = 1; i <= 5; i++) await touch("touchMove", cx, cy - (stick.h / 2) * i / 5);
+  await new Promise((r) => setTimeout(r, 700));
+  await touch("touchEnd");
+  const moved = await position();
+  const distance = Math.hypot(moved[0] - start[0], moved[2] - start[2]);
+  check(distance > 0.3, "a finger on the joystick moves the baby", `${distance.toFixed(2)} m`);
   await new Promise((r) => setTimeout(r, 500));
   const other = await browser.newPage();
   await other.bringToFront();

@@ -64,6 +64,11 @@ public:
     };
     // Tests and the scripted session: the rectangle of the object at this path, if laid out.
     bool boxOf(const std::string& path, Box& out) const;
+    // The on-screen joystick's square (its reach around the centre), if shown.
+    bool stickBox(Box& out) const {
+        out = {stickCentre_.x - stickRadius_, stickCentre_.y - stickRadius_, 2 * stickRadius_, 2 * stickRadius_};
+        return stickShown_;
+    }
 
     // Pointer input without SDL (tests).
     void pointerDown(glm::vec2 p);
