@@ -198,8 +198,8 @@ public:
     // data folder cannot be made.
     bool open(const RunOptions& options, std::ostream& err) {
         if (!options.dataDir.empty()) {
-            if (!makeFolders(options.dataDir)) {
-                err << "error: the data folder " << options.dataDir << " cannot be made\n";
+            if (std::string why; !makeFolders(options.dataDir, &why)) {
+                err << "error: the data folder " << options.dataDir << " cannot be made: " << why << '\n';
                 return false;
             }
             sqliteStore_ = SqlitePreferenceStore::open(joinPath(options.dataDir, kPreferenceFileName));

@@ -183,6 +183,49 @@ TEST(DesktopRender, LowerSceneResolutionKeepsWidgetsAtWindowSize) {
 
 }
 
+// The game sets resolutions in display pixels; the desktop draws that share of the window.
+TEST(DesktopRender, SceneIsDrawnAtTheWindowSizeTimesTheQualityFactor) {
+    DesktopScene s(1);
+    ASSERT_TRUE(s.ready()) << s.error;
+    s.frame();
+    EXPECT_EQ(s.desktop->sceneSize().width, kWidth);
+    EXPECT_EQ(s.desktop->sceneSize().height, kHeight);
+    const Resolution display = Services::screen().currentResolution();
+    ASSERT_NE(display.width, kWidth) << "the display must differ from the window for this to show anything";
+    Services::screen().setResolution(display.width / 2, display.height / 2, false);
+    s.frame();
+    EXPECT_EQ(s.desktop->sceneSize().width, kWidth / 2);
+    EXPECT_EQ(s.desktop->sceneSize().height, kHeight / 2);
+    Services::screen().setResolution(display.width, display.height, false);
+    s.frame();
+    EXPECT_EQ(s.desktop->sceneSize().width, kWidth);
+}
+
+// An opaque panel over the whole window hides the 3D view: it is not drawn. One that lets it show
+// through (translucent, or short of an edge) does not.
+TEST(DesktopRender, AnOpaqueFullWindowPanelSkipsThe3DView) {
+    DesktopScene s(1);
+    ASSERT_TRUE(s.ready()) << s.error;
+    SceneObject* cover = s.world->createObject("Cover", s.world->find("Canvas"));
+    auto* layout = cover->addComponent<RectLayout>();
+    auto* image = cover->addComponent<Image>();
+    struct Case {
+        float alpha;
+        float right;  // anchorMax.x
+        bool drawn;
+    };
+    for (const Case& c : {Case{1.0f, 1.0f, false}, Case{0.9f, 1.0f, true}, Case{1.0f, 0.98f, true}}) {
+        image->color = {0.2f, 0.4f, 0.6f, c.alpha};
+        layout->anchorMax = {c.right, 1.0f};
+        ImageData shown = s.frame();
+        EXPECT_EQ(s.desktop->sceneSize().width, c.drawn ? kWidth : 0) << c.alpha << " " << c.right;
+        if (!c.drawn) {  // what the player sees is the panel alone
+            EXPECT_EQ(int(shown.rgba[0]), 51);
+            EXPECT_EQ(int(shown.rgba[(std::size_t(kHeight) * kWidth - 1) * 4 + 2]), 153);
+        }
+    }
+}
+
 TEST(DesktopWidgets, MouseClickKeyboardFocusAndSliderDrag) {
     DesktopScene s(1);
     ASSERT_TRUE(s.ready()) << s.error;
