@@ -242,6 +242,7 @@ int playLoop(Run& run, Content& content, DesktopPlatform& desktop, SimulatedAdOv
         }
         ++frame;
     }
+    world.reportRepeatedFaults();
     world.clear();
     analytics.deliver();
     if (code == kPassed && stepFailed) code = kFailed;

@@ -782,6 +782,7 @@ int runScript(const RunOptions& options, std::ostream& out, std::ostream& err) {
             session.settle();
             code = session.run(parsed.commands);
         }
+        world.reportRepeatedFaults();
         env.transcript().mute();
         world.clear();
         env.analytics().deliver();
