@@ -9,6 +9,7 @@
 #include "analytics/LocalAnalyticsSdk.h"
 #include "app/Runner.h"
 #include "core/base/Files.h"
+#include "core/base/Printable.h"
 #include "core/base/Json.h"
 
 namespace bg {
@@ -46,25 +47,29 @@ bool levelNumber(std::string_view text, long long& out) {
     return ec == std::errc() && end == text.data() + text.size();
 }
 
-void count(Funnel& f, std::string_view name) {
+// Counts one event; false for a level event whose name does not end in its level (it is not in
+// the funnel, and the reader is told).
+bool count(Funnel& f, std::string_view name) {
     ++f.events;
     long long level = 0;
-    if (name.starts_with(kChosen) && levelNumber(name.substr(kChosen.size()), level)) {
+    if (name.starts_with(kChosen)) {
+        if (!levelNumber(name.substr(kChosen.size()), level)) return false;
         ++f.levels[level].chosen;
-    } else if (name.starts_with(kCompleted) && levelNumber(name.substr(kCompleted.size()), level)) {
+    } else if (name.starts_with(kCompleted)) {
+        if (!levelNumber(name.substr(kCompleted.size()), level)) return false;
         ++f.levels[level].completed;
     } else if (name.starts_with(kFailed)) {
         // "level_failed_" CAUSE "_" N; the cause may itself hold underscores.
         std::string_view rest = name.substr(kFailed.size());
         const std::size_t last = rest.rfind('_');
-        if (last != std::string_view::npos && levelNumber(rest.substr(last + 1), level)) {
-            std::string cause(rest.substr(0, last));
-            ++f.levels[level].failedBy[cause];
-            f.causes[cause] = 1;
-        }
+        if (last == std::string_view::npos || !levelNumber(rest.substr(last + 1), level)) return false;
+        std::string cause(rest.substr(0, last));
+        ++f.levels[level].failedBy[cause];
+        f.causes[cause] = 1;
     } else if (name.starts_with(kAdPrefix)) {
         ++f.adEvents[std::string(name)];
     }
+    return true;
 }
 
 void printTable(const Funnel& f, std::ostream& out) {
@@ -88,7 +93,7 @@ void printTable(const Funnel& f, std::ostream& out) {
     out << '\n' << std::left << std::setw(40) << "ad event" << std::right << std::setw(8) << "count" << '\n';
     for (const auto& [name, n] : f.adEvents) out << std::left << std::setw(40) << name << std::right << std::setw(8) << n << '\n';
     if (f.adEvents.empty()) out << "(no ad events)\n";
-    out << '\n' << f.events << " events\n";
+    out << '\n' << f.events << (f.events == 1 ? " event\n" : " events\n");
 }
 
 void printJson(const Funnel& f, std::ostream& out) {
@@ -117,21 +122,37 @@ int runReport(const std::string& dataDir, ReportFormat format, std::ostream& out
     bool tooLarge = false;
     std::optional<std::string> text = readFile(path, kMaxLogBytes, &tooLarge);
     if (!text) {
-        err << "error: " << path << (tooLarge ? " is larger than 256 MiB" : " cannot be read") << '\n';
+        if (tooLarge) err << "error: " << path << " is larger than 256 MiB\n";
+        else if (!isFolder(dataDir)) err << "error: there is no folder " << dataDir << '\n';
+        else if (!fileExists(path))
+            err << "error: there is no " << LocalAnalyticsSdk::kFileName << " in " << dataDir
+                << "; the game writes one as it plays into its data folder (babygame play, or babygame run with "
+                   "--data-dir)\n";
+        else err << "error: " << path << " cannot be read\n";
         return kBadInput;
     }
     Funnel funnel;
     std::istringstream lines(*text);
     std::string line;
+    long long unreadable = 0;
     for (int number = 1; std::getline(lines, line); ++number) {
         if (line.empty()) continue;
         JsonError error;
         std::optional<json> event = parseJson(line, JsonLimits{1 << 16, 8}, error);
         if (!event || !event->is_object() || !event->contains("event") || !(*event)["event"].is_string()) {
             err << "warning: " << path << ":" << number << ": not an event line, skipped\n";
+            ++unreadable;
             continue;
         }
-        count(funnel, (*event)["event"].get_ref<const std::string&>());
+        const std::string& name = (*event)["event"].get_ref<const std::string&>();
+        if (!count(funnel, name))
+            err << "warning: " << path << ":" << number << ": \"" << printable(name)
+                << "\" does not end in a level number; not in the level funnel\n";
+    }
+    if (funnel.events == 0 && unreadable > 0) {
+        err << "error: " << path << ": no line of it is an event (" << unreadable
+            << (unreadable == 1 ? " line" : " lines") << " unreadable)\n";
+        return kBadInput;
     }
     if (format == ReportFormat::Json)
         printJson(funnel, out);
