@@ -315,6 +315,27 @@ TEST(DesktopPlay, BadContentAndBadSessionAreReportedBeforeAnyWindow) {
     EXPECT_NE(err3.str().find("--scene 9: the build list has 3 scenes"), std::string::npos) << err3.str();
 }
 
+// A mistake in a session file names the word and the nearest right one, line by line; a folder
+// given as the session says so.
+TEST(DesktopPlay, SessionMistakesNameTheWordAndTheNearestStep) {
+    const std::filesystem::path dir = std::filesystem::path(kOutput) / "session-mistakes";
+    std::filesystem::create_directories(dir);
+    std::ofstream(dir / "typos.events") << "1 clik 3 4\n2 key Escap\n3 screenshot\n4 click 5\n5 wiggle\n";
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    std::ostringstream out, err;
+    EXPECT_EQ(runProgram({"play", "--content", kContent, "--events", (dir / "typos.events").string()}, out, err), kBadInput);
+    const std::string file = (dir / "typos.events").string();
+    EXPECT_EQ(err.str(), file + ":1: error: unknown step \"clik\" (closest: click)\n" +
+                         file + ":2: error: unknown key \"Escap\" (closest: Escape)\n" +
+                         file + ":3: error: screenshot needs a file: FRAME screenshot FILE\n" +
+                         file + ":4: error: click needs a position: FRAME click X Y\n" +
+                         file + ":5: error: unknown step \"wiggle\" (steps: click, press, release, move, key, keydown, "
+                                "keyup, screenshot, quit)\n");
+    std::ostringstream err2;
+    EXPECT_EQ(runProgram({"play", "--content", kContent, "--events", dir.string()}, out, err2), kBadInput);
+    EXPECT_EQ(err2.str(), "error: cannot read the session " + dir.string() + ": it is a folder, not a session file\n");
+}
+
 TEST(DesktopPlay, MissingDisplayIsOneLineAndANonZeroExit) {
     std::string before = getenv("SDL_VIDEODRIVER") ? getenv("SDL_VIDEODRIVER") : "";
     std::string display = getenv("DISPLAY") ? getenv("DISPLAY") : "";
