@@ -328,10 +328,14 @@ void DesktopPlatform::handleEvent(const SDL_Event& e) {
         return;
     }
     const bool mouse = e.type == SDL_MOUSEBUTTONDOWN || e.type == SDL_MOUSEBUTTONUP || e.type == SDL_MOUSEMOTION;
-    if (panel_->visible && ImGui::GetCurrentContext()) {
-        ImGuiIO& io = ImGui::GetIO();
-        if ((mouse && io.WantCaptureMouse) || (e.type == SDL_KEYDOWN && io.WantCaptureKeyboard)) return;
+    // The panel's own rectangle decides, not ImGui's capture flag: that one is from the last
+    // frame's pointer, so a move and a click in the same frame would reach the game beneath.
+    if (mouse) {
+        const float x = float(e.type == SDL_MOUSEMOTION ? e.motion.x : e.button.x);
+        const float y = float(e.type == SDL_MOUSEMOTION ? e.motion.y : e.button.y);
+        if (panel_->takesPointer(e.type == SDL_MOUSEBUTTONDOWN, e.type == SDL_MOUSEBUTTONUP, x, y)) return;
     }
+    if (panel_->visible && ImGui::GetCurrentContext() && e.type == SDL_KEYDOWN && ImGui::GetIO().WantCaptureKeyboard) return;
     // A full-screen ad takes every press; its close button is the only thing to hit.
     if (ads_ && ads_->overlayState().showing != AdShowing::None) {
         if (e.type == SDL_MOUSEBUTTONUP && adClose_.contains(float(e.button.x), float(e.button.y))) ads_->closePressed();

@@ -272,6 +272,70 @@ TEST(DesktopWidgets, MouseClickKeyboardFocusAndSliderDrag) {
     EXPECT_TRUE(Input::backPressed());
 }
 
+// While the developer panel is open, a click over it is the panel's: the button beneath it is
+// not pressed, not even by a press there that is released elsewhere. Closed, the click lands.
+TEST(DesktopWidgets, APointerOverTheDeveloperPanelReachesNoWidget) {
+    DesktopScene s(1);
+    ASSERT_TRUE(s.ready()) << s.error;
+    auto* title = s.world->find("Canvas/Title")->getComponent<TextLabel>();
+    WidgetLayer::Box play;
+    ASSERT_TRUE(s.desktop->widgets().boxOf("Canvas/PlayButton", play));
+    const int x = int(play.x + play.w / 2), y = int(play.y + play.h / 2);
+    auto mouse = [&](Uint32 type, int at) {
+        SDL_Event e{};
+        e.type = type;
+        if (type == SDL_MOUSEMOTION) {
+            e.motion.x = at;
+            e.motion.y = y;
+        } else {
+            e.button.button = SDL_BUTTON_LEFT;
+            e.button.x = at;
+            e.button.y = y;
+        }
+        s.desktop->handleEvent(e);
+    };
+    auto click = [&](int down, int up) {
+        mouse(SDL_MOUSEMOTION, down);
+        mouse(SDL_MOUSEBUTTONDOWN, down);
+        mouse(SDL_MOUSEMOTION, up);
+        mouse(SDL_MOUSEBUTTONUP, up);
+    };
+    s.desktop->panel().toggle();
+    s.frame();  // the panel is drawn at the upper left, over the button
+    click(x, x);
+    EXPECT_EQ(title->text, "Baby Day");
+    s.desktop->panel().toggle();
+    s.frame();
+    click(x, x);
+    EXPECT_EQ(title->text, "Clicked");
+}
+
+// The frame-time figures: over the frames recorded so far (not the empty ring), with the median of
+// an even count halfway between its middle two.
+TEST(DeveloperPanel, FrameSummaryHasTheWorstTheMedianAndTheRate) {
+    struct Case {
+        std::vector<double> seconds;
+        int frames;
+        float worstMs, medianMs, fps;
+    };
+    const Case cases[] = {
+        {{}, 0, 0, 0, 0},
+        {{0.010, 0.010, 0.010, 0.030}, 4, 30, 10, 4 / 0.060f},
+        {{0.020, 0.010, 0.040}, 3, 40, 20, 3 / 0.070f},
+        {std::vector<double>(300, 1.0 / 60), 240, 1000.0f / 60, 1000.0f / 60, 60},  // the ring keeps the last 240
+    };
+    for (const Case& c : cases) {
+        HeadlessNetwork network;
+        DeveloperPanel panel(network, std::make_shared<RecentLog>());
+        for (double t : c.seconds) panel.recordFrame(t);
+        FrameSummary f = panel.frameSummary();
+        EXPECT_EQ(f.frames, c.frames);
+        EXPECT_NEAR(f.worstMs, c.worstMs, 1e-3);
+        EXPECT_NEAR(f.medianMs, c.medianMs, 1e-3);
+        EXPECT_NEAR(f.fps, c.fps, 0.01);
+    }
+}
+
 TEST(DesktopWidgets, JoystickDragSetsTheMoveAxis) {
     DesktopScene s(2);
     ASSERT_TRUE(s.ready()) << s.error;
