@@ -85,7 +85,8 @@ void WidgetLayer::layout(World& world, glm::vec2 window, Resolution screen, Scre
     coversWindow_ = std::any_of(items_.begin(), items_.end(), [&](const Item& item) {
         SceneObject* o = item.object.get();
         const Image* image = o ? enabledComponent<Image>(*o) : nullptr;
-        if (!image || image->sprite || image->color.a < 1.0f) return false;
+        if (!image || image->color.a < 1.0f) return false;
+        if (image->sprite && !renderer_.opaque(image->sprite->texture)) return false;
         if (image->fillMethod == FillMethod::Radial || (image->fillMethod != FillMethod::None && image->fillAmount() < 1.0f))
             return false;
         if (const Button* b = enabledComponent<Button>(*o); b && !b->canClick()) return false;  // drawn dimmed

@@ -56,8 +56,9 @@ public:
     // go of every key when the window loses the keyboard.
     void noteKey(const SDL_Event& e);
     void draw(ImDrawList& list) const;
-    // Whether the last layout has an opaque panel (a plain image, fully opaque and unfilled) over
-    // the whole window: nothing drawn below it can be seen.
+    // Whether the last layout has an opaque panel over the whole window (an image, fully opaque
+    // and unfilled, plain or with a texture already drawn once and found to have no transparency):
+    // nothing drawn below it can be seen.
     bool coversWindow() const { return coversWindow_; }
 
     // A widget's laid-out rectangle in window pixels (top-left origin): x, y, width, height.

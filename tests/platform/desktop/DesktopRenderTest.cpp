@@ -224,6 +224,18 @@ TEST(DesktopRender, AnOpaqueFullWindowPanelSkipsThe3DView) {
             EXPECT_EQ(int(shown.rgba[(std::size_t(kHeight) * kWidth - 1) * 4 + 2]), 153);
         }
     }
+    // A textured panel hides the view once its texture is known to have no transparency.
+    layout->anchorMax = {1.0f, 1.0f};
+    image->color = {1, 1, 1, 1};
+    auto solid = std::make_shared<Texture>("solid", 4, 4);
+    auto glass = std::make_shared<Texture>("glass", 4, 4);
+    glass->patternColors[0] = {1, 1, 1, 0.5f};
+    for (const auto& [texture, drawn] : {std::pair{solid, false}, std::pair{glass, true}}) {
+        image->sprite = std::make_shared<Sprite>(texture->name(), texture);
+        s.frame();  // the texture is made on its first draw
+        s.frame();
+        EXPECT_EQ(s.desktop->sceneSize().width, drawn ? kWidth : 0) << texture->name();
+    }
 }
 
 TEST(DesktopWidgets, MouseClickKeyboardFocusAndSliderDrag) {
