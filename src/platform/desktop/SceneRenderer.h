@@ -135,6 +135,7 @@ private:
     std::map<std::shared_ptr<Mesh>, GpuMesh> meshes_;
     std::map<std::shared_ptr<Texture>, unsigned> textures_;
     std::set<std::shared_ptr<Texture>> opaque_;
+    int maxTextureSide_ = 0;  // the context's limit, capped at kMaxImageSide; read at the first file
 };
 
 }  // namespace bg
