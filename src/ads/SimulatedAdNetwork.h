@@ -105,6 +105,7 @@ public:
     void loadRewardedVideo() override;
     void showRewardedVideo() override;
     void advance(double realDelta) override;
+    bool coversScreen() const override { return showing() != Showing::None; }
 
     static constexpr int kNotInitialised = 508;
     static constexpr int kNoFill = 509;

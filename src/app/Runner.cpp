@@ -166,6 +166,10 @@ public:
         transcript_.line("[" + std::to_string(Log::frame()) + "] audio: master volume " +
                          script::formatValue(PrefValue(volume)));
     }
+    void setPaused(bool paused) override {
+        recorder_.setPaused(paused);
+        transcript_.line("[" + std::to_string(Log::frame()) + "] audio: " + (paused ? "paused" : "resumed"));
+    }
 
 private:
     void say(const char* what, const AudioSource& s) {
