@@ -255,6 +255,9 @@ void AdEventPump::whileHeld(double realDelta) {
     sdk.deliverEvents();
 }
 
-void AdEventPump::heldChanged(bool held) { Audio::setPaused(held); }
+void AdEventPump::heldChanged(bool held) {
+    Log::info(held ? "Ads: the game holds under a full-screen ad" : "Ads: the game plays on");
+    Audio::setPaused(held);
+}
 
 }  // namespace bg

@@ -48,7 +48,6 @@ bool TimerScript::counting() const {
 
 Routine TimerScript::StartCoundownTimer() {
     if (stopTimer) co_return;
-    if (counting()) time -= static_cast<float>(world().time().deltaTime);
     co_await wait::seconds(0.01);
     TextLabel& label = *timerText;
     char text[kTextCapacity];
@@ -59,6 +58,9 @@ Routine TimerScript::StartCoundownTimer() {
 }
 
 void TimerScript::lateUpdate() {
+    // Every frame of play counts in full, so the countdown keeps time at any frame rate (a step
+    // per 0.01 s would count only every second frame at 144 fps).
+    if (!stopTimer && counting()) time -= static_cast<float>(world().time().deltaTime);
     if (time <= kGraceAt && !stopTimer) {
         stopTimer = true;
         GameplayScript_Handler::gsh->rewardedAd->setActive(true);

@@ -2,11 +2,13 @@
 // TimerScript: the level countdown of a timed level. The level model sets `time`, `timerText` and
 // both flags when the level starts; before its first frame the countdown starts.
 //
-// Each step takes one frame's scaled duration off `time` (only while the level is in play: not
-// under the loading panel, the opening cutscene, the objective dialog or a task's cutscene, see
-// GameplayScript_Handler::levelInPlay), waits 0.01 scaled seconds, shows "Time Left: MM:SS" (red
-// from below 10 seconds on, never set back) and starts the next step, so a step lasts at least
-// 0.01 s and at least one frame. `stopTimer` ends the chain at its next step.
+// While it is not stopped, every frame's scaled duration comes off `time`, but only while the
+// level is in play: not under the loading panel, the opening cutscene, the objective dialog or a
+// task's cutscene (GameplayScript_Handler::levelInPlay); a full-screen ad holds the whole game and
+// the pause panel slows it by the time scale. So the countdown keeps time at any frame rate.
+// Its steps show the time: each waits 0.01 scaled seconds, shows "Time Left: MM:SS" (red from
+// below 10 seconds on, never set back) and starts the next step. `stopTimer` ends the chain at its
+// next step.
 //
 // Grace period, after every frame's updates: at `time` <= 0.5 the countdown stops and the
 // controller's extra-time button appears; while stopped, not held (`stopSpinner`) and in play, the

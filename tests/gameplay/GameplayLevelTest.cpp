@@ -430,15 +430,23 @@ TEST_F(GameplayLevelTest, ExtraTimeGrantRestartsTheCountdownAndHidesTheButton) {
     EXPECT_FALSE(active("RotateCam"));
 }
 
-TEST_F(GameplayLevelTest, CountdownAllButStopsWhilePaused) {
+TEST_F(GameplayLevelTest, CountdownRunsAHundredTimesSlowerWhilePaused) {
     startTasks(2);
     run.frames(3);
     auto& countdown = get<TimerScript>("Countdown");
     const float before = countdown.time;
     controller().pauseGameDialoug();
     run.runFor(10);
-    // A step lasts 0.01 scaled seconds (1 real second) and takes one scaled frame (1/6000 s) off.
-    EXPECT_NEAR(before - countdown.time, 10.0 / 6000, 0.0005);
+    EXPECT_NEAR(before - countdown.time, 0.1, 0.001);  // 10 s at a time scale of 0.01
+}
+
+// A frame-rate above the 0.01 s step still counts every frame in full.
+TEST_F(GameplayLevelTest, CountdownKeepsTimeAt144Fps) {
+    startTasks(2);
+    auto& countdown = get<TimerScript>("Countdown");
+    const float before = countdown.time;
+    run.runFor(10, 1.0 / 144);
+    EXPECT_NEAR(before - countdown.time, 10.0, 0.02);
 }
 
 // ---------------------------------------------------------------- whole-second Timer
