@@ -29,7 +29,9 @@ struct Result {
 };
 
 Result run(const std::string& content, const std::string& text, std::vector<std::string> extra = {}) {
-    const std::string path = ::testing::TempDir() + "/observe.script";
+    // One file per test: CTest runs the tests of this file side by side.
+    const std::string path =
+        ::testing::TempDir() + "/observe-" + ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".script";
     std::ofstream(path, std::ios::binary) << text;
     std::vector<std::string> args{"run", "--content", source(content), "--script", path};
     args.insert(args.end(), extra.begin(), extra.end());
