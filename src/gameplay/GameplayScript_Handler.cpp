@@ -214,6 +214,8 @@ void GameplayScript_Handler::showCompletePanel() {
     gameplay::requestInterstitial("GameplayScript_Handler.levelCompleteDialoug");
     gameplay::logLevelWon("GameplayScript_Handler.levelCompleteDialoug");
 
+    // The unlock and the reward are stored together: a crash never keeps one without the other.
+    PrefsWriteGroup completion;
     // Unlock only from the highest unlocked level, and never past the last one.
     const int played = Prefs::getInt(keys::SelectedLevel, 0);
     const int unlocked = Prefs::getInt(keys::TotalLevelsUnlocked, 0);
@@ -227,6 +229,7 @@ void GameplayScript_Handler::showCompletePanel() {
     if (!wallet) return;
     const int reward = wallet->getRewardOfLevel(selectedLevel);
     wallet->addCoins(reward);
+    completion.commit();
     totalCoins = wallet->getTotalEarnedCoins();
     tc = reward;
     startRoutine(delayedTotalCoinAdder(), "delayedTotalCoinAdder");
