@@ -26,6 +26,8 @@ missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
 done
+# Debian's nodejs leaves npm to a package of its own; some other builds of nodejs bring it.
+command -v npm >/dev/null || missing+=(npm)
 if ((${#missing[@]})); then
   echo "web: installing ${missing[*]}"
   sudo_cmd=()
@@ -34,7 +36,6 @@ if ((${#missing[@]})); then
   "${sudo_cmd[@]}" apt-get update -qq
   "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
 fi
-command -v npm >/dev/null || { echo "web: npm is missing (Debian: apt-get install npm)" >&2; exit 1; }
 # Debian's emscripten needs Debian's acorn, which the machine's node does not look for by itself.
 export NODE_PATH=/usr/share/nodejs
 export CMAKE_CXX_COMPILER_LAUNCHER="${CMAKE_CXX_COMPILER_LAUNCHER:-$(command -v ccache || true)}"
