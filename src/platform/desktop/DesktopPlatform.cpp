@@ -1,6 +1,7 @@
 #include "platform/desktop/DesktopPlatform.h"
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 
 #include <malloc.h>
@@ -25,14 +26,14 @@ namespace bg {
 
 class DesktopPlatform::Screen final : public ScreenService {
 public:
-    explicit Screen(SDL_Window* window) : window_(window) {}
+    Screen(SDL_Window* window, ScreenOrientation orientation) : window_(window), orientation_(orientation) {}
     Resolution currentResolution() const override {
         SDL_DisplayMode mode;
         if (SDL_GetCurrentDisplayMode(SDL_GetWindowDisplayIndex(window_), &mode) == 0) return {mode.w, mode.h};
         return windowSize();
     }
-    int width() const override { return set_.width > 0 ? set_.width : windowSize().width; }
-    int height() const override { return set_.height > 0 ? set_.height : windowSize().height; }
+    int width() const override { return set_.width > 0 ? set_.width : int(area().w); }
+    int height() const override { return set_.height > 0 ? set_.height : int(area().h); }
     bool fullScreen() const override { return (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0; }
     // The game asks for full screen as it starts, as a phone game does; on the desktop the window
     // is the player's (--window, --fullscreen), so the request is noted once and the window kept.
@@ -66,9 +67,14 @@ public:
         SDL_GL_GetDrawableSize(window_, &w, &h);
         return {w, h};
     }
+    WidgetBox area() const {
+        Resolution window = windowSize();
+        return gameAreaFor(window.width, window.height, orientation_);
+    }
 
 private:
     SDL_Window* window_;
+    ScreenOrientation orientation_;
     Resolution set_;
     int sleep_ = kSystemSleep;
     bool told_ = false;
@@ -132,14 +138,7 @@ std::unique_ptr<DesktopPlatform> DesktopPlatform::open(const WindowOptions& opti
     ImGuiIO& io = ImGui::GetIO();
     io.IniFilename = nullptr;  // no imgui.ini beside whatever folder the game starts in
     io.LogFilename = nullptr;
-    const bool haveFont = std::filesystem::exists(BABYGAME_UI_FONT);
-    if (haveFont) {
-        io.Fonts->AddFontFromFileTTF(BABYGAME_UI_FONT, 16.0f);
-        p->font_ = io.Fonts->AddFontFromFileTTF(BABYGAME_UI_FONT, 48.0f);
-    } else {
-        Log::warning(std::string("Desktop: the font ") + BABYGAME_UI_FONT + " is missing; using the built-in one");
-        p->font_ = io.Fonts->AddFontDefault();
-    }
+    p->fonts_ = std::make_unique<FontSet>(*io.Fonts, BABYGAME_UI_FONT);
     ImGui::StyleColorsDark();
     ImGui_ImplSDL2_InitForOpenGL(p->window_, p->context_);
     if (!ImGui_ImplOpenGL3_Init("#version 300 es")) {
@@ -152,7 +151,7 @@ std::unique_ptr<DesktopPlatform> DesktopPlatform::open(const WindowOptions& opti
 
     p->renderer_ = std::make_unique<SceneRenderer>(contentDir);
     if (!p->renderer_->init(error)) return nullptr;
-    p->widgets_ = std::make_unique<WidgetLayer>(*p->renderer_, p->font_);
+    p->widgets_ = std::make_unique<WidgetLayer>(*p->renderer_, *p->fonts_);
 
     if (options.audio) {
         p->audio_ = MixerAudioDevice::open(contentDir, error);
@@ -161,7 +160,8 @@ std::unique_ptr<DesktopPlatform> DesktopPlatform::open(const WindowOptions& opti
         Audio::install(p->audio_.get());
     }
 
-    p->screen_ = std::make_unique<Screen>(p->window_);
+    p->orientation_ = options.orientation;
+    p->screen_ = std::make_unique<Screen>(p->window_, options.orientation);
     p->device_ = std::make_unique<Device>();
     p->browser_ = std::make_unique<Browser>();
     p->network_.setReachability(Reachability::LocalNetwork);
@@ -217,6 +217,9 @@ void DesktopPlatform::setAdSource(AdOverlaySource* source) {
 
 int DesktopPlatform::windowWidth() const { return screen_->windowSize().width; }
 int DesktopPlatform::windowHeight() const { return screen_->windowSize().height; }
+WidgetBox DesktopPlatform::gameArea() const { return screen_->area(); }
+
+
 
 // ---------------------------------------------------------------- events
 
@@ -287,30 +290,45 @@ void DesktopPlatform::drawFrame(World& world) {
         SDL_GL_SetSwapInterval(vsyncApplied_ > 0 ? 1 : 0);  // may fail (Xvfb); harmless
     }
     Resolution window = screen_->windowSize();
+    const WidgetBox area = screen_->area();
+    const bool wholeWindow = int(area.w) == window.width && int(area.h) == window.height;
     const int w3d = std::clamp(screen_->width(), 1, 8192), h3d = std::clamp(screen_->height(), 1, 8192);
-    if (w3d == window.width && h3d == window.height) {
+    if (wholeWindow && w3d == window.width && h3d == window.height) {
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
         renderer_->render(world, w3d, h3d);
     } else {
         ensureTarget(w3d, h3d);
         glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
         renderer_->render(world, w3d, h3d);
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        if (!wholeWindow) {
+            glViewport(0, 0, window.width, window.height);
+            glClearColor(0, 0, 0, 1);
+            glClear(GL_COLOR_BUFFER_BIT);
+        }
+        // GL's rows run bottom to top: the area's lower edge from the window's bottom.
+        const int x0 = int(area.x), y0 = window.height - int(area.y + area.h);
         glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo_);
         glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-        glBlitFramebuffer(0, 0, w3d, h3d, 0, 0, window.width, window.height, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+        glBlitFramebuffer(0, 0, w3d, h3d, x0, y0, x0 + int(area.w), y0 + int(area.h), GL_COLOR_BUFFER_BIT, GL_LINEAR);
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
     }
     glViewport(0, 0, window.width, window.height);
 
+    // Text sizes first drawn last frame get their own atlases before this one is drawn.
+    if (fonts_->addMissing()) {
+        ImGui_ImplOpenGL3_DestroyFontsTexture();
+        ImGui_ImplOpenGL3_CreateFontsTexture();
+    }
     ImGui_ImplOpenGL3_NewFrame();
     ImGui_ImplSDL2_NewFrame();
     ImGui::NewFrame();
     Resolution screen{screen_->width(), screen_->height()};
-    widgets_->layout(world, {float(window.width), float(window.height)}, screen, screen_->safeArea());
+    widgets_->layout(world, {float(window.width), float(window.height)}, area);
     ImDrawList& list = *ImGui::GetBackgroundDrawList();
     widgets_->draw(list);
     adClose_ = {};
-    if (ads_) adClose_ = drawAdOverlay(list, font_, ads_->overlayState(), float(window.width), float(window.height), screen);
+    if (ads_) adClose_ = drawAdOverlay(list, *fonts_, ads_->overlayState(), area, screen);
     panel_->draw(world);
     ImGui::Render();
     ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());

@@ -17,15 +17,18 @@
 // them; nothing leaves the machine), browser (the system's, with a log line), application (quit
 // ends the loop), and the audio device.
 //
-// The 3D view is drawn at the screen service's resolution (what setResolution sets, the window's
-// size until then) and scaled to the window; widgets, the ad overlay and the panel are drawn at the
-// window's own size.
+// The game is drawn in its area of the window: all of it, or, when the content locks the game to
+// the other orientation than the window's, the largest rectangle of the turned window's shape,
+// centred between black bars. The screen service's size is the area's. The 3D view is drawn at the
+// screen service's resolution (what setResolution sets, the area's size until then) and scaled to
+// the area; widgets and the ad banner are drawn at the window's own pixels, inside the area.
 #include <memory>
 #include <string>
 
 #include "core/Services.h"
 #include "platform/desktop/AdOverlay.h"
 #include "platform/desktop/DeveloperPanel.h"
+#include "platform/desktop/FontSet.h"
 #include "platform/desktop/ImageData.h"
 #include "platform/desktop/MixerAudioDevice.h"
 #include "platform/desktop/SceneRenderer.h"
@@ -47,6 +50,7 @@ struct WindowOptions {
     bool hidden = false;  // tests and benchmarks: no window on screen
     bool vsync = true;
     bool audio = true;    // false: no mixer is opened and sounds are not played
+    ScreenOrientation orientation = ScreenOrientation::Any;  // the content's
     std::string title = "babygame";
 };
 
@@ -77,6 +81,8 @@ public:
 
     int windowWidth() const;
     int windowHeight() const;
+    // Where the game is drawn in the window (pixels, top-left origin).
+    WidgetBox gameArea() const;
     SceneRenderer& renderer() { return *renderer_; }
     WidgetLayer& widgets() { return *widgets_; }
     DeveloperPanel& panel() { return *panel_; }
@@ -94,7 +100,8 @@ private:
     SDL_Window* window_ = nullptr;
     void* context_ = nullptr;
     bool imguiReady_ = false;
-    ImFont* font_ = nullptr;
+    ScreenOrientation orientation_ = ScreenOrientation::Any;
+    std::unique_ptr<FontSet> fonts_;
     std::unique_ptr<Screen> screen_;
     std::unique_ptr<Device> device_;
     std::unique_ptr<Browser> browser_;
