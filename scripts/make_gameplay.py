@@ -91,7 +91,7 @@ def text(value, size=24, color="#2B2D42"):
 def image(color, fill=None, sprite=None, method=None, keep_aspect=False):
     f = {"color": color}
     if keep_aspect:
-        f["preserveAspect"] = True
+        f["keepAspect"] = True
     if sprite:
         f["sprite"] = sprite
     if fill is not None:
@@ -167,7 +167,7 @@ def levels():
             obj("Welcome", [comp("Typer_Text", OKBtn=r + "/Welcome/Panel/OK", infopanel=r + "/Welcome/Panel/Text",
                                  Typer=r + "/Welcome/Typing")], [
                 obj("Typing", [comp("AudioSource", clip="typer")]),
-                ui("Panel", (0.2, 0.68), (0.8, 0.85), [comp("Canvas", sortOrder=2), image("#FFFFFFE0")], [
+                ui("Panel", (0.2, 0.68), (0.8, 0.85), [comp("Canvas", sortOrder=2, referenceResolution=[1280, 720], matchWidthOrHeight=1), image("#FFFFFFE0", sprite="panel")], [
                     ui("Text", (0.05, 0.35), (0.95, 0.95), [text("Good morning! Crawl or walk with the buttons.", 22)]),
                     button("OK", (0.4, 0.05), (0.6, 0.3), "OK", [call(r + "/Welcome/Hide", "CutscenePlayer", "play")],
                            active=False)]),
@@ -498,7 +498,7 @@ def canvas():
         rewarded_video_button(),
         ui("Spinner", (0.61, 0.7), (0.66, 0.8), [image("#E63946", fill=0, method="Radial")]),
         button("PauseButton", (0.92, 0.89), (0.98, 0.98), "", children=[
-            ui("Icon", (0.1, 0.1), (0.9, 0.9), [comp("Image", sprite="pauseIcon", preserveAspect=True)])], on_click=
+            ui("Icon", (0.1, 0.1), (0.9, 0.9), [comp("Image", sprite="pauseIcon", keepAspect=True)])], on_click=
                [call(CTRL, G, "pauseGameDialoug"), call(CTRL, G, "volume")]),
         ui("Controls", (0.7, 0.03), (0.98, 0.25), [], [
             button("StandUp", (0, 0), (0.48, 1), "Stand", mv("Stand_Baby"), active=False),

@@ -223,16 +223,16 @@ def menu_scene():
     tiles = []
     for i, (kind, amount) in enumerate(REWARD_LADDER):
         x = 0.05 + i * 0.15
-        tiles.append(obj(f"Tile{i}", [rect((x, 0.45), (x + 0.13, 0.7)), comp("Image", color="#FFF1C1")], [
-            obj("Bg", [rect((0, 0), (1, 1)), comp("Image", color="#FFE08A")]),
-            obj("Icon", [rect((0.2, 0.4), (0.8, 0.9)), comp("Image")]),
+        tiles.append(obj(f"Tile{i}", [rect((x, 0.45), (x + 0.13, 0.7)), comp("Image", color="#FFF1C1", sprite="panel")], [
+            obj("Bg", [rect((0.04, 0.04), (0.96, 0.96)), comp("Image", color="#FFE08A", sprite="panel")]),
+            obj("Icon", [rect((0.2, 0.4), (0.8, 0.9)), comp("Image", keepAspect=True)]),
             label("Amount", "?", (0, 0), (1, 0.35), size=20),
         ]))
     checks = []
     for i in range(len(REWARD_LADDER)):
         x = 0.05 + i * 0.15
         checks.append(obj(f"Check{i}", [rect((x, 0.45), (x + 0.13, 0.7)), comp("Image", sprite="tickIcon",
-                                                                                  preserveAspect=True)], active=False))
+                                                                                  keepAspect=True)], active=False))
 
     def items(category, op, prices):
         # Each item shows the texture it applies.
@@ -295,7 +295,7 @@ def menu_scene():
             panel("MainMenu", [
                 label("Title", "Baby Day", (0, 0.75), (1, 0.95), size=56, color="#FF8A3D"),
                 obj("Coins", [rect((0.75, 0.86), (0.98, 0.98)), comp("Image", sprite="panel", color="#FFFFFFC0")], [
-                    obj("Icon", [rect((0.04, 0.1), (0.3, 0.9)), comp("Image", sprite="coinIcon", preserveAspect=True)]),
+                    obj("Icon", [rect((0.04, 0.1), (0.3, 0.9)), comp("Image", sprite="coinIcon", keepAspect=True)]),
                     label("Text", "0", (0.3, 0), (1, 1), size=28)]),
                 button("Play", [call(menu, "MainMenu_Manager", "PlayButtonClickSound"),
                                 call("Analytics", A, "Playbtn_Mainmenu"),
@@ -306,9 +306,9 @@ def menu_scene():
                 button("RewardButton", [call(menu, "MainMenu_Manager", "PlayButtonClickSound"),
                                         call("RewardBox", "RewardBox", "OpenUI")], "Gifts", (0.05, 0.4), (0.2, 0.55),
                        color="#FFD166", children=[
-                           obj("Gift", [rect((0.05, 0.3), (0.35, 0.9)), comp("Image", sprite="giftIcon", preserveAspect=True)]),
+                           obj("Gift", [rect((0.05, 0.3), (0.35, 0.9)), comp("Image", sprite="giftIcon", keepAspect=True)]),
                            obj("Badge", [rect((0.78, 0.7), (1, 1)), comp("Image", color="#E63946", sprite="dot",
-                                                                       preserveAspect=True)], [
+                                                                       keepAspect=True)], [
                                label("Text", "!", size=18, color="#FFFFFF")])]),
                 button("SettingsButton", [call(menu, "MainMenu_Manager", "PlayButtonClickSound"),
                                           call(menu, "MainMenu_Manager", "settingsDialougStatus", True)],
@@ -428,7 +428,7 @@ def store_scene():
         canvas([
             label("Title", "Choose your baby", (0.2, 0.88), (0.8, 0.98), size=32),
             obj("Coins", [rect((0.75, 0.78), (0.98, 0.87)), comp("Image", sprite="panel", color="#FFFFFFC0")], [
-                obj("Icon", [rect((0.04, 0.1), (0.3, 0.9)), comp("Image", sprite="coinIcon", preserveAspect=True)]),
+                obj("Icon", [rect((0.04, 0.1), (0.3, 0.9)), comp("Image", sprite="coinIcon", keepAspect=True)]),
                 label("Text", "0", (0.3, 0), (1, 1), size=28)]),
             button("Left", [call(store, "SelectionStoreHandler", "PlayButtonClickSound"),
                             call(store, "SelectionStoreHandler", "leftRightState", False)], "<", (0.02, 0.45), (0.12, 0.6)),
@@ -471,7 +471,7 @@ def levels_scene():
                                   # The lock cover must be the first child.
                                   obj("Lock", [rect((0, 0), (1, 1)), comp("Image", color="#9AA0A6E0", sprite="button")], [
                                       obj("Icon", [rect((0.3, 0.25), (0.7, 0.75)),
-                                                   comp("Image", sprite="lockIcon", preserveAspect=True)])]),
+                                                   comp("Image", sprite="lockIcon", keepAspect=True)])]),
                                   label("Number", str(i + 1), size=30),
                               ]))
     return [
@@ -485,7 +485,7 @@ def levels_scene():
         canvas([
             label("Title", "Choose a level", (0, 0.85), (1, 0.97), size=40),
             obj("Coins", [rect((0.75, 0.78), (0.98, 0.87)), comp("Image", sprite="panel", color="#FFFFFFC0")], [
-                obj("Icon", [rect((0.04, 0.1), (0.3, 0.9)), comp("Image", sprite="coinIcon", preserveAspect=True)]),
+                obj("Icon", [rect((0.04, 0.1), (0.3, 0.9)), comp("Image", sprite="coinIcon", keepAspect=True)]),
                 label("Text", "0", (0.3, 0), (1, 1), size=28)]),
             obj("LevelButtons", [rect((0, 0), (1, 1))], buttons),
             button("Back", [call("Levels", "LevelSelection", "PlayButtonClickSound"),

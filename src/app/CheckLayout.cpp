@@ -113,8 +113,7 @@ struct SceneCheck {
                 const float size = std::clamp(float(w.label->fontSize) * w.scale, 4.0f, 256.0f);
                 auto [height, widest] = text.measure(w.label->text, size, w.box.w);
                 if (height > w.box.h + 1 || widest > w.box.w + 1)
-                    report(w, "the text \"" + w.label->text + "\" does not fit its " + sizeText(w.box.w, w.box.h) +
-                                  " rectangle at " + std::to_string(int(std::lround(size))) + " px");
+                    report(w, "the text \"" + w.label->text + "\" does not fit its rectangle at its drawn size");
             }
             if (!w.interactive()) continue;
             for (std::size_t j = layout.firstDrawn(); j < i; ++j) {

@@ -24,7 +24,7 @@ void Image::describe(TypeBuilder<Image>& t) {
     t.field("color", &Image::color);
     t.field("fillAmount", &Image::fillAmount_);
     t.field("fillMethod", &Image::fillMethod);
-    t.field("preserveAspect", &Image::preserveAspect);
+    t.field("keepAspect", &Image::keepAspect);
     t.op("setFillAmount", &Image::setFillAmount);
 }
 

@@ -55,7 +55,7 @@ public:
     FillMethod fillMethod = FillMethod::None;
     // Draws the sprite as large as fits in the rectangle at its own aspect, centred (icons),
     // instead of stretched over the whole rectangle.
-    bool preserveAspect = false;
+    bool keepAspect = false;
 
     float fillAmount() const;
     void setFillAmount(float amount);

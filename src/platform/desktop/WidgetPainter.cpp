@@ -77,7 +77,7 @@ void WidgetPainter::drawWidget(ImDrawList& list, const LaidOutWidget& w, const H
             sprite && sprite->texture ? renderer_.textureFor(sprite->texture) : renderer_.whiteTexture()));
         ImU32 col = rgba(image->color, alpha);
         WidgetBox at = b;
-        if (image->preserveAspect && sprite && sprite->texture && sprite->texture->width > 0 && sprite->texture->height > 0) {
+        if (image->keepAspect && sprite && sprite->texture && sprite->texture->width > 0 && sprite->texture->height > 0) {
             const float aspect = float(sprite->texture->width) / float(sprite->texture->height);
             const float fw = std::min(b.w, b.h * aspect), fh = fw / aspect;
             at = {b.x + (b.w - fw) / 2, b.y + (b.h - fh) / 2, fw, fh};

@@ -3,7 +3,7 @@
 // to front as the layout orders them.
 //
 // An Image fills its rectangle with its sprite's texture (white without one) times its colour: a
-// sprite with borders as a nine-slice (corners at the canvas's scale), one with `preserveAspect`
+// sprite with borders as a nine-slice (corners at the canvas's scale), one with `keepAspect`
 // fitted at its own aspect; its fill method cuts it (a bar from the left or the bottom, a ring
 // clockwise from the top). A TextLabel centres its text, rasterised at its drawn size (the label's
 // size times the canvas's scale), wrapped at its width. A Button without an Image gets a plain
