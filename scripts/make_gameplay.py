@@ -599,6 +599,8 @@ def scene():
                              maxdelay=2.5),
                         comp("Shinning", shine="Canvas/TimeBar/Shine", offset=170, speed=0.8, mindelay=2,
                              maxdelay=4)]),
+        # Lowers the 3D resolution when the frame rate drops during a level, as the menu's does.
+        obj("Quality", [comp("QualitySettingsAdjuster", thisSceneType="Gameplay", timerForFPS_Low=4, updateRate=4)]),
         obj("Levels", [], [build_level(i, lv) for i, lv in enumerate(levels())]),
         obj("OverviewCam", [comp("Camera", fieldOfView=55, clearColor="#FFE8D6")], pos=(0, 4.5, -4.5), rot=(32, 0, 0)),
     ]

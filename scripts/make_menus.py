@@ -179,8 +179,11 @@ def start_scene():
                   color="#FFFFFFE0", active=False, layer=0),
         ]),
         obj("Logs", [comp("DisableLogs", ShowLogs=True)]),
+        # The click sound lives here, not on the prompt, which the splash hides in the same frame.
         obj("Splash", [comp("Splash", SplashImage="Canvas/SplashImage", splashSprite="splashArt",
-                            BtnClick="Canvas/SplashImage/Click")]),
+                            BtnClick="Splash/Click",
+                            OnConsentFound=[call("Ads", "AdsInitilizer", "CallAdsNow")])], [
+            obj("Click", [comp("AudioSource", clip="click")])]),
         obj("Policy", [comp("PolicyManager", PolicyPanel="Canvas/PolicyPanel", url=PRIVACY_URL, OnAcceptPolicy=[
             call("Wallet", "StoreScriptHandler", "firstTimeComing", STARTING_COINS),
             call("Ads", "AdsInitilizer", "CallAdsNow"),
@@ -192,7 +195,6 @@ def start_scene():
             label("Title", "Baby Day", (0, 0.75), (1, 0.95), size=56, color="#FF8A3D"),
             obj("SplashImage", [rect((0.15, 0.15), (0.85, 0.7)), comp("Image", color="#FFFFFF", sprite="panel"),
                                 comp("Layer", sortOrder=10, modal=True)], [
-                obj("Click", [comp("AudioSource", clip="click")]),
                 label("Text", "We use your data to show ads and count level results.", (0.05, 0.55),
                       (0.95, 0.9), size=22),
                 button("Accept", [call("Splash", "Splash", "PlayBtnClick"),
