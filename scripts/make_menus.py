@@ -472,7 +472,7 @@ def levels_scene():
                               None, (x, y), (x + 0.15, y + 0.2), color="#BDE0FE", children=[
                                   # The lock cover must be the first child.
                                   obj("Lock", [rect((0, 0), (1, 1)), comp("Image", color="#9AA0A6E0", sprite="button")], [
-                                      obj("Icon", [rect((0.3, 0.25), (0.7, 0.75)),
+                                      obj("Icon", [rect((0.66, 0.06), (0.94, 0.42)),
                                                    comp("Image", sprite="lockIcon", keepAspect=True)])]),
                                   label("Number", str(i + 1), size=30),
                               ]))
