@@ -240,11 +240,14 @@ def menu_scene():
         # Each item shows the texture it applies.
         return [button(f"Item{n}", [call(menu, "MainMenu_Manager", "PlayButtonClickSound"),
                                     call("Canvas/PlayerPanel", "PlayerCustomization", op, n)],
-                       None, (0.05 + (n - 1) * 0.18, 0.05), (0.2 + (n - 1) * 0.18, 0.25), color="#FFFFFF",
-                       children=[obj("Thumb", [rect((0.15, 0.15), (0.85, 0.85)),
-                                               comp("Image", sprite=f"{category.lower()}Thumb{n}")])])
+                       None, (0.05 + (n - 1) * 0.18, 0.12), (0.2 + (n - 1) * 0.18, 0.88), color="#FFFFFF",
+                       children=[obj("Thumb", [rect((0.12, 0.12), (0.88, 0.88)),
+                                               comp("Image", sprite=f"{category.lower()}Thumb{n}", keepAspect=True)])])
                 for n in range(1, len(prices) + 1)]
 
+    # An item list is drawn over the category chooser it replaces (a layer of its own, not modal:
+    # Back and Buy stay usable).
+    list_layer = comp("Layer", sortOrder=11)
     customization = comp(
         "PlayerCustomization",
         playerdata={
@@ -377,15 +380,18 @@ def menu_scene():
                                    call("Canvas/PlayerPanel", "PlayerCustomization", "OpenEyePanel")], "Eyes",
                            (0.7, 0.3), (0.95, 0.7)),
                 ]),
-                obj("ClothList", [rect((0, 0), (1, 0.3))], items("Cloth", "ClothChangeTemp", CLOTH_PRICES), active=False),
-                obj("HairList", [rect((0, 0), (1, 0.3))], items("Hair", "HairChangeTemp", HAIR_PRICES), active=False),
-                obj("EyeList", [rect((0, 0), (1, 0.3))], items("Eye", "EyeChangeTemp", EYE_PRICES), active=False),
+                obj("ClothList", [rect((0, 0), (1, 0.3)), list_layer], items("Cloth", "ClothChangeTemp", CLOTH_PRICES), active=False),
+                obj("HairList", [rect((0, 0), (1, 0.3)), list_layer], items("Hair", "HairChangeTemp", HAIR_PRICES), active=False),
+                obj("EyeList", [rect((0, 0), (1, 0.3)), list_layer], items("Eye", "EyeChangeTemp", EYE_PRICES), active=False),
                 button("Back", [call(menu, "MainMenu_Manager", "PlayButtonClickSound"),
                                 call("Canvas/PlayerPanel", "PlayerCustomization", "OpenCustomizationPanel")], "Back",
                        (0.02, 0.88), (0.17, 0.98), active=False),
                 button("Buy", [call(menu, "MainMenu_Manager", "PlayButtonClickSound"),
                                call("Canvas/PlayerPanel", "PlayerCustomization", "Buy")], None, (0.4, 0.32), (0.6, 0.42),
-                       color="#FFD166", active=False, children=[label("Price", "0", size=24)]),
+                       color="#FFD166", active=False, children=[
+                           # The price must stay the first child; the coin beside it.
+                           label("Price", "0", (0.3, 0), (1, 1), size=28),
+                           obj("Coin", [rect((0.08, 0.15), (0.32, 0.85)), comp("Image", sprite="coinIcon", keepAspect=True)])]),
                 button("Finish", [call(menu, "MainMenu_Manager", "PlayButtonClickSound"),
                                   call("Canvas/PlayerPanel", "PlayerCustomization", "FinishBtn")], "Done",
                        (0.83, 0.88), (0.98, 0.98), color="#7BD389"),
