@@ -54,11 +54,16 @@ void WidgetPainter::draw(ImDrawList& list, const WidgetLayout& layout, const Hig
     const auto& widgets = layout.widgets();
     for (std::size_t i = layout.firstDrawn(); i < widgets.size(); ++i) {
         const LaidOutWidget& w = widgets[i];
+        if (i == layout.firstUsable() && i > layout.firstDrawn()) {
+            // A modal panel dims what it blocks, so the player sees what can be pressed.
+            const WidgetBox& a = layout.frame().area;
+            list.AddRectFilled(ImVec2(a.x, a.y), ImVec2(a.x + a.w, a.y + a.h), IM_COL32(40, 30, 50, 90));
+        }
         if (w.clipped) {
             if (w.clip.w <= 0 || w.clip.h <= 0) continue;
             list.PushClipRect(ImVec2(w.clip.x, w.clip.y), ImVec2(w.clip.x + w.clip.w, w.clip.y + w.clip.h), true);
         }
-        drawWidget(list, w, highlight);
+        drawWidget(list, w, i >= layout.firstUsable() ? highlight : Highlight{});  // blocked: never outlined
         if (w.clipped) list.PopClipRect();
     }
 }

@@ -7,7 +7,7 @@
 // fitted at its own aspect; its fill method cuts it (a bar from the left or the bottom, a ring
 // clockwise from the top). A TextLabel centres its text, rasterised at its drawn size (the label's
 // size times the canvas's scale), wrapped at its width. A Button without an Image gets a plain
-// face; a usable button or slider that is hovered, pressed or focused is outlined, one that cannot
+// face; a modal layer dims what is drawn under it; a usable button or slider that is hovered, pressed or focused is outlined, one that cannot
 // be used is dimmed; a Slider draws a track, its filled part and a handle. Widgets under a clipping
 // rectangle are cut to it.
 #include "core/Handle.h"
