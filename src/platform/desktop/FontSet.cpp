@@ -37,10 +37,10 @@ int FontSet::step(float pixels) {
 }
 
 ImFont* FontSet::add(int pixels) {
+    // Rasterised at the size it is drawn: no oversampling needed, and the atlas stays small.
     ImFontConfig config;
-    config.OversampleH = 2;
+    config.OversampleH = 1;
     config.OversampleV = 1;
-    config.PixelSnapH = false;
     ImFont* f = atlas_.AddFontFromFileTTF(file_.c_str(), float(pixels), &config);
     if (f) fonts_[pixels] = f;
     return f;
