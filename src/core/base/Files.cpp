@@ -25,7 +25,8 @@ FileResult replaceFile(const std::string& path, std::string_view content) {
     fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
     std::string tmp = (folder / ("." + target.filename().string() + ".tmp")).string();
 
-    int fd = fileio::open(tmp, O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    // Non-blocking: a FIFO left at the temporary name must fail the save, not hold it forever.
+    int fd = fileio::open(tmp, O_WRONLY | O_CREAT | O_TRUNC | O_NONBLOCK | O_CLOEXEC, 0644);
     if (fd < 0) return {false, errnoText("cannot create", tmp)};
     FileResult result;
     if (!fileio::writeAll(fd, content, tmp)) result = {false, errnoText("cannot write", tmp)};
