@@ -28,6 +28,7 @@
 #include "app/RunnerAds.h"
 #include "app/RunnerDevice.h"
 #include "app/Script.h"
+#include "app/StopSignal.h"
 #include "core/models/Audio.h"
 #include "core/base/Fault.h"
 #include "core/base/Files.h"
@@ -48,41 +49,6 @@
 
 namespace bg {
 namespace {
-
-// Ctrl-C or SIGTERM during a run: the signal only sets a flag, which the session reads before each
-// command and each frame; it then stops, the run ends as usual (so its temporary data folder is
-// removed), and the signal is raised again with its default action for the shell to see. A second
-// signal before that (a game stuck in a frame) acts at once.
-volatile std::sig_atomic_t interruptedBy = 0;
-extern "C" void noteInterrupt(int signal) { interruptedBy = signal; }
-
-class InterruptWatch {
-public:
-    InterruptWatch() {
-        interruptedBy = 0;
-        struct sigaction on = {};
-        on.sa_handler = noteInterrupt;
-        sigemptyset(&on.sa_mask);
-        on.sa_flags = SA_RESETHAND;
-        sigaction(SIGINT, &on, &previousInt_);
-        sigaction(SIGTERM, &on, &previousTerm_);
-    }
-    ~InterruptWatch() {
-        sigaction(SIGINT, &previousInt_, nullptr);
-        sigaction(SIGTERM, &previousTerm_, nullptr);
-        if (const int signal = interruptedBy) {
-            interruptedBy = 0;
-            std::signal(signal, SIG_DFL);
-            std::raise(signal);
-        }
-    }
-    InterruptWatch(const InterruptWatch&) = delete;
-    InterruptWatch& operator=(const InterruptWatch&) = delete;
-
-private:
-    struct sigaction previousInt_ = {};
-    struct sigaction previousTerm_ = {};
-};
 
 using script::Command;
 using script::Op;
@@ -430,6 +396,7 @@ private:
 
     // Says so once, on the transcript, when a signal has asked the run to stop.
     bool interrupted() {
+        const int interruptedBy = StopSignalWatch::requested();
         if (!interruptedBy) return false;
         if (!interruptSaid_)
             env_.transcript().line(scriptName_ + ": interrupted (" + (interruptedBy == SIGINT ? "SIGINT" : "SIGTERM") +
@@ -740,7 +707,7 @@ int runScript(const RunOptions& options, std::ostream& out, std::ostream& err) {
 
     registerModuleTypes(gameModules());
     // Before the environment, so that its end (raising a signal again) comes after the run's.
-    InterruptWatch watch;
+    StopSignalWatch watch;
     RunEnvironment env(out);
 
     std::vector<ContentProblem> problems;

@@ -173,6 +173,8 @@ void GameplayScript_Handler::levelCompleteDialoug() {
     gameplay::requestInterstitial("GameplayScript_Handler.levelCompleteDialoug");
     gameplay::logLevelWon("GameplayScript_Handler.levelCompleteDialoug");
 
+    // The unlock and the reward are stored together: a crash never keeps one without the other.
+    PrefsWriteGroup completion;
     // Unlock only from the highest unlocked level, and never past the last one.
     const int played = Prefs::getInt(keys::SelectedLevel, 0);
     const int unlocked = Prefs::getInt(keys::TotalLevelsUnlocked, 0);
@@ -186,6 +188,7 @@ void GameplayScript_Handler::levelCompleteDialoug() {
     if (!wallet) return;
     const int reward = wallet->getRewardOfLevel(selectedLevel);
     wallet->addCoins(reward);
+    completion.commit();
     totalCoins = wallet->getTotalEarnedCoins();
     startRoutine(delayedTotalCoinAdder(), "delayedTotalCoinAdder");
     startRoutine(delayedTotalCoinAdderLevelend(), "delayedTotalCoinAdderLevelend");

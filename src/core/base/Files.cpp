@@ -46,7 +46,8 @@ FileResult replaceFile(const std::string& path, std::string_view content) {
 
 FileRead readWholeFile(const std::string& path, std::size_t maxBytes) {
     FileRead out;
-    int fd = fileio::open(path, O_RDONLY);
+    // Non-blocking: opening a FIFO for reading would otherwise wait for a writer forever.
+    int fd = fileio::open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
         if (errno == ENOENT) {
             out.status = FileRead::Status::Missing;
@@ -54,6 +55,14 @@ FileRead readWholeFile(const std::string& path, std::size_t maxBytes) {
             out.status = FileRead::Status::Failed;
             out.error = errnoText("cannot open", path);
         }
+        return out;
+    }
+    // Only a regular file holds content: a FIFO, a device or a socket could block or never end.
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        out.status = FileRead::Status::Failed;
+        out.error = S_ISDIR(st.st_mode) ? path + " is a folder, not a file" : path + " is not a regular file";
+        fileio::close(fd, path);
         return out;
     }
     char buffer[16384];
