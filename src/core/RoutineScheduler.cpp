@@ -72,7 +72,12 @@ std::uint32_t RoutineScheduler::takeRecord() {
 }
 
 void RoutineScheduler::releaseRecord(std::uint32_t r) {
-    records_[r] = Record{};
+    Record& rec = records_[r];  // the name is written anew by the next start
+    rec.handle = {};
+    rec.owner = nullptr;
+    rec.prevOwned = rec.nextOwned = rec.readyAt = kNone;
+    rec.place = Place::Free;
+    rec.stopped = rec.nested = false;
     freeRecords_.push_back(r);
 }
 
@@ -200,8 +205,13 @@ void RoutineScheduler::stopRecord(std::uint32_t r) {
         destroyAndRelease(r);  // its deadline entry goes stale
         return;
     }
-    if (rec.readyAt != kNone) ready_[rec.readyAt] = {};  // the walk finds it ended and frees it
-    destroyFrame(r);                                            // a pending entry frees it at the frame's start
+    if (rec.readyAt != kNone) {  // its entry becomes a leftover that names no record
+        ready_[rec.readyAt] = {};
+        readyRecord_[rec.readyAt] = kNone;
+        destroyAndRelease(r);
+        return;
+    }
+    destroyFrame(r);  // its pending entry releases the record at the frame's start
 }
 
 // Destroys the frame, running its destructors (which may start or stop routines: no reference
@@ -273,15 +283,13 @@ bool RoutineScheduler::placeAfterStep(std::uint32_t r, const WaitRequest* next) 
 // set for what the routine waits for.
 bool RoutineScheduler::serviceEntry(std::size_t at, bool stepped, const WaitRequest* next) {
     const std::uint32_t r = readyRecord_[at];
+    if (r == kNone) return false;  // a stopped routine's leftover
     running_ = r;  // this slow path knows the record
     runningAt_ = kNone;
     runningStopped_ = false;  // a stop is in the record too
     bool stays = true;
     if (stepped) {
         stays = placeAfterStep(r, next);
-    } else if (records_[r].place == Place::Ended) {
-        releaseRecord(r);
-        stays = false;
     } else {
         // The test counts as a running step: it may stop this routine, whose frame holds the
         // condition, and must not pull it away from under itself.
@@ -351,15 +359,14 @@ void RoutineScheduler::mergeDue() {
     nextReadyRecord_.clear();
     const std::size_t n = ready_.size(), m = due_.size();
     for (std::size_t i = 0, j = 0; i < n || j < m;) {
-        if (j < m && (i == n || due_[j].order < records_[readyRecord_[i]].order)) {
+        if (j < m && (i == n || (readyRecord_[i] != kNone && due_[j].order < records_[readyRecord_[i]].order))) {
             const std::uint32_t r = due_[j++].record;
             --asleep_;
             records_[r].place = Place::Ready;
             placeInReady(nextReady_, nextReadyRecord_, records_[r].handle, r);
         } else {
             const std::uint32_t r = readyRecord_[i];
-            if (records_[r].place == Place::Ended) releaseRecord(r);
-            else placeInReady(nextReady_, nextReadyRecord_, ready_[i], r);
+            if (r != kNone) placeInReady(nextReady_, nextReadyRecord_, ready_[i], r);
             ++i;
         }
     }
@@ -403,6 +410,7 @@ void RoutineScheduler::pass() {
     for (++i; i < n; ++i) {
         const Routine::Handle h = handles[i];
         const std::uint32_t r = records[i];
+        if (r == kNone) continue;  // a stopped routine's leftover
         handles[out] = h;
         records[out] = r;
         records_[r].readyAt = static_cast<std::uint32_t>(out);
@@ -433,10 +441,7 @@ void RoutineScheduler::dropLeftovers() {
     std::size_t out = 0;
     for (std::size_t i = 0; i < ready_.size(); ++i) {
         const std::uint32_t r = readyRecord_[i];
-        if (records_[r].place == Place::Ended) {
-            releaseRecord(r);
-            continue;
-        }
+        if (r == kNone) continue;
         records_[r].readyAt = static_cast<std::uint32_t>(out);
         ready_[out] = ready_[i];
         readyRecord_[out++] = r;
@@ -448,7 +453,14 @@ void RoutineScheduler::dropLeftovers() {
         releaseRecord(r);
         return true;
     });
-    dropStaleSleepers();
+    if (asleep_ == 0) {  // nothing to look up: every entry is stale (a world cleared)
+        scaledSleepers_.clear();
+        realSleepers_.clear();
+        newScaledSleepers_.clear();
+        newRealSleepers_.clear();
+    } else {
+        dropStaleSleepers();
+    }
 }
 
 }  // namespace bg

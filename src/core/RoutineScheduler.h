@@ -12,7 +12,7 @@
 //    handles in one dense array and their records, index-aligned, in another that the bare loop
 //    never reads, so the pass is the loop over handles plus one load of the step's request from
 //    the routine's own promise (null for a one-frame wait). An entry without a handle is one to
-//    look at: a condition to test, or a routine that ended while listed.
+//    look at: a condition to test, or the leftover of a routine stopped while listed.
 //  - A routine started during a frame already ran its first step and waits in a pending list
 //    that joins the ready list at the next frame's start, so the pass walks entries taken once.
 //  - Routines on a timed wait leave the ready list for a deadline queue (one for scaled, one for
@@ -50,6 +50,7 @@ public:
     template <class StillAsleep>
     void dropStale(StillAsleep stillAsleep);
     std::size_t size() const { return heap_.size(); }
+    void clear() { heap_.clear(); }
 
 private:
     std::vector<Entry> heap_;  // a min-heap on the deadline
@@ -89,7 +90,7 @@ private:
         Ready,      // waits one frame; in the ready list (its entry holds the handle) or pending
         Condition,  // waits on a condition; in the ready list (its entry without a handle) or pending
         Asleep,     // in a deadline queue, or about to join one
-        Ended,      // its frame is destroyed; its ready or pending entry frees the record when dropped
+        Ended,      // its frame is destroyed; its pending entry releases the record at the frame's start
     };
     struct Record {
         Routine::Handle handle;
@@ -125,8 +126,8 @@ private:
     const Time& time_;
     std::vector<Record> records_;
     std::vector<std::uint32_t> freeRecords_;
-    // The ready list, in start order: handles (empty for a condition wait or an ended routine's
-    // leftover) and, index-aligned, their records.
+    // The ready list, in start order: handles (empty for a condition wait or a stopped routine's
+    // leftover) and, index-aligned, their records (kNone for a leftover, whose record is released).
     std::vector<Routine::Handle> ready_;
     std::vector<std::uint32_t> readyRecord_;
     std::vector<Routine::Handle> nextReady_;  // the ready list rebuilt when sleepers are due
