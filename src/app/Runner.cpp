@@ -25,6 +25,7 @@
 #include "app/RunSetup.h"
 #include "app/PathLookup.h"
 #include "app/RunnerInspect.h"
+#include "app/RunnerObserve.h"
 #include "app/RunnerAds.h"
 #include "app/RunnerDevice.h"
 #include "app/Script.h"
@@ -132,6 +133,10 @@ public:
         transcript_.line("[" + std::to_string(Log::frame()) + "] audio: master volume " +
                          script::formatValue(PrefValue(volume)));
     }
+    void setPaused(bool paused) override {
+        recorder_.setPaused(paused);
+        transcript_.line("[" + std::to_string(Log::frame()) + "] audio: " + (paused ? "paused" : "resumed"));
+    }
 
 private:
     void say(const char* what, const AudioSource& s) {
@@ -164,8 +169,8 @@ public:
     // data folder cannot be made.
     bool open(const RunOptions& options, std::ostream& err) {
         if (!options.dataDir.empty()) {
-            if (!makeFolders(options.dataDir)) {
-                err << "error: the data folder " << options.dataDir << " cannot be made\n";
+            if (std::string why; !makeFolders(options.dataDir, &why)) {
+                err << "error: the data folder " << options.dataDir << " cannot be made: " << why << '\n';
                 return false;
             }
             sqliteStore_ = SqlitePreferenceStore::open(joinPath(options.dataDir, kPreferenceFileName));
@@ -202,6 +207,7 @@ public:
     MainThreadAnalytics& analytics() { return *analytics_; }
     SimulatedAdNetwork& ads() { return *ads_; }
     HeadlessPlatform& platform() { return *platform_; }
+    const std::string& dataFolder() const { return run_->dataFolder(); }
     World& world() { return run_->world(); }
     const std::vector<FailedWrite>& failedWrites() const { return run_->failedWrites(); }
 
@@ -302,6 +308,8 @@ std::vector<script::ScriptError> checkAgainstContent(const std::vector<Command>&
                 problem = "scene: no scene in the build list is named " + script::quote(c.text);
         } else if (inspect::isInspectCommand(c.op)) {
             problem = inspect::check(c);
+        } else if (observe::isObserveCommand(c.op)) {
+            problem = observe::check(c);
         }
         if (!problem.empty()) errors.push_back({c.line, std::move(problem)});
     }
@@ -430,6 +438,13 @@ private:
 
     std::optional<Failure> execute(const Command& c) {
         std::optional<Failure> failure;
+        // A full-screen ad holds the game and takes every touch and key, as on a phone; no scene
+        // changes under it either.
+        if ((c.op == Op::Press || c.op == Op::KeyBack || c.op == Op::Move || c.op == Op::Scene) &&
+            env_.ads().coversScreen())
+            return Failure{"a full-screen ad (" + std::string(toString(env_.ads().showing())) +
+                           ") is on screen and takes all input; wait it out (frames, seconds) or close it (ad finish, "
+                           "ad leave) first"};
         switch (c.op) {
             case Op::Frames: runFrames(c.count); break;
             case Op::Seconds: {
@@ -580,8 +595,26 @@ private:
             case Op::FrameTime: failure = device(c); break;
             case Op::ExpectOpened: failure = device(c); break;
             case Op::ExpectQuit: failure = device(c); break;
+            case Op::ExpectMaterial:
+            case Op::ExpectNoEvent:
+            case Op::ExpectNoLog:
+            case Op::ExpectLogBefore:
+            case Op::PrintFile:
+            case Op::PrintAdCalls:
+            case Op::TimeScale:
+            case Op::Disable:
+            case Op::Enable: failure = observed(c); break;
         }
         return failure;
+    }
+
+    std::optional<Failure> observed(const Command& c) {
+        observe::Context context{world_, paths_, env_.ads(), env_.dataFolder(),
+                                 [this] { return env_.transcript().entries(); },
+                                 [this] { return env_.analytics().events(); },
+                                 [this](const std::string& line) { detail(line); }};
+        if (auto seen = observe::run(c, context)) return Failure{*seen};
+        return std::nullopt;
     }
 
     std::optional<Failure> adCommand(const Command& c) {
@@ -749,6 +782,7 @@ int runScript(const RunOptions& options, std::ostream& out, std::ostream& err) {
             session.settle();
             code = session.run(parsed.commands);
         }
+        world.reportRepeatedFaults();
         env.transcript().mute();
         world.clear();
         env.analytics().deliver();

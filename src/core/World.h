@@ -16,6 +16,16 @@
 //   7. end of frame: removed components and destroyed objects are torn down (onDisable, routines
 //      ended, onDestroy, references emptied), then a requested scene change happens.
 //
+// Holding the game: at the start of every frame the world asks its systems whether one holds the
+// game (a full-screen ad covers it, as the operating system covers a phone's game). A held frame
+// advances neither clock (deltaTime and realDeltaTime read 0, time and realTime stand still), runs
+// no start, physics step, update, routine or late update, and hands only the frame's real seconds
+// to each system's whileHeld. So a scaled wait and a real-time wait alike last that much
+// *playing* time: a 2-second real wait begun before a 15-second ad ends 2 seconds of play later.
+// The frame count and the log's frame stamp still advance, so a press made before a held frame is
+// spent on it, and input never reaches the game through a held frame. When holding starts or ends,
+// every system's heldChanged is told.
+//
 // Every pass iterates over the set of components as it stood when the pass began: a component that
 // becomes active during a pass is first called in the next pass, one that is removed, disabled or
 // destroyed during a pass is skipped from then on.
@@ -27,6 +37,7 @@
 #include <vector>
 
 #include "core/Component.h"
+#include "core/base/Fault.h"
 #include "core/Routine.h"
 #include "core/RoutineScheduler.h"
 #include "core/SceneObject.h"
@@ -54,6 +65,12 @@ public:
     virtual void beforeUpdate() {}
     virtual void update() {}
     virtual void lateUpdate() {}
+    // Asked at the start of every frame; true holds the game for that frame (see the frame order).
+    virtual bool holdsGame() const { return false; }
+    // A held frame's only work, with the frame's real seconds.
+    virtual void whileHeld(double /*realDelta*/) {}
+    // Holding started (true) or ended (false).
+    virtual void heldChanged(bool /*held*/) {}
 };
 
 // A scene of the build list: a name and the code that builds its objects into the world (a scene
@@ -110,6 +127,8 @@ public:
     Time& time() { return time_; }
     const Time& time() const { return time_; }
     void setTimeScale(double scale) { time_.timeScale = scale < 0 ? 0 : scale; }
+    // Whether the last frame was held by a system (see the frame order).
+    bool held() const { return held_; }
 
     // ---- routines (see core/Routine.h for the rules)
     RoutineId startRoutine(Component& owner, Routine routine, std::string_view name);
@@ -159,6 +178,9 @@ public:
 
     // Tears down every object now (with onDisable/onDestroy), e.g. at shutdown.
     void clear();
+    // Logs how often each repeating fault came back since it was last reported (core/base/Fault.h):
+    // at the end of a run, while its log still reaches the player.
+    void reportRepeatedFaults() { faults_.report(); }
 
 private:
     friend class SceneObject;
@@ -185,9 +207,12 @@ private:
     void applySceneChange();
     bool buildScene(int index);
     void runSystems(void (WorldSystem::*hook)(), const char* operation);
+    bool holdFrame(double realDelta);
     std::string where(const Component& c, std::string_view operation) const;
     void removeRoot(SceneObject* object);
 
+    // First, so that it outlives the teardown's faults and reports them last.
+    FaultTally faults_;
     Time time_;
     double physicsAccumulator_ = 0;
     std::vector<std::unique_ptr<SceneObject>> objects_;  // owner of every object (unordered)
@@ -210,6 +235,7 @@ private:
     int activeSceneIndex_ = -1;
     int currentSceneId_ = 1;
     bool building_ = false;
+    bool held_ = false;
 };
 
 }  // namespace bg

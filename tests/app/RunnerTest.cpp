@@ -245,7 +245,7 @@ TEST(Runner, ReportsEveryBadLineBeforeRunningAnything) {
     EXPECT_EQ(r.out, "");  // nothing ran
     const std::vector<std::string> want = {
         "t.script:2: error: unknown command \"jump\" (commands: frames, seconds, press, call, key, scene, pref, "
-        "device, screen, safe-area, network, ping, expect, print, move, ad, clock, platform, frame-time)",
+        "device, screen, safe-area, network, ping, expect, print, move, ad, clock, platform, frame-time, time-scale, disable, enable)",
         "t.script:3: error: call: no component type is registered as \"Nope\"",
         "t.script:4: error: call: RunnerProbe has no operation \"shout\" (operations: say, quit, roll, fault, point, slide, ping, folder, report)",
         "t.script:5: error: call: RunnerProbe.say takes a string, not an int",
@@ -277,7 +277,12 @@ TEST(Runner, ContentProblemsAndBadOptionsExitWithTwo) {
         std::string message;
     };
     const std::vector<Case> cases = {
-        {{"run", "--content", dir.path() + "/none", "--script", script}, "build.json: missing or unreadable"},
+        {{"run", "--content", dir.path() + "/none", "--script", script}, "none: no such content folder (a content folder holds build.json"},
+        {{"run", "--content", script, "--script", script}, "a file, not a content folder"},
+        {{"run", "--content", fixture("content"), "--script", script, "--data-dir", script},
+         "cannot be made: it is a file, not a folder"},
+        {{"run", "--content", fixture("content"), "--script", script, "--data-dir", script + "/data"},
+         "cannot be made: " + script + " is a file, not a folder"},
         {{"run", "--content", fixture("content"), "--script", dir.path() + "/none.script"}, "cannot read the script"},
         {{"run", "--content", fixture("content"), "--script", script, "--scene", "2"},
          "--scene 2: the build list has 2 scenes"},
