@@ -2,9 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 
+#include <fcntl.h>
 #include <malloc.h>
+#include <unistd.h>
 
 #include <SDL.h>
 #include <epoxy/gl.h>
@@ -67,9 +70,22 @@ public:
         SDL_GL_GetDrawableSize(window_, &w, &h);
         return {w, h};
     }
+    // Where the game is drawn in the window (see gameAreaFor).
     WidgetBox area() const {
         Resolution window = windowSize();
         return gameAreaFor(window.width, window.height, orientation_);
+    }
+    // The 3D view's size: the game area's, times the quality factor the game chose (the resolution
+    // it set against the display's own). The game sets resolutions in display pixels, as on a
+    // phone; on the desktop its screen is the game area.
+    Resolution sceneSize() const {
+        const WidgetBox a = area();
+        const Resolution whole{int(a.w), int(a.h)};
+        if (set_.width <= 0 || set_.height <= 0) return whole;
+        const Resolution native = currentResolution();
+        auto factor = [](int set, int of) { return of > 0 ? std::clamp(float(set) / float(of), 0.05f, 1.0f) : 1.0f; };
+        auto scaled = [](int size, float f) { return std::clamp(int(float(size) * f + 0.5f), 1, 8192); };
+        return {scaled(whole.width, factor(set_.width, native.width)), scaled(whole.height, factor(set_.height, native.height))};
     }
 
 private:
@@ -96,6 +112,66 @@ public:
 
 // ---------------------------------------------------------------- opening and closing
 
+namespace {
+
+// Sends stderr to /dev/null while it lives.
+class QuietStderr {
+public:
+    QuietStderr() : saved_(dup(STDERR_FILENO)) {
+        std::fflush(stderr);
+        int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+        if (null >= 0) {
+            dup2(null, STDERR_FILENO);
+            close(null);
+        }
+    }
+    ~QuietStderr() {
+        std::fflush(stderr);
+        if (saved_ >= 0) {
+            dup2(saved_, STDERR_FILENO);
+            close(saved_);
+        }
+    }
+    QuietStderr(const QuietStderr&) = delete;
+    QuietStderr& operator=(const QuietStderr&) = delete;
+
+private:
+    int saved_;
+};
+
+// Drivers that draw into memory only: a window there is one nobody sees.
+bool drawsNowhere(const char* driver) {
+    return driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0);
+}
+
+}  // namespace
+
+// With no display SDL falls back to its offscreen driver and the game would run, unseen, until
+// killed. That driver is used only when asked for by name (tests, screenshots).
+bool DesktopPlatform::hasRealDisplay(std::string& error) {
+    const char* asked = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+    if ((asked && *asked) || !drawsNowhere(SDL_GetCurrentVideoDriver())) return true;
+    error = "cannot open the display: there is none (neither DISPLAY nor WAYLAND_DISPLAY is set)";
+    return false;
+}
+
+bool DesktopPlatform::probeDisplay(std::string& error) {
+    int started = 0;
+    {
+        QuietStderr quiet;  // the drivers tried on the way say what is missing in lines of their own
+        started = SDL_InitSubSystem(SDL_INIT_VIDEO);
+    }
+    if (started != 0) {
+        error = std::string("cannot open the display: ") + SDL_GetError();
+        return false;
+    }
+    const bool real = hasRealDisplay(error);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    return real;
+}
+
+bool DesktopPlatform::vsyncInForce() const { return vsyncInForce_; }
+
 DesktopPlatform::DesktopPlatform() = default;
 
 std::unique_ptr<DesktopPlatform> DesktopPlatform::open(const WindowOptions& options, std::string contentDir,
@@ -105,9 +181,12 @@ std::unique_ptr<DesktopPlatform> DesktopPlatform::open(const WindowOptions& opti
     // page faults a frame. Keeping freed memory for reuse removes them.
     mallopt(M_MMAP_THRESHOLD, 64 << 20);
     mallopt(M_TRIM_THRESHOLD, 128 << 20);
-    Uint32 systems = SDL_INIT_VIDEO | SDL_INIT_EVENTS | (options.audio ? SDL_INIT_AUDIO : 0);
-    if (SDL_Init(systems) != 0) {
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         error = std::string("cannot open the display: ") + SDL_GetError();
+        SDL_Quit();
+        return nullptr;
+    }
+    if (!hasRealDisplay(error)) {
         SDL_Quit();
         return nullptr;
     }
@@ -154,10 +233,20 @@ std::unique_ptr<DesktopPlatform> DesktopPlatform::open(const WindowOptions& opti
     p->widgets_ = std::make_unique<WidgetLayer>(*p->renderer_, *p->fonts_);
 
     if (options.audio) {
-        p->audio_ = MixerAudioDevice::open(contentDir, error);
-        if (!p->audio_) return nullptr;
-        p->audio_->setMasterVolume(Audio::masterVolume());
-        Audio::install(p->audio_.get());
+        // A machine without a sound card plays in silence, said once; the sound library's own
+        // complaints (several lines of ALSA's) are kept off the console.
+        std::string why;
+        {
+            QuietStderr quiet;
+            if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) why = SDL_GetError();
+            else p->audio_ = MixerAudioDevice::open(contentDir, why);
+        }
+        if (p->audio_) {
+            p->audio_->setMasterVolume(Audio::masterVolume());
+            Audio::install(p->audio_.get());
+        } else {
+            Log::warning("Audio: no sound device (" + why + "); playing without sound");
+        }
     }
 
     p->orientation_ = options.orientation;
@@ -243,10 +332,14 @@ void DesktopPlatform::handleEvent(const SDL_Event& e) {
         return;
     }
     const bool mouse = e.type == SDL_MOUSEBUTTONDOWN || e.type == SDL_MOUSEBUTTONUP || e.type == SDL_MOUSEMOTION;
-    if (panel_->visible && ImGui::GetCurrentContext()) {
-        ImGuiIO& io = ImGui::GetIO();
-        if ((mouse && io.WantCaptureMouse) || (e.type == SDL_KEYDOWN && io.WantCaptureKeyboard)) return;
+    // The panel's own rectangle decides, not ImGui's capture flag: that one is from the last
+    // frame's pointer, so a move and a click in the same frame would reach the game beneath.
+    if (mouse) {
+        const float x = float(e.type == SDL_MOUSEMOTION ? e.motion.x : e.button.x);
+        const float y = float(e.type == SDL_MOUSEMOTION ? e.motion.y : e.button.y);
+        if (panel_->takesPointer(e.type == SDL_MOUSEBUTTONDOWN, e.type == SDL_MOUSEBUTTONUP, x, y)) return;
     }
+    if (panel_->visible && ImGui::GetCurrentContext() && e.type == SDL_KEYDOWN && ImGui::GetIO().WantCaptureKeyboard) return;
     if (!notice_.empty() && (e.type == SDL_MOUSEBUTTONDOWN || e.type == SDL_MOUSEBUTTONUP) &&
         float(e.button.y) <= noticeBottom_) {
         if (e.type == SDL_MOUSEBUTTONUP) notice_.clear();
@@ -292,34 +385,14 @@ void DesktopPlatform::ensureTarget(int width, int height) {
 void DesktopPlatform::drawFrame(World& world) {
     if (quality_.vSyncCount() != vsyncApplied_) {
         vsyncApplied_ = quality_.vSyncCount();
-        SDL_GL_SetSwapInterval(vsyncApplied_ > 0 ? 1 : 0);  // may fail (Xvfb); harmless
+        // Refused on some drivers (Xvfb's GLX); the offscreen one never waits: the frame loop
+        // paces itself whenever vsync is not in force.
+        const bool set = SDL_GL_SetSwapInterval(vsyncApplied_ > 0 ? 1 : 0) == 0;
+        vsyncInForce_ = vsyncApplied_ > 0 && set && SDL_GL_GetSwapInterval() != 0 &&
+                        !drawsNowhere(SDL_GetCurrentVideoDriver());
     }
     Resolution window = screen_->windowSize();
     const WidgetBox area = screen_->area();
-    const bool wholeWindow = int(area.w) == window.width && int(area.h) == window.height;
-    const int w3d = std::clamp(screen_->width(), 1, 8192), h3d = std::clamp(screen_->height(), 1, 8192);
-    if (wholeWindow && w3d == window.width && h3d == window.height) {
-        glBindFramebuffer(GL_FRAMEBUFFER, 0);
-        renderer_->render(world, w3d, h3d);
-    } else {
-        ensureTarget(w3d, h3d);
-        glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
-        renderer_->render(world, w3d, h3d);
-        glBindFramebuffer(GL_FRAMEBUFFER, 0);
-        if (!wholeWindow) {
-            glViewport(0, 0, window.width, window.height);
-            glClearColor(0, 0, 0, 1);
-            glClear(GL_COLOR_BUFFER_BIT);
-        }
-        // GL's rows run bottom to top: the area's lower edge from the window's bottom.
-        const int x0 = int(area.x), y0 = window.height - int(area.y + area.h);
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo_);
-        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-        glBlitFramebuffer(0, 0, w3d, h3d, x0, y0, x0 + int(area.w), y0 + int(area.h), GL_COLOR_BUFFER_BIT, GL_LINEAR);
-        glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    }
-    glViewport(0, 0, window.width, window.height);
-
     // Text sizes first drawn last frame get their own atlases before this one is drawn.
     if (fonts_->addMissing()) {
         ImGui_ImplOpenGL3_DestroyFontsTexture();
@@ -330,6 +403,36 @@ void DesktopPlatform::drawFrame(World& world) {
     ImGui::NewFrame();
     Resolution screen{screen_->width(), screen_->height()};
     widgets_->layout(world, {float(window.width), float(window.height)}, area);
+
+    // Under an opaque panel that covers the game area the 3D view would not be seen.
+    const Resolution scene = widgets_->coversArea() ? Resolution{0, 0} : screen_->sceneSize();
+    sceneSize_ = scene;
+    const bool wholeWindow = int(area.w) == window.width && int(area.h) == window.height;
+    if (scene.width == 0 || !wholeWindow) {  // no 3D view, or bars beside it
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glViewport(0, 0, window.width, window.height);
+        glClearColor(0, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    }
+    if (scene.width == 0) {
+        // nothing to draw under the panel
+    } else if (wholeWindow && scene.width == window.width && scene.height == window.height) {
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        renderer_->render(world, scene.width, scene.height);
+    } else {
+        ensureTarget(scene.width, scene.height);
+        glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
+        renderer_->render(world, scene.width, scene.height);
+        // GL's rows run bottom to top: the area's lower edge from the window's bottom.
+        const int x0 = int(area.x), y0 = window.height - int(area.y + area.h);
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo_);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+        glBlitFramebuffer(0, 0, scene.width, scene.height, x0, y0, x0 + int(area.w), y0 + int(area.h),
+                          GL_COLOR_BUFFER_BIT, GL_LINEAR);
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    }
+    glViewport(0, 0, window.width, window.height);
+
     ImDrawList& list = *ImGui::GetBackgroundDrawList();
     widgets_->draw(list);
     adClose_ = {};

@@ -34,6 +34,8 @@ public:
     // Notes a key going down or up (every key event, also those something else takes).
     void noteKey(const SDL_Event& e) { stick_.noteKey(e); }
     void draw(ImDrawList& list) const;
+    // Whether the last layout has an opaque panel over the whole game area (WidgetPainter).
+    bool coversArea() const { return painter_.coversArea(layout_); }
 
     using Box = WidgetBox;
     // Tests and the scripted session: the rectangle of the object at this path, if laid out.

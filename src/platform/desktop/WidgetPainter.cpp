@@ -147,6 +147,24 @@ void WidgetPainter::drawWidget(ImDrawList& list, const LaidOutWidget& w, const H
     }
 }
 
+bool WidgetPainter::coversArea(const WidgetLayout& layout) const {
+    const WidgetBox& area = layout.frame().area;
+    const auto& widgets = layout.widgets();
+    for (std::size_t i = layout.firstDrawn(); i < widgets.size(); ++i) {
+        const LaidOutWidget& w = widgets[i];
+        const Image* image = w.image;
+        if (!image || image->color.a < 1.0f) continue;
+        if (image->sprite && !renderer_.opaque(image->sprite->texture)) continue;
+        if (image->fillMethod == FillMethod::Radial || (image->fillMethod != FillMethod::None && image->fillAmount() < 1.0f))
+            continue;
+        if (w.button && !w.button->canClick()) continue;  // drawn dimmed
+        if (image->keepAspect) continue;                    // may leave margins
+        const WidgetBox& b = w.clip;
+        if (b.x <= area.x && b.y <= area.y && b.x + b.w >= area.x + area.w && b.y + b.h >= area.y + area.h) return true;
+    }
+    return false;
+}
+
 void WidgetPainter::drawMarkers(ImDrawList& list, const WidgetLayout& layout) const {
     const WidgetBox& view = layout.frame().area;
     const float unit = std::max(1.0f, std::min(view.w, view.h) / 720.0f);

@@ -31,6 +31,10 @@ public:
         const SceneObject* hovered = nullptr;
     };
     void draw(ImDrawList& list, const WidgetLayout& layout, const Highlight& highlight) const;
+    // Whether a drawn widget hides the whole game area: an image fully opaque and unfilled, plain or
+    // with a texture already drawn once and found to have no transparency. Nothing under it (the 3D
+    // view) can be seen.
+    bool coversArea(const WidgetLayout& layout) const;
     // The HUD navigation markers, in the 3D view (the layout's game area).
     void drawMarkers(ImDrawList& list, const WidgetLayout& layout) const;
 
