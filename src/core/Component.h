@@ -72,7 +72,7 @@ public:
     virtual void onDisable() {}
     virtual void onDestroy() {}
 
-    // Components come from a block pool (core/Pool.h): those made one after another sit side by
+    // Components come from a block pool (core/base/Pool.h): those made one after another sit side by
     // side, so the per-frame passes walk memory in order. World thread only.
     static void* operator new(std::size_t size);
     static void* operator new(std::size_t size, std::align_val_t align) { return ::operator new(size, align); }

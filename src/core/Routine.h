@@ -20,7 +20,7 @@
 //    started at any point of a frame (in a physics step, an update, that pass, a late update) ran
 //    to its first wait at once and is first resumed in the next frame's pass.
 //  - Only the waits below can be awaited; anything else does not compile.
-//  - A routine ends by returning, by faulting (logged, see core/Fault.h), by `stopRoutine`, or when
+//  - A routine ends by returning, by faulting (logged, see core/base/Fault.h), by `stopRoutine`, or when
 //    its owner's object is deactivated or destroyed or the owner component is removed. Disabling
 //    the component alone does not end it. Ending destroys the coroutine frame, running destructors.
 //  - Coroutine frames come from a pool, so starting and resuming routines does not touch the heap
