@@ -2,10 +2,12 @@
 
 #include <exception>
 #include <string>
+#include <utility>
 
 #include "ads/InitializeAdNetwork.h"
 #include "core/Services.h"
 #include "core/SingleInstance.h"
+#include "core/base/Fault.h"
 #include "core/base/Log.h"
 
 namespace bg {
@@ -24,12 +26,14 @@ void AdsManager_ZL::ShowMyBanner() { ShowBanner(); }
 void AdsManager_ZL::ShowBanner() {
     InitializeAdNetwork* b = bootstrap("ShowBanner");
     if (!b) return;
+    InitializeAdNetwork::BannerWanted = showBanner == ShowBannerEnum::showBanner;
     if (!InitializeAdNetwork::BannerIsLoaded) b->RequestBanner();
     else if (showBanner == ShowBannerEnum::showBanner) b->ShowBanner();
     else b->HideBanner();
 }
 
 void AdsManager_ZL::HideBanner() {
+    InitializeAdNetwork::BannerWanted = false;
     if (!InitializeAdNetwork::BannerIsLoaded) return;
     InitializeAdNetwork* b = bootstrap("HideBanner");
     if (!b) return;
@@ -38,6 +42,7 @@ void AdsManager_ZL::HideBanner() {
 }
 
 void AdsManager_ZL::DestoryBanner() {
+    InitializeAdNetwork::BannerWanted = false;
     if (!InitializeAdNetwork::BannerIsLoaded) return;
     if (InitializeAdNetwork* b = bootstrap("DestoryBanner")) b->DestroyBanner();
 }
@@ -56,12 +61,11 @@ void AdsManager_ZL::ShowRewardedInterstitial() {
 
 void AdsManager_ZL::onCreate() {
     claimSingleInstance(instance, *this, {InstanceRule::LastWins, /*keepAcrossLoads=*/false});
-    try {
-        Services::screen().setSleepTimeout(ScreenService::kNeverSleep);
-        object().keepAcrossLoads();
-    } catch (const std::exception& e) {
-        Log::error(std::string("AdsManager_ZL: ") + e.what());
-    }
+    faultBoundaryWith([] { Log::error("AdsManager_ZL: " + currentFaultMessage()); },
+                      [this] {
+                          Services::screen().setSleepTimeout(ScreenService::kNeverSleep);
+                          object().keepAcrossLoads();
+                      });
 }
 
 void AdsManager_ZL::describe(TypeBuilder<AdsManager_ZL>& t) {

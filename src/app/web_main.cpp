@@ -197,8 +197,13 @@ EMSCRIPTEN_KEEPALIVE const char* babygame_box(const char* path) {
     if (wanted == "#ad-close") {
         const bg::AdCloseButton& b = bg::theGame->desktop->adCloseButton();
         if (b.shown) text = std::to_string(b.x) + " " + std::to_string(b.y) + " " + std::to_string(b.w) + " " + std::to_string(b.h);
-    } else if (bg::WidgetLayer::Box b; wanted == "#stick" ? bg::theGame->desktop->widgets().stickBox(b)
-                                                          : bg::theGame->desktop->widgets().boxOf(wanted, b)) {
+    } else if (wanted == "#stick") {
+        const bg::Joystick& stick = bg::theGame->desktop->widgets().joystick();
+        const float r = stick.radius();
+        if (stick.shown())
+            text = std::to_string(stick.centre().x - r) + " " + std::to_string(stick.centre().y - r) + " " +
+                   std::to_string(2 * r) + " " + std::to_string(2 * r);
+    } else if (bg::WidgetLayer::Box b; bg::theGame->desktop->widgets().boxOf(wanted, b)) {
         text = std::to_string(b.x) + " " + std::to_string(b.y) + " " + std::to_string(b.w) + " " + std::to_string(b.h);
     }
     return text.c_str();

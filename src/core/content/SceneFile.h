@@ -2,7 +2,7 @@
 // Scene files and content folders.
 //
 // A content folder holds "build.json" (the ordered build list: {"scenes": [{"name", "file"}]}),
-// the scene files it names and "assets.json" (core/AssetLibrary.h). A scene file is JSON:
+// the scene files it names and "assets.json" (core/content/AssetLibrary.h). A scene file is JSON:
 //
 //     {"format": 1, "objects": [
 //       {"name": "Canvas", "tag": "UI", "children": [
@@ -35,6 +35,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/Services.h"
 #include "core/content/AssetLibrary.h"
 #include "core/base/Json.h"
 #include "core/World.h"
@@ -76,6 +77,9 @@ public:
     const std::string& dir() const;
     const std::vector<Scene>& scenes() const;
     int sceneIndex(std::string_view name) const;  // -1 if not listed
+    // The orientation build.json locks the game to ("orientation": "landscape", "portrait" or
+    // "any", the default).
+    ScreenOrientation orientation() const;
 
 private:
     struct State;
