@@ -59,7 +59,7 @@ if(BABYGAME_DESKTOP)
   target_include_directories(babygame_web_stb SYSTEM PUBLIC ${BABYGAME_WEB_PREFIX}/include/stb)
   add_library(PkgConfig::STB ALIAS babygame_web_stb)
   # The interface font is packed beside the content at /fonts (scripts/web.sh's page build).
-  find_file(BABYGAME_UI_FONT_FILE DejaVuSans.ttf PATHS /usr/share/fonts/truetype/dejavu REQUIRED
+  find_file(BABYGAME_UI_FONT_FILE Quicksand-Bold.ttf PATHS /usr/share/fonts/truetype/quicksand REQUIRED
             NO_DEFAULT_PATH NO_CMAKE_FIND_ROOT_PATH)
-  set(BABYGAME_UI_FONT /fonts/DejaVuSans.ttf)
+  set(BABYGAME_UI_FONT /fonts/Quicksand-Bold.ttf)
 endif()

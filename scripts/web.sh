@@ -20,7 +20,7 @@ case "$what" in build | serve | test) ;; *)
 esac
 
 # ---------------------------------------------------------------- packages
-packages=(emscripten nodejs chromium dpkg-dev tcl cmake ninja-build python3 fonts-dejavu-core libglm-dev
+packages=(emscripten nodejs chromium dpkg-dev tcl cmake ninja-build python3 fonts-quicksand libglm-dev
   libfmt-dev nlohmann-json3-dev libtweeny-dev libcli11-dev libstb-dev)
 missing=()
 for p in "${packages[@]}"; do

@@ -22,7 +22,18 @@ using std::noop_coroutine;
 using std::suspend_always;
 using std::suspend_never;
 #else
-using std::experimental::coroutine_handle;
+// libc++ 13's resume() and destroy() are not const, as C++20's are.
+template <class Promise = void>
+struct coroutine_handle : std::experimental::coroutine_handle<Promise> {
+    using Base = std::experimental::coroutine_handle<Promise>;
+    using Base::Base;
+    constexpr coroutine_handle(Base base) noexcept : Base(base) {}
+    static coroutine_handle from_promise(Promise& promise) { return Base::from_promise(promise); }
+    static constexpr coroutine_handle from_address(void* address) { return Base::from_address(address); }
+    void resume() const { Base(*this).resume(); }
+    void destroy() const { Base(*this).destroy(); }
+    void operator()() const { resume(); }
+};
 using std::experimental::noop_coroutine;
 using std::experimental::suspend_always;
 using std::experimental::suspend_never;
