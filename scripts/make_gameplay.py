@@ -51,7 +51,8 @@ def obj(name, components=(), children=(), active=True, pos=None, rot=None, scale
 
 
 def prop(name, mesh, material, pos, scale, rot=None, children=(), active=True, extra=()):
-    return obj(name, [comp("MeshSlot", mesh=mesh), comp("Renderer", materials=[material]), *extra],
+    materials = material if isinstance(material, list) else [material]
+    return obj(name, [comp("MeshSlot", mesh=mesh), comp("Renderer", materials=materials), *extra],
                children, active=active, pos=pos, rot=rot, scale=scale)
 
 
@@ -428,22 +429,16 @@ def build_level(i, lv):
 
 
 def baby():
-    skin = lambda n, p, s, rot=None: prop(n, "cylinder", "Skin", p, s, rot=rot)
+    """The rigged baby: its body and hair are skinned to the skeleton the Animator poses, and so are
+    the level outfits (a bib, a tie, a party hat) that the level turns on."""
     return obj("Player", [comp("CharacterBody", radius=0.25, height=0.9, center=[0, 0.45, 0]), comp("Animator"),
                           comp("CharacterController", camera="Player/PlayerCam")], [
-        prop("Body", "sphere", "Dress", (0, 0.38, 0), (0.42, 0.46, 0.36)),
-        prop("Head", "sphere", "Face", (0, 0.78, 0), (0.36, 0.36, 0.36)),
-        prop("EyeL", "sphere", "Eye", (-0.07, 0.8, 0.165), (0.07, 0.07, 0.04)),
-        prop("EyeR", "sphere", "Eye", (0.07, 0.8, 0.165), (0.07, 0.07, 0.04)),
-        prop("HairMesh", "hairCap", "Hair", (0, 0.93, -0.02), (0.34, 0.14, 0.32)),
-        skin("ArmL", (-0.24, 0.42, 0), (0.09, 0.2, 0.09), (0, 0, -25)),
-        skin("ArmR", (0.24, 0.42, 0), (0.09, 0.2, 0.09), (0, 0, 25)),
-        skin("LegL", (-0.1, 0.08, 0.02), (0.11, 0.14, 0.11)),
-        skin("LegR", (0.1, 0.08, 0.02), (0.11, 0.14, 0.11)),
+        prop("Body", "babyBody", ["Dress", "Face", "Eye"], (0, 0, 0), (1, 1, 1)),
+        prop("HairMesh", "hairCap", "Hair", (0, 0, 0), (1, 1, 1)),
         obj("Dresses", [], [
-            prop("Casual", "cube", "CasualCloth", (0, 0.42, 0.17), (0.22, 0.2, 0.03), active=False),
-            prop("Office", "cube", "OfficeCloth", (0, 0.45, 0.18), (0.06, 0.22, 0.02), active=False),
-            prop("Party", "cylinder", "PartyCloth", (0, 1.04, 0), (0.12, 0.18, 0.12), active=False)]),
+            prop("Casual", "babyBib", "CasualCloth", (0, 0, 0), (1, 1, 1), active=False),
+            prop("Office", "babyTie", "OfficeCloth", (0, 0, 0), (1, 1, 1), active=False),
+            prop("Party", "babyPartyHat", "PartyCloth", (0, 0, 0), (1, 1, 1), active=False)]),
         obj("PlayerCam", [comp("Camera", fieldOfView=55, clearColor="#FFE8D6"),
                           comp("CameraFollow", target="Player", smoothTime=0.12)], active=False,
             pos=(0, 1.5, -2.2), rot=(20, 0, 0)),
