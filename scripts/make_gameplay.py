@@ -128,6 +128,10 @@ G = "GameplayScript_Handler"
 DRESS_FLAGS = {"casual": "Causal_dress", "office": "Office_dress", "party": "Party_dress"}
 
 
+# The room each level is played in (scripts/art/make_rooms.py builds them).
+ROOMS = ["kitchen", "bathroom", "playroom", "living", "living", "garden", "nursery", "party", "office", "bedroom"]
+
+
 def level_root(i):
     return "Levels/Level%d" % i
 
@@ -150,10 +154,9 @@ def levels():
         title="Breakfast time: drink your milk", dress="casual", reward=REWARDS[0],
         hazard=("HotOven", (3.2, 0, 5.5), "Stay away from the hot oven"),
         props=[
-            prop("HighChair", "cube", "Wood", (0, 0.35, 5), (0.7, 0.7, 0.7)),
+            prop("HighChair", "propHighChair", [], (0, 0.35, 5), (1, 1, 1)),
             prop("ChairTray", "cube", "White", (0, 0.75, 4.6), (0.8, 0.05, 0.4)),
-            prop("Oven", "cube", "Grey", (3.2, 0.5, 6.2), (1.2, 1, 1), children=[
-                prop("Door", "cube", "Dark", (0, 0, -0.5), (0.8, 0.6, 0.05))]),
+            prop("Oven", "propOven", [], (3.2, 0.5, 6.2), (1, 1, 1)),
             obj("Welcome", [comp("Typer_Text", OKBtn=r + "/Welcome/Panel/OK", infopanel=r + "/Welcome/Panel/Text",
                                  Typer=r + "/Welcome/Typing")], [
                 obj("Typing", [comp("AudioSource", clip="typer")]),
@@ -167,8 +170,7 @@ def levels():
             task("Crawl to your high chair", ("Zone", (0, 0, 3.8)), delay=2.5),
             task("Mummy brings the bottle: grab it", ("Zone", (-1.6, 0, 3.2)), delay=0.5,
                  on_goal=[sound("PlayPickUpSound")],
-                 props=[prop("Bottle", "cylinder", "White", (-4, 0.3, 3.2), (0.14, 0.3, 0.14), children=[
-                     prop("Teat", "sphere", "Yellow", (0, 0.6, 0), (0.8, 0.4, 0.8))])],
+                 props=[prop("Bottle", "propBottle", [], (-4, 0.3, 3.2), (1, 1, 1))],
                  cutscene_=("Bring", 2.5, [], [("Bottle", [(0, (-4.5, 0.3, 3.2)), (2.0, (-1.6, 0.3, 3.2))])])),
             task("Drink your milk in the chair", ("Zone", (0, 0, 4.4))),
         ]))
@@ -178,7 +180,7 @@ def levels():
         title="Bath time before the water gets cold", dress="casual", reward=REWARDS[1], timed=30,
         hazard=("WetFloor", (-3.5, 0, 6), "Slippery floor!"),
         props=[
-            prop("Tub", "cylinder", "White", (1.5, 0.3, 5), (1.8, 0.6, 1.2)),
+            prop("Tub", "propTub", [], (1.5, 0.3, 5), (1, 1, 1)),
             prop("Water", "cylinder", "Water", (1.5, 0.2, 5), (1.6, 0.05, 1.0)),
             prop("Puddle", "cylinder", "Water", (-3.5, 0.01, 6), (1.2, 0.02, 1.2)),
             obj("Curtain", [comp("WallINOUT", Wall=r + "/ShowerWall", Player=r + "/CurtainRod")]),
@@ -189,7 +191,7 @@ def levels():
         tasks=[
             task("Find your rubber duck", ("Zone", (-2, 0, 2.5)), delay=3,
                  on_goal=[sound("PlayPickUpSound")],
-                 props=[prop("Duck", "sphere", "Yellow", (-2, 0.15, 2.5), (0.3, 0.3, 0.3))]),
+                 props=[prop("Duck", "propDuck", [], (-2, 0.15, 2.5), (1, 1, 1))]),
             task("Climb into the warm bath", ("Zone", (1.5, 0, 4)),
                  on_goal=[call(r + "/Splash", "AudioSource", "play"), call(r + "/Curtain", "WallINOUT", "WallOut", 1.0)],
                  cutscene_=("Fill", 3, [], [(r + "/Water", [(0, (1.5, 0.05, 5)), (2.5, (1.5, 0.5, 5))])],
@@ -277,7 +279,6 @@ def levels():
         title="A walk in the garden", dress="casual", reward=REWARDS[5],
         hazard=("Pond", (3, 0, 2.5), "Careful, the pond!"),
         props=[
-            prop("Lawn", "plane", "Grass", (0, 0.02, 3), (9.8, 1, 9.8)),
             prop("PondWater", "cylinder", "Water", (3, 0.03, 2.5), (1.6, 0.02, 1.6)),
             obj("GateHinge", [comp("WallINOUT", Wall=r + "/Gate", Player=r + "/Latch")]),
             prop("Gate", "cube", "Wood", (0, 0.5, 2.5), (2, 1, 0.1)),
@@ -304,8 +305,7 @@ def levels():
         title="Nap time: get into the crib before the lullaby ends", dress="casual", reward=REWARDS[6],
         clock=12,
         props=[
-            prop("Crib", "cube", "White", (2, 0.45, 5.5), (1.4, 0.9, 0.9), children=[
-                prop("Mattress", "cube", "Blue", (0, 0.3, 0), (0.9, 0.2, 0.9))]),
+            prop("Crib", "propCrib", [], (2, 0.45, 5.5), (1, 1, 1)),
             obj("Mobile", [comp("CameraRotater", Speed=45)], [
                 prop("Star%d" % k, "sphere", ["Yellow", "Pink", "Blue"][k],
                      (0.4 * math.cos(k * 2.094), 0, 0.4 * math.sin(k * 2.094)), (0.12, 0.12, 0.12)) for k in range(3)],
@@ -413,6 +413,9 @@ def build_level(i, lv):
         children.append(zone(name, pos, [sound("Baby_cried"), call(CTRL, G, "levelFail_CompleteStatusEvent", False)]))
     if lv.get("intro"):
         children.append(lv["intro"](r, LOADING_TIME))
+    theme = ROOMS[i]
+    slots = [theme.title() + "Floor"] + ([theme.title() + "Wall"] if theme != "garden" else [])
+    children.append(prop("Room", "room_" + theme, slots, (0, 0, 0), (1, 1, 1)))
     children += lv["props"]
     model = dict(timerScript="Countdown", primaryObjective=lv["title"],
                  secondaryObjectives=[t["desc"] for t in tasks])
@@ -546,14 +549,8 @@ def scene():
         src("BackGround", loop=True, volume=0.6), src("Fail"), src("Complete"), src("Click", volume=0.8),
         src("Cry", volume=0.7), src("PickUp", clip="pickUp"), src("Drop", clip="drop"), src("Cat", clip="cat"),
         src("Bird", clip="bird", volume=0.7)])
-    env = obj("Environment", [], [
-        prop("Floor", "plane", "Floor", (0, 0, 3), (10, 1, 10)),
-        prop("BackWall", "cube", "Wall", (0, 1.5, 8), (10, 3, 0.2)),
-        prop("LeftWall", "cube", "Wall", (-5, 1.5, 3), (0.2, 3, 10)),
-        prop("RightWall", "cube", "Wall", (5, 1.5, 3), (0.2, 3, 10)),
-        prop("Rug", "cylinder", "Pink", (0, 0.01, 1.5), (3, 0.02, 2)),
-        prop("Window", "quad", "Blue", (-2.5, 1.8, 7.88), (1.6, 1, 1)),
-    ], active=False)
+    # The rooms belong to the levels (each level's "Room"); what every level shares stays here.
+    env = obj("Environment", [], [], active=False)
     fade = lambda name: obj(name, [comp("CutscenePlayer", playOnCreate=False, sequence={
         "duration": 1.0, "activations": [{"target": "Canvas/Fade", "intervals": [[0, 0.8]]}]})])
     roots = [

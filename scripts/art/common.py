@@ -203,7 +203,7 @@ def bake_light(targets, occluders, rays=24, reach=0.6, floor=0.35, tint=(1.0, 1.
     tree = BVHTree.FromPolygons(verts, polys, epsilon=1e-5)
     for o in targets:
         mesh = o.data
-        attr = mesh.color_attributes.get("Col") or mesh.color_attributes.new("Col", "BYTE_COLOR", "POINT")
+        attr = mesh.color_attributes.get("Col") or mesh.color_attributes.new("Col", "FLOAT_COLOR", "POINT")
         nm = o.matrix_world.to_3x3().inverted().transposed()
         for v in mesh.vertices:
             p = o.matrix_world @ v.co

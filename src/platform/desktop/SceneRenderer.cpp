@@ -611,8 +611,8 @@ SceneRenderer::Stats SceneRenderer::render(World& world, int width, int height) 
     const glm::vec3 sun = glm::vec3(linear(lightColor)) * intensity;
     frame_.lightColor = sun * (1.0f - ambient);
     // The sky a little cooler and brighter than the light, the ground bounce warmer and dimmer.
-    frame_.sky = sun * ambient * glm::vec3(0.95f, 1.0f, 1.08f) * 1.15f;
-    frame_.ground = sun * ambient * glm::vec3(1.0f, 0.9f, 0.8f) * 0.55f;
+    frame_.sky = sun * ambient * glm::vec3(0.95f, 1.0f, 1.08f) * 1.6f;
+    frame_.ground = sun * ambient * glm::vec3(1.0f, 0.9f, 0.8f) * 0.9f;
 
     // Opaque: nearest first by the far side of the bounds. Blended: farthest first by the centre.
     // Ties keep object order, so a frame draws the same for the same world.
