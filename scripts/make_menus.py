@@ -381,10 +381,11 @@ def store_scene():
         look = f"look{i + 1}"
         characters.append(baby(f"C{i}", [f"{look}Dress", f"{look}Face", f"{look}Eye", f"{look}Hair"], (i * spacing, 0, 0),
                                HAIR_MESHES[i], rotation=(0, 180, 0)))
-        poses.append(obj(f"P{i}", position=[i * spacing, 1, -3]))
+        poses.append(obj(f"P{i}", position=[i * spacing, 0.8, -2.0]))
     names = " / ".join(n for n, _ in CHARACTERS)
     return [
-        obj("StoreCamera", [comp("Camera", clearColor="#E8F7EE")], position=[0, 1, -3]),
+        obj("StoreCamera", [comp("Camera", fieldOfView=50, clearColor="#E8F7EE")], position=[0, 0.8, -2.0],
+            rotation={"euler": [8, 0, 0]}),
         obj("Light", [comp("Light", intensity=1.0)], rotation={"euler": [50, -30, 0]}),
         sound_manager(),
         obj("Analytics", [comp("AnalyticsGameFunctions")]),
@@ -401,8 +402,10 @@ def store_scene():
         obj("Poses", None, poses),
         obj("Characters", None, characters),
         obj("Environment", None, [
-            obj("Floor", [comp("MeshSlot", mesh="plane"), comp("Renderer", materials=["Floor"])],
-                position=[(len(CHARACTERS) - 1) * spacing / 2, 0, 0], scale=[20, 1, 6]),
+            obj("Floor", [comp("MeshSlot", mesh="plane"), comp("Renderer", materials=["StoreFloor"])],
+                position=[(len(CHARACTERS) - 1) * spacing / 2, 0, 1], scale=[40, 1, 8]),
+            obj("Backdrop", [comp("MeshSlot", mesh="quad"), comp("Renderer", materials=["StoreWall"])],
+                position=[(len(CHARACTERS) - 1) * spacing / 2, 1.5, 3], scale=[40, 3, 1], rotation={"euler": [0, 180, 0]}),
         ], active=False),
         canvas([
             label("Title", "Choose your baby: " + names, (0, 0.88), (1, 0.98), size=24),

@@ -308,7 +308,7 @@ TEST(DesktopPlay, BadContentAndBadSessionAreReportedBeforeAnyWindow) {
     EXPECT_NE(err2.str().find("bad.events:1: error"), std::string::npos) << err2.str();
     std::ostringstream err3;
     EXPECT_EQ(runProgram({"play", "--content", kContent, "--scene", "9"}, out, err3), kBadInput);
-    EXPECT_NE(err3.str().find("--scene 9: the build list has 3 scenes"), std::string::npos) << err3.str();
+    EXPECT_NE(err3.str().find("--scene 9: the build list has 4 scenes"), std::string::npos) << err3.str();
 }
 
 TEST(DesktopPlay, MissingDisplayIsOneLineAndANonZeroExit) {
@@ -375,6 +375,10 @@ struct ShippedCase {
     int scene;
     int frame;
     bool levelZero;  // the data folder holds level 0 as the selected level (the gameplay scene)
+    const char* window = "320x180";
+    int level = -1;  // the level the data folder selects instead (the gameplay scene's other rooms)
+    // Session events before the screenshot ("N click X Y" lines, without the newline at the end).
+    const char* events = "";
 };
 
 class ShippedGolden : public testing::TestWithParam<ShippedCase> {};
@@ -388,16 +392,19 @@ TEST_P(ShippedGolden, ScreenMatchesGoldenImage) {
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
     std::ostringstream out, err;
-    if (c.levelZero) {
-        std::ofstream(dir + "/seed.script") << "pref set int SelectedLevel 0\npref set int TotalLevelsUnlocked 0\n";
+    if (c.levelZero || c.level >= 0) {
+        const int level = c.level >= 0 ? c.level : 0;
+        std::ofstream(dir + "/seed.script") << "pref set int SelectedLevel " << level << "\npref set int TotalLevelsUnlocked "
+                                            << level << "\n";
         ASSERT_EQ(runProgram({"run", "--content", content, "--data-dir", dir + "/data", "--script", dir + "/seed.script"},
                              out, err),
                   kPassed)
             << err.str();
     }
     const std::string shot = dir + "/shot.png";
-    std::ofstream(dir + "/session.events") << c.frame << " screenshot " << shot << "\n" << c.frame + 1 << " quit\n";
-    ASSERT_EQ(runProgram({"play", "--content", content, "--scene", std::to_string(c.scene), "--window", "320x180",
+    std::ofstream(dir + "/session.events") << c.events << (*c.events ? "\n" : "") << c.frame << " screenshot " << shot << "\n"
+                                           << c.frame + 1 << " quit\n";
+    ASSERT_EQ(runProgram({"play", "--content", content, "--scene", std::to_string(c.scene), "--window", c.window,
                           "--data-dir", dir + "/data", "--events", dir + "/session.events", "--frame-time", "0.02",
                           "--seed", "3"},
                          out, err),
@@ -414,6 +421,20 @@ INSTANTIATE_TEST_SUITE_P(Shipped, ShippedGolden,
                          testing::Values(ShippedCase{"start", 0, 30, false}, ShippedCase{"menu", 1, 30, false},
                                          ShippedCase{"level0", 4, 80, true}),
                          [](const auto& p) { return std::string(p.param.name); });
+
+// The 3D screens at a phone's sizes: the store's babies, and three levels in different rooms with
+// the baby walking (its objective dismissed, W held for a second).
+constexpr const char* kWalk1920 = "150 click 960 645\n170 keydown W\n220 keyup W";
+constexpr const char* kWalk2340 = "150 click 1170 645\n170 keydown W\n220 keyup W";
+INSTANTIATE_TEST_SUITE_P(
+    Shipped3D, ShippedGolden,
+    testing::Values(ShippedCase{"store_1920x1080", 2, 40, false, "1920x1080"},
+                    ShippedCase{"store_2340x1080", 2, 40, false, "2340x1080"},
+                    ShippedCase{"kitchen_1920x1080", 4, 230, false, "1920x1080", 0, kWalk1920},
+                    ShippedCase{"kitchen_2340x1080", 4, 230, false, "2340x1080", 0, kWalk2340},
+                    ShippedCase{"bathroom_1920x1080", 4, 230, false, "1920x1080", 1, kWalk1920},
+                    ShippedCase{"nursery_1920x1080", 4, 230, false, "1920x1080", 6, kWalk1920}),
+    [](const auto& p) { return std::string(p.param.name); });
 
 }  // namespace
 }  // namespace bg
