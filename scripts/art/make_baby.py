@@ -222,6 +222,7 @@ CLIPS = {
     "walk": lambda t: stride(t, 26, 22, 30, 4, 0.015),
     "run": lambda t: stride(t, 42, 40, 60, 12, 0.03),
     "crawl": lambda t: crawl_pose(t, 14),
+    "crawlIdle": lambda t: crawl_pose(t, 0),
     "crawlFast": lambda t: crawl_pose(t, 20),
 }
 

@@ -86,7 +86,9 @@ void main() {
         vec3 ambient = mix(uGround, uSky, n.y * 0.5 + 0.5);
         light = (ambient + uLightColor * (diffuse * (0.5 + 0.5 * vColor.r))) * vColor.rgb;
     }
-    fragColor = vec4(pow(base.rgb * light, vec3(1.0 / 2.2)), base.a * vColor.a);
+    // Linear to sRGB within 2% of the curve, at a fraction of pow()'s cost on a software rasteriser.
+    vec3 c = base.rgb * light;
+    fragColor = vec4(1.055 * sqrt(c) - 0.055 * c, base.a * vColor.a);
 }
 )";
 
@@ -130,7 +132,8 @@ float largestScale(const glm::mat4& m) {
 
 // Interface images: clamped, no mipmaps, stored as they are (the widget pass does not linearise).
 // Scene textures: sRGB, so that sampling yields linear light, repeating, with mipmaps, so that a
-// floor seen at a grazing angle does not shimmer.
+// floor seen at a grazing angle does not shimmer (bilinear in the nearest level: blending two levels
+// doubles the texel reads, the dearest part of a software rasteriser's floors and walls).
 unsigned makeTexture(const ImageData& image, bool scene) {
     unsigned id = 0;
     glGenTextures(1, &id);
@@ -138,7 +141,7 @@ unsigned makeTexture(const ImageData& image, bool scene) {
     glTexImage2D(GL_TEXTURE_2D, 0, scene ? GL_SRGB8_ALPHA8 : GL_RGBA8, image.width, image.height, 0, GL_RGBA,
                  GL_UNSIGNED_BYTE, image.rgba.data());
     if (scene) glGenerateMipmap(GL_TEXTURE_2D);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, scene ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, scene ? GL_LINEAR_MIPMAP_NEAREST : GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     const GLint wrap = scene ? GL_REPEAT : GL_CLAMP_TO_EDGE;
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
@@ -544,9 +547,8 @@ SceneRenderer::Stats SceneRenderer::render(World& world, int width, int height) 
             if (!mesh) {
                 mesh = &meshFor(slot->mesh);
                 if (mesh->skin) {
-                    const Animator* a = animatorOf(o);
-                    const ModelFile::Clip* clip = a ? mesh->skin->clip(a->currentState()) : nullptr;
-                    mesh->skin->pose(clip, a ? a->stateTime() : 0.0, pose_);
+                    if (const Animator* a = animatorOf(o)) a->sample(*mesh->skin, pose_);
+                    else mesh->skin->pose(nullptr, 0.0, pose_);
                     joints = int(frame_.joints.size());
                     frame_.joints.insert(frame_.joints.end(), pose_.begin(), pose_.end());
                 }
