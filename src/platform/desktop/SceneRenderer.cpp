@@ -373,29 +373,33 @@ const SceneRenderer::GpuMesh& SceneRenderer::meshFor(const std::shared_ptr<Mesh>
     return meshes_.emplace(mesh, std::move(gpu)).first->second;
 }
 
+ImageData SceneRenderer::imageOf(const Texture& texture) {
+    ImageData image;
+    if (!texture.file.empty()) {
+        std::string error;
+        if (maxTextureSide_ == 0) {
+            // What this context can hold; a texture past it would be drawn black with no word.
+            GLint side = 0;
+            glGetIntegerv(GL_MAX_TEXTURE_SIZE, &side);
+            maxTextureSide_ = side > 0 ? std::min<int>(side, kMaxImageSide) : kMaxImageSide;
+        }
+        if (auto loaded = loadPng(joinPath(contentDir_, texture.file), error, maxTextureSide_))
+            image = std::move(*loaded);
+        else Log::error("Renderer: texture \"" + texture.name() + "\": " + error + "; drawn as its pattern");
+    }
+    if (image.empty()) image = makePattern(texture);
+    return image;
+}
+
 unsigned SceneRenderer::textureFor(const std::shared_ptr<Texture>& texture) {
     if (!texture) return white_;
     if (auto it = interfaceTextures_.find(texture); it != interfaceTextures_.end()) return it->second;
-    ImageData image;
-    if (!texture->file.empty()) {
-        std::string error;
-        if (auto loaded = loadPng(joinPath(contentDir_, texture->file), error)) image = std::move(*loaded);
-        else Log::error("Renderer: texture \"" + texture->name() + "\": " + error + "; drawn as its pattern");
-    }
-    if (image.empty()) image = makePattern(*texture);
-    return interfaceTextures_.emplace(texture, makeTexture(image, false)).first->second;
+    return interfaceTextures_.emplace(texture, makeTexture(imageOf(*texture), false)).first->second;
 }
 
 unsigned SceneRenderer::sceneTextureFor(const std::shared_ptr<Texture>& texture) {
     if (auto it = textures_.find(texture); it != textures_.end()) return it->second;
-    ImageData image;
-    if (!texture->file.empty()) {
-        std::string error;
-        if (auto loaded = loadPng(joinPath(contentDir_, texture->file), error)) image = std::move(*loaded);
-        else Log::error("Renderer: texture \"" + texture->name() + "\": " + error + "; drawn as its pattern");
-    }
-    if (image.empty()) image = makePattern(*texture);
-    return textures_.emplace(texture, makeTexture(image, true)).first->second;
+    return textures_.emplace(texture, makeTexture(imageOf(*texture), true)).first->second;
 }
 
 Camera* SceneRenderer::activeCamera(World& world) {

@@ -61,6 +61,7 @@ class Camera;
 class Mesh;
 class ParticleEffect;
 class Texture;
+struct ImageData;
 struct ModelFile;
 
 class SceneRenderer {
@@ -151,6 +152,8 @@ private:
     const GpuMesh& meshFor(const std::shared_ptr<Mesh>& mesh);
     GpuPart upload(const std::vector<float>& vertices, const std::vector<std::uint32_t>& indices);
     unsigned sceneTextureFor(const std::shared_ptr<Texture>& texture);
+    // A texture's file (at most the context's side), or its pattern if there is none or it fails.
+    ImageData imageOf(const Texture& texture);
     bool makeProgram(Program& program, bool skinned, bool textured, std::string& error);
     void beginDraws(const Recorded& scene, int width, int height);
     void drawItem(Bound& bound, const DrawItem& item, const Recorded& scene);
@@ -166,6 +169,7 @@ private:
     std::vector<glm::mat4> pose_;
     std::map<std::shared_ptr<Mesh>, GpuMesh> meshes_;
     std::map<std::shared_ptr<Texture>, unsigned> textures_, interfaceTextures_;
+    int maxTextureSide_ = 0;  // the context's limit, capped at kMaxImageSide; read at the first file
 };
 
 }  // namespace bg
