@@ -619,6 +619,9 @@ def opening(i, lv, skip):
     out += ["press Canvas/Objective/OK", "expect inactive Canvas/Objective", "frames 2",
             "expect enabled Levels/Level%d TaskHandeler" % i, "expect active Player",
             "expect active Player/Dresses/%s" % lv["dress"].capitalize(),
+            # The baby wears the stored character's looks (character 0: its first dress, yellow hair).
+            "expect material Player/Body 0 texture dress_1",
+            "expect material Player/HairMesh 0 colour 1 0.92156863 0.015686275 1",
             'expect text Canvas/TaskPanel/Text "%s"' % lv["tasks"][0]["desc"]]
     return out
 

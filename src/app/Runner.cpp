@@ -169,8 +169,8 @@ public:
     // data folder cannot be made.
     bool open(const RunOptions& options, std::ostream& err) {
         if (!options.dataDir.empty()) {
-            if (!makeFolders(options.dataDir)) {
-                err << "error: the data folder " << options.dataDir << " cannot be made\n";
+            if (std::string why; !makeFolders(options.dataDir, &why)) {
+                err << "error: the data folder " << options.dataDir << " cannot be made: " << why << '\n';
                 return false;
             }
             sqliteStore_ = SqlitePreferenceStore::open(joinPath(options.dataDir, kPreferenceFileName));
@@ -438,8 +438,10 @@ private:
 
     std::optional<Failure> execute(const Command& c) {
         std::optional<Failure> failure;
-        // A full-screen ad holds the game and takes every touch and key, as on a phone.
-        if ((c.op == Op::Press || c.op == Op::KeyBack || c.op == Op::Move) && env_.ads().coversScreen())
+        // A full-screen ad holds the game and takes every touch and key, as on a phone; no scene
+        // changes under it either.
+        if ((c.op == Op::Press || c.op == Op::KeyBack || c.op == Op::Move || c.op == Op::Scene) &&
+            env_.ads().coversScreen())
             return Failure{"a full-screen ad (" + std::string(toString(env_.ads().showing())) +
                            ") is on screen and takes all input; wait it out (frames, seconds) or close it (ad finish, "
                            "ad leave) first"};
@@ -780,6 +782,7 @@ int runScript(const RunOptions& options, std::ostream& out, std::ostream& err) {
             session.settle();
             code = session.run(parsed.commands);
         }
+        world.reportRepeatedFaults();
         env.transcript().mute();
         world.clear();
         env.analytics().deliver();

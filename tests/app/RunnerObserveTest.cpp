@@ -135,8 +135,8 @@ const std::string kAds = "tests/app/scripts/ads";
 const std::string kInterstitialUp = "call Ads AdsInitilizer.CallAdsNow\nseconds 3.1\n"
                                     "call Ads AdsManager_ZL.CallInterstitialAd\nframes 1\nexpect ad showing interstitial\n";
 
-TEST(RunnerObserve, AFullScreenAdTakesEveryPressKeyAndMove) {
-    for (const char* line : {"press Canvas/Reward\n", "key back\n", "move Canvas 1 2 3\n"}) {
+TEST(RunnerObserve, AFullScreenAdTakesEveryPressKeyMoveAndSceneChange) {
+    for (const char* line : {"press Canvas/Reward\n", "key back\n", "move Canvas 1 2 3\n", "scene 0\n"}) {
         Result r = run(kAds, kInterstitialUp + line);
         EXPECT_EQ(r.code, kFailed) << line << r.out;
         EXPECT_NE(r.out.find("a full-screen ad (interstitial) is on screen and takes all input"), std::string::npos)

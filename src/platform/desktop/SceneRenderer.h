@@ -45,6 +45,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -129,6 +130,8 @@ public:
     unsigned textureFor(const std::shared_ptr<Texture>& texture);
     // The white 1x1 texture used where there is none.
     unsigned whiteTexture() const { return white_; }
+    // Whether every pixel of the interface image, as made by textureFor, is fully opaque (false before).
+    bool opaque(const std::shared_ptr<Texture>& texture) const { return opaque_.count(texture) > 0; }
 
     // The camera render() would use, or nullptr.
     static Camera* activeCamera(World& world);
@@ -169,6 +172,7 @@ private:
     std::vector<glm::mat4> pose_;
     std::map<std::shared_ptr<Mesh>, GpuMesh> meshes_;
     std::map<std::shared_ptr<Texture>, unsigned> textures_, interfaceTextures_;
+    std::set<std::shared_ptr<Texture>> opaque_;
     int maxTextureSide_ = 0;  // the context's limit, capped at kMaxImageSide; read at the first file
 };
 
