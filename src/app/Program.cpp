@@ -134,6 +134,7 @@ int runProgram(const std::vector<std::string>& args, std::ostream& out, std::ost
         ->check(kSeedNumber);
 #endif
 
+    for (CLI::App* job : app.get_subcommands([](CLI::App*) { return true; })) job->group("Jobs");
     try {
         std::vector<std::string> reversed(args.rbegin(), args.rend());
         app.parse(std::move(reversed));

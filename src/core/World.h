@@ -135,6 +135,7 @@ public:
     void stopRoutine(Component& owner, RoutineId id);
     void stopRoutines(Component& owner);
     std::size_t routineCount() const;
+    std::uint32_t routinesOwnedBy(const Component& owner) const;
 
     // ---- scenes
     void setBuildList(std::vector<SceneEntry> scenes);

@@ -31,6 +31,7 @@ TEST(Program, HelpListsEveryJobOnALineOfItsOwn) {
         std::ostringstream jobOut, jobErr;
         EXPECT_EQ(runProgram({job, "--help"}, jobOut, jobErr), 0) << job;
     }
+    EXPECT_NE(help.find("\nJobs:\n"), std::string::npos) << help;
     EXPECT_NE(help.find("babygame JOB --help"), std::string::npos) << help;
     EXPECT_NE(help.find("Without a display: babygame demo"), std::string::npos) << help;
 }
