@@ -6,7 +6,7 @@ packages=(
   libsqlite3-dev nlohmann-json3-dev libssl-dev libglm-dev libfmt-dev libtweeny-dev libcli11-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   libsdl2-dev libsdl2-mixer-dev libimgui-dev libepoxy-dev libgles-dev libstb-dev libgl1-mesa-dri xvfb xauth
-  fonts-dejavu-core
+  fonts-dejavu-core fonts-quicksand
 )
 # The art generators' test (scripts/art/check_models.py --regenerate) runs Blender: about 200 MB to
 # download and 30 s to install, so only the test run asks for it (SETUP_ART=1), never play.sh.
