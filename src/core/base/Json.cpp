@@ -58,12 +58,12 @@ public:
     bool binary(binary_t& v) { return value() && dom_.binary(v); }
     bool start_object(std::size_t n) {
         if (!value()) return false;
-        frames_.push_back(Frame{true, {}, {}, 0});
+        open(true);
         return dom_.start_object(n);
     }
     bool key(string_t& k) {
-        Frame& frame = frames_.back();
-        if (!frame.keys.insert(k).second) {
+        Frame& frame = frames_[depth_ - 1];
+        if (!frame.fresh(k)) {
             message_ = "duplicate key \"" + k + "\" in the object at " + where();
             return false;
         }
@@ -71,16 +71,16 @@ public:
         return dom_.key(k);
     }
     bool end_object() {
-        frames_.pop_back();
+        --depth_;
         return dom_.end_object();
     }
     bool start_array(std::size_t n) {
         if (!value()) return false;
-        frames_.push_back(Frame{false, {}, {}, 0});
+        open(false);
         return dom_.start_array(n);
     }
     bool end_array() {
-        frames_.pop_back();
+        --depth_;
         return dom_.end_array();
     }
     bool parse_error(std::size_t position, const std::string& token, const nlohmann::detail::exception& e) {
@@ -91,23 +91,45 @@ public:
     const std::string& message() const { return message_; }
 
 private:
+    // One open object or array. Frames are kept when closed, so the next one at that depth reuses
+    // their storage: a document's thousands of small objects allocate nothing for their keys.
     struct Frame {
-        bool isObject;
-        std::unordered_set<std::string> keys;
+        bool isObject = false;
+        std::vector<std::string> keys;  // a small object's keys, searched in order
+        std::unordered_set<std::string> many;  // all of them, once there are more than kFewKeys
         std::string key;    // the member being read, in an object
-        std::size_t index;  // the next element's index, in an array
+        std::size_t index = 0;  // the next element's index, in an array
+
+        static constexpr std::size_t kFewKeys = 16;
+        bool fresh(const std::string& k) {
+            if (!many.empty()) return many.insert(k).second;
+            for (const std::string& seen : keys)
+                if (seen == k) return false;
+            keys.push_back(k);
+            if (keys.size() > kFewKeys) many.insert(keys.begin(), keys.end());
+            return true;
+        }
     };
+
+    void open(bool isObject) {
+        if (depth_ == frames_.size()) frames_.emplace_back();
+        Frame& frame = frames_[depth_++];
+        frame.isObject = isObject;
+        frame.keys.clear();
+        if (!frame.many.empty()) frame.many.clear();
+        frame.index = 0;
+    }
 
     // Counts the value about to be read in its array; always true.
     bool value() {
-        if (!frames_.empty() && !frames_.back().isObject) ++frames_.back().index;
+        if (depth_ > 0 && !frames_[depth_ - 1].isObject) ++frames_[depth_ - 1].index;
         return true;
     }
 
     // A JSON pointer to the innermost open object.
     std::string where() const {
         std::string path;
-        for (std::size_t i = 0; i + 1 < frames_.size(); ++i) {
+        for (std::size_t i = 0; i + 1 < depth_; ++i) {
             path += '/';
             path += frames_[i].isObject ? frames_[i].key : std::to_string(frames_[i].index - 1);
         }
@@ -116,6 +138,7 @@ private:
 
     nlohmann::detail::json_sax_dom_parser<J> dom_;
     std::vector<Frame> frames_;
+    std::size_t depth_ = 0;
     std::string message_;
 };
 

@@ -91,6 +91,14 @@ bool FieldCodec<Event>::read(const json& v, Event& out, FieldReader& r) {
     return ok;
 }
 
+void FieldCopy<Event>::copy(const Event& from, Event& to, FieldRemap& remap) {
+    to.calls = from.calls;
+    for (EventCall& call : to.calls) {
+        call.target = remap.object(call.target.get());
+        if (auto* object = std::get_if<Weak<SceneObject>>(&call.arg)) *object = remap.object(object->get());
+    }
+}
+
 json FieldCodec<Event>::write(const Event& e, FieldWriter& w) {
     json out = json::array();
     for (const EventCall& call : e.calls) {

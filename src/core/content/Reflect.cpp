@@ -34,6 +34,10 @@ bool readFields(void* owner, const std::vector<FieldInfo>& fields, const json& v
     return ok;
 }
 
+void FieldCopy<Weak<SceneObject>>::copy(const Weak<SceneObject>& from, Weak<SceneObject>& to, FieldRemap& remap) {
+    to = Weak<SceneObject>(remap.object(from.get()));
+}
+
 json writeFields(const void* owner, const std::vector<FieldInfo>& fields, FieldWriter& writer) {
     json out = json::object();
     for (const auto& f : fields) out[f.name] = f.write(owner, writer);
