@@ -16,7 +16,7 @@ bool FieldCodec<Event>::read(const json& v, Event& out, FieldReader& r) {
     bool ok = true;
     for (std::size_t i = 0; i < v.size(); ++i) {
         const json& c = v[i];
-        r.pushPath("[" + std::to_string(i) + "]");
+        r.pushIndex(i);
         bool callOk = true;
         auto fail = [&](std::string message) {
             r.error(std::move(message));

@@ -54,6 +54,7 @@ public:
     virtual std::shared_ptr<Asset> resolveAsset(const json& ref, std::type_index kind, std::string_view kindName) = 0;
     // Records nest names for messages: "tasks[2].target".
     virtual void pushPath(std::string part) = 0;
+    virtual void pushIndex(std::size_t index) { pushPath("[" + std::to_string(index) + "]"); }  // "[2]"
     virtual void popPath() = 0;
 };
 
@@ -403,7 +404,7 @@ struct FieldCodec<std::vector<T>> {
         std::vector<T> items(v.size());
         bool ok = true;
         for (std::size_t i = 0; i < v.size(); ++i) {
-            r.pushPath("[" + std::to_string(i) + "]");
+            r.pushIndex(i);
             if constexpr (std::is_same_v<T, bool>) {
                 bool b = false;
                 ok = FieldCodec<bool>::read(v[i], b, r) && ok;

@@ -80,6 +80,8 @@ public:
         } else if (!objects->is_array()) {
             report("", "objects", "expected an array of objects, got " + codec_detail::describe(*objects));
         } else {
+            // Sized once: a growing list would move every node (and free ever larger blocks) as it grows.
+            nodes_.reserve(countObjects(*objects));
             for (std::size_t i = 0; i < objects->size(); ++i) parseObject((*objects)[i], -1, "objects", i);
         }
         // Paths are known only now: a sibling of the same name may come later.
@@ -210,7 +212,7 @@ public:
 
     // ---- FieldReader
     void error(std::string message) override {
-        report(node_ >= 0 ? nodes_[static_cast<std::size_t>(node_)].path : std::string(), field_, std::move(message));
+        report(node_ >= 0 ? nodes_[static_cast<std::size_t>(node_)].path : std::string(), fieldPath(), std::move(message));
     }
 
     SceneObject* resolveObject(const json& ref) override {
@@ -300,19 +302,48 @@ public:
         return nullptr;
     }
 
+    // The nested names are kept as given and joined only for a problem's report: a clean scene
+    // builds no path strings.
     void pushPath(std::string part) override {
-        marks_.push_back(field_.size());
-        if (!field_.empty() && part.front() != '[') field_ += '.';
-        field_ += part;
+        Part& p = nextPart();
+        p.name.swap(part);
+        p.isIndex = false;
+    }
+    void pushIndex(std::size_t index) override {
+        Part& p = nextPart();
+        p.index = index;
+        p.isIndex = true;
     }
     void popPath() override {
-        if (marks_.empty()) return;
-        field_.resize(marks_.back());
-        marks_.pop_back();
+        if (depth_ > 0) --depth_;
     }
 
 private:
     static constexpr int kAmbiguous = -1;
+
+    struct Part {
+        std::string name;
+        std::size_t index = 0;
+        bool isIndex = false;
+    };
+    Part& nextPart() {
+        if (depth_ == parts_.size()) parts_.emplace_back();
+        return parts_[depth_++];
+    }
+    // "EveryField.steps[1].target": the field being read and the parts pushed inside it.
+    std::string fieldPath() const {
+        std::string path = field_;
+        for (std::size_t i = 0; i < depth_; ++i) {
+            const Part& p = parts_[i];
+            if (p.isIndex) {
+                path += "[" + std::to_string(p.index) + "]";
+            } else {
+                if (!path.empty() && p.name.front() != '[') path += '.';
+                path += p.name;
+            }
+        }
+        return path;
+    }
 
     std::size_t rootCount() const {
         std::size_t count = 0;
@@ -325,12 +356,22 @@ private:
         ++count_;
     }
 
+    static std::size_t countObjects(const json& list) {
+        std::size_t n = 0;
+        for (const json& o : list) {
+            ++n;
+            if (!o.is_object()) continue;
+            if (auto c = o.find("children"); c != o.end() && c->is_array()) n += countObjects(*c);
+        }
+        return n;
+    }
+
     static bool isIdRef(const json& ref) { return ref.is_object() && ref.size() == 1 && ref.contains("id"); }
 
     int resolveNode(const json& ref) {
         if (ref.is_string()) {
             const std::string& path = ref.get_ref<const std::string&>();
-            auto it = paths_.find(path);
+            auto it = paths_.find(std::string_view(path));
             if (it == paths_.end()) {
                 error("no object \"" + path + "\" in this file (paths start at one of the file's root objects)");
                 return -1;
@@ -503,13 +544,14 @@ private:
     std::vector<ContentProblem>& problems_;
     std::vector<Node> nodes_;
     std::vector<std::pair<Weak<SceneObject>, bool>> activation_;  // activate()'s list, kept for reuse
-    std::unordered_map<std::string, int> paths_;
+    std::unordered_map<std::string_view, int> paths_;  // views of the nodes' paths, made once all are read
     std::unordered_map<std::string, int> ids_;
     std::unordered_map<const SceneObject*, int> prototypeNodes_;
     std::unordered_map<const Component*, std::pair<int, int>> prototypeComponents_;
     int node_ = -1;           // the node whose problems are being reported
-    std::string field_;       // the field path being read
-    std::vector<std::size_t> marks_;
+    std::string field_;       // the field being read
+    std::vector<Part> parts_;  // and the names nested in it (parts_[0, depth_))
+    std::size_t depth_ = 0;
     int count_ = 0;
 };
 
