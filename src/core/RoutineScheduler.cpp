@@ -27,8 +27,6 @@ std::string routineWhere(const Component& owner, const char* name) {
     return s;
 }
 
-bool later(const auto& a, const auto& b) { return a.deadline > b.deadline; }
-
 // Stands in the ready list for a routine that waits on a condition or has ended: resuming it
 // only says so, so the walk needs no test of its own for such entries. Never destroyed.
 Routine standInBody() {
@@ -279,14 +277,10 @@ void RoutineScheduler::beginFrame() {
         readySlot_.push_back(slot);
     }
     pending_.clear();
-    for (const Sleeper& s : newSleepers_) {
-        std::vector<Sleeper>& heap = s.real ? realHeap_ : scaledHeap_;
-        heap.push_back(s);
-        std::push_heap(heap.begin(), heap.end(), later<Sleeper, Sleeper>);
-    }
+    for (const Sleeper& s : newSleepers_) (s.real ? realWheel_ : scaledWheel_).add(s);
     newSleepers_.clear();
-    // Stopped sleepers leave stale heap entries; sweep once they outnumber the live ones.
-    if (scaledHeap_.size() + realHeap_.size() > 2 * timed_ + 64) dropStaleSleepers();
+    // Stopped sleepers leave stale wheel entries; sweep once they outnumber the live ones.
+    if (scaledWheel_.size() + realWheel_.size() > 2 * timed_ + 64) dropStaleSleepers();
 }
 
 bool RoutineScheduler::valid(const Sleeper& s) const {
@@ -294,26 +288,21 @@ bool RoutineScheduler::valid(const Sleeper& s) const {
 }
 
 void RoutineScheduler::dropStaleSleepers() {
-    for (std::vector<Sleeper>* heap : {&scaledHeap_, &realHeap_}) {
-        std::erase_if(*heap, [this](const Sleeper& s) { return !valid(s); });
-        std::make_heap(heap->begin(), heap->end(), later<Sleeper, Sleeper>);
-    }
+    for (TimerWheel<Sleeper>* wheel : {&scaledWheel_, &realWheel_})
+        wheel->eraseIf([this](const Sleeper& s) { return !valid(s); });
 }
 
 // Moves the sleepers that are due into the ready list, at their place in start order.
 void RoutineScheduler::mergeDue() {
     due_.clear();
-    auto take = [this](std::vector<Sleeper>& heap, double now) {
-        while (!heap.empty() && now + kTimeEpsilon >= heap.front().deadline) {
-            std::pop_heap(heap.begin(), heap.end(), later<Sleeper, Sleeper>);
-            if (valid(heap.back())) due_.push_back(heap.back());
-            heap.pop_back();
-        }
-    };
-    take(scaledHeap_, time_.time);
-    take(realHeap_, time_.realTime);
+    scaledWheel_.takeDue(time_.time + kTimeEpsilon, due_);
+    realWheel_.takeDue(time_.realTime + kTimeEpsilon, due_);
     if (due_.empty()) return;
+    // In start order; the stale ones (their routine ended) are dropped on the way, so each
+    // routine's state is read in that order, once.
     std::sort(due_.begin(), due_.end(), [](const Sleeper& a, const Sleeper& b) { return a.seq < b.seq; });
+    std::erase_if(due_, [this](const Sleeper& s) { return !valid(s); });
+    if (due_.empty()) return;
     nextReady_.clear();
     nextReadySlot_.clear();
     const std::size_t n = ready_.size(), m = due_.size();

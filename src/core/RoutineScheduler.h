@@ -13,9 +13,10 @@
 //    tests a condition or faults.
 //  - A routine started during a frame already ran its first step and waits in a pending list
 //    that joins the ready list at the next frame's start, so the pass walks pointers taken once.
-//  - Routines on a timed wait leave the ready list for a deadline heap (one for scaled, one for
-//    real time), so a frame touches only the sleepers that are due; the due ones are merged back
-//    into the ready list by start order before the pass.
+//  - Routines on a timed wait leave the ready list for a timing wheel (one for scaled, one for
+//    real time; core/TimerWheel.h), so a frame touches only the sleepers that are due, each at a
+//    constant cost however many sleep; the due ones are merged back into the ready list by start
+//    order before the pass.
 //  - Which routine is running is one index, not a store into every frame; a stop aimed at a
 //    running routine only flags it (its frame is on the stack), and it ends when its step
 //    returns.
@@ -25,6 +26,7 @@
 #include <vector>
 
 #include "core/Routine.h"
+#include "core/TimerWheel.h"
 
 namespace bg {
 
@@ -106,7 +108,7 @@ private:
     std::vector<Routine::Handle> nextReady_;  // the ready list rebuilt when sleepers are due
     std::vector<std::uint32_t> nextReadySlot_;
     std::vector<std::uint32_t> pending_;  // slots started since the frame began, start order
-    std::vector<Sleeper> scaledHeap_, realHeap_;  // min-heaps on the deadline
+    TimerWheel<Sleeper> scaledWheel_, realWheel_;
     std::vector<Sleeper> newSleepers_;            // waits begun this frame
     std::vector<Sleeper> due_;                    // this pass's due sleepers, start order
     std::size_t timed_ = 0;                       // routines in the kTimed state
