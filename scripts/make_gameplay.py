@@ -619,10 +619,17 @@ def opening(i, lv, skip):
             out += ["press Canvas/Skip", "expect inactive Canvas/Skip"]
         else:
             out += ["seconds %g" % (d / 2), "expect inactive Canvas/Skip", "expect inactive Levels/Level%d/IntroCam" % i]
-    out += ["expect active Canvas/Objective", 'expect text Canvas/Objective/Text "%s"' % lv["title"],
-            "press Canvas/Objective/OK", "expect inactive Canvas/Objective", "frames 2",
+    out += ["expect active Canvas/Objective", 'expect text Canvas/Objective/Text "%s"' % lv["title"]]
+    if lv.get("timed"):
+        # The countdown stands still under the mission panel: it counts only the time of play.
+        out += ["seconds 5", "expect field Countdown TimerScript.time %d" % lv["timed"],
+                'expect text Canvas/TimerText "Time Left: %02d:%02d"' % divmod(lv["timed"], 60)]
+    out += ["press Canvas/Objective/OK", "expect inactive Canvas/Objective", "frames 2",
             "expect enabled Levels/Level%d TaskHandeler" % i, "expect active Player",
             "expect active Player/Dresses/%s" % lv["dress"].capitalize(),
+            # The baby wears the stored character's looks (character 0: its first dress, yellow hair).
+            "expect material Player/Body 0 texture dress_1",
+            "expect material Player/HairMesh 0 colour 1 0.92156863 0.015686275 1",
             'expect text Canvas/TaskPanel/Text "%s"' % lv["tasks"][0]["desc"]]
     return out
 
@@ -651,15 +658,31 @@ def complete_script(i, lv, count):
     extra = lv.get("complete_extra", [])
     out += extra
     out += walk_tasks(i, lv)
-    out += ["expect active RotateCam", "expect inactive Player/PlayerCam", "seconds 5.5",
-            "expect active Canvas/Complete", "expect inactive RotateCam",
+    out += ["expect active RotateCam", "expect inactive Player/PlayerCam", "expect disabled Player CharacterController"]
+    if lv.get("hazard"):
+        # The first outcome is final: a hazard after the finish changes nothing.
+        _, pos, _ = lv["hazard"]
+        out += ["move Player %g %g %g" % pos, "frames 2",
+                'expect log "levelFail_CompleteStatusEvent ignored: level %d is already complete"' % i,
+                "seconds 5.5"]
+    else:
+        out += ["seconds 5.5"]
+    paid = START_BALANCE + lv["reward"]
+    out += ["expect active Canvas/Complete", "expect inactive RotateCam",
             'expect event "level_completed_Success_%d"' % i,
             'expect event "Mediation_Interstitial_Requested"',
-            "pref expect int TotalCoinsEarned %d" % (START_BALANCE + lv["reward"]),
+            "pref expect int TotalCoinsEarned %d" % paid,
             "pref expect int TotalLevelsUnlocked %d" % min(i + 1, count - 1),
-            "expect setting time-scale 1", "seconds 2",
-            'expect text Canvas/Complete/LevelCoins "200"',
-            'expect text Canvas/Complete/Total "%d"' % ((START_BALANCE + lv["reward"] - 1) // 25 * 25),
+            "expect setting time-scale 1"]
+    out += close_interstitial(out)
+    out += ["seconds 2",
+            # The panel counts up to what was paid: the reward, and the new balance.
+            'expect text Canvas/Complete/LevelCoins "%d"' % lv["reward"],
+            'expect text Canvas/Complete/Total "%d"' % paid,
+            # Left on its panel for a minute, a won level stays won.
+            "seconds 60", "expect active Canvas/Complete", "expect inactive Canvas/FailBanner",
+            "expect inactive Canvas/Failed", 'expect no event "level_failed_Fail_%d"' % i,
+            "pref expect int TotalCoinsEarned %d" % paid,
             "press Canvas/Complete/Next"]
     if i + 1 < count:
         out += ["frames 2", "pref expect int SelectedLevel %d" % (i + 1),
@@ -685,19 +708,32 @@ def fail_script(i, lv):
             "expect active Canvas/Failed", "expect inactive Canvas/FailBanner",
             'expect event "level_failed_Fail_%d"' % i, "expect setting time-scale 0.01",
             "pref expect int TotalCoinsEarned %d" % START_BALANCE,
-            "pref expect int TotalLevelsUnlocked %d" % i,
-            "press Canvas/Failed/Restart", "expect setting time-scale 1"]
+            "pref expect int TotalLevelsUnlocked %d" % i]
+    out += close_interstitial(out)
+    out += ["press Canvas/Failed/Restart", "expect setting time-scale 1"]
     return out
+
+
+def close_interstitial(lines):
+    """A script that started the ads meets the outcome panel's interstitial, which holds the game
+    until the player closes it."""
+    if ADS_ON not in lines:
+        return []
+    return ["expect ad showing interstitial", "ad finish", "frames 1", "expect ad showing none"]
+
+
+ADS_ON = "call Ads AdsInitilizer.CallAdsNow"
 
 
 def to_grace_period(lv):
     """From a timed level's first task to its grace period, with the ads started as the consent on the
     start scene starts them (a level script opens the gameplay scene without it): the first rewarded
-    video is loaded 2 s later, long before the countdown runs out."""
+    video is loaded 2 s later, long before the countdown runs out. The countdown started with play,
+    when the objective closed."""
     t = lv["timed"]
     return [
-        "call Ads AdsInitilizer.CallAdsNow",
-        "seconds %g" % (t - 4 - LOADING_TIME), "expect inactive Canvas/RewardedAd",
+        ADS_ON,
+        "seconds %g" % (t - 4), "expect inactive Canvas/RewardedAd",
         "seconds 3.7", "expect active Canvas/RewardedAd", 'expect text Canvas/TimerText "Time Left: 00:00"',
         "expect field Countdown TimerScript.stopTimer true"]
 
@@ -712,20 +748,43 @@ def timeout_with_video(i, lv):
         "press Canvas/RewardedAd", "seconds 0.3", "expect ad showing rewarded", "ad leave", "frames 1",
         "expect ad showing none", "expect inactive NoInternet/Panel", "expect active Canvas/RewardedAd",
         "expect field Countdown TimerScript.stopTimer true",
-        "seconds 3.5", "expect active Countdown", "seconds 0.1",
+        "seconds 3.5", "expect active Countdown", "seconds 0.4",
         "expect inactive Countdown", "expect active RotateCam", "seconds 5.5"]
 
 
 def extra_time_from_video(i, lv):
-    """A video watched to its end grants the extra time: the button goes, the ring empties and the
-    countdown runs again; the level is then completed within the extra time."""
+    """A video watched to its own end grants the extra time. The video holds the game while it plays
+    (the ring stands still, the sound pauses, the player's input reaches the video alone); then the
+    button goes, the ring empties and the countdown runs again, and the level is completed within
+    the extra time."""
     return to_grace_period(lv) + [
         "press Canvas/RewardedAd", "seconds 0.3", "expect ad showing rewarded",
-        "expect active Canvas/RewardedAd", "ad finish", "frames 1",
-        'expect log "rewarded video rewarded"', "expect ad showing none",
+        'expect log "Ads: the game holds under a full-screen ad"',
+        # Far longer than the ring takes to fill: it stood still, and the level is still on.
+        "seconds 10", "expect ad showing rewarded", "expect active Canvas/RewardedAd", "expect active Countdown",
+        "expect field Countdown TimerScript.stopTimer true",
+        'expect no event "level_failed_Fail_%d"' % i,
+        "seconds 5", 'expect log "rewarded video rewarded"', "expect ad showing none",
+        'expect log "Ads: the game plays on"',
         "expect inactive Canvas/RewardedAd", "expect fill Canvas/Spinner 0",
         "expect field Countdown TimerScript.stopTimer false",
         "frames 2", 'expect text Canvas/TimerText "Time Left: 00:%02d"' % EXTRA_TIME]
+
+
+RING_RATES = [30, 60, 144]
+
+
+def ring_at_rate(fps):
+    """The grace ring takes the same time at any frame rate: it fills past 0.99 about 4.13 s into the
+    grace period, which opens when 0.5 s are left."""
+    def script(i, lv):
+        t = lv["timed"]
+        return ["frame-time %.12g" % (1.0 / fps)] + opening(i, lv, skip=True) + [
+            "seconds %g" % (t - 0.6), "expect inactive Canvas/RewardedAd",
+            "seconds 4.1", "expect active Canvas/RewardedAd", "expect active Countdown",
+            "seconds 0.2", "expect inactive Countdown", "expect active RotateCam",
+            'expect no log "ignored"', "seconds 5.5"]
+    return script
 
 
 def clock_runs_out(i, lv):
@@ -739,6 +798,7 @@ def clock_runs_out(i, lv):
 def attach_script_variants(L):
     L[1]["fail"] = timeout_with_video
     L[1]["video"] = extra_time_from_video
+    L[1]["ring"] = True
     L[6]["fail"] = clock_runs_out
     L[6]["complete_extra"] = ["frames 2", "expect active Canvas/Clock"]
     L[0]["complete_extra"] = ["expect inactive Levels/Level0/Welcome/Panel/OK", "seconds 2",
@@ -766,6 +826,12 @@ def outputs():
             video = complete_script(i, dict(lv, complete_extra=lv["video"](i, lv)), len(L))
             video[0] = "# Level %d, \"%s\", extra time from a rewarded video, then completed." % (i, lv["title"])
             files[os.path.join(SCRIPTS, "level%d_video.script" % i)] = HEADER + "\n".join(video) + "\n"
+        if lv.get("ring"):
+            for fps in RING_RATES:
+                ring = fail_script(i, dict(lv, fail=ring_at_rate(fps)))
+                ring[0] = "# Level %d, \"%s\", the grace ring at %d frames per second, then the fail panel." % (
+                    i, lv["title"], fps)
+                files[os.path.join(SCRIPTS, "level%d_ring_%dfps.script" % (i, fps))] = HEADER + "\n".join(ring) + "\n"
     return files
 
 

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "core/base/Log.h"
+#include "core/models/Audio.h"
 
 namespace bg {
 
@@ -235,12 +236,28 @@ std::size_t AdSdk::deliverEvents() {
 
 AdEventPump::AdEventPump(World& world) : world_(world) { world_.addSystem(this); }
 
-AdEventPump::~AdEventPump() { world_.removeSystem(this); }
+AdEventPump::~AdEventPump() {
+    world_.removeSystem(this);
+    if (world_.held()) Audio::setPaused(false);
+}
 
 void AdEventPump::beforeUpdate() {
     AdSdk& sdk = AdSdk::agent();
     sdk.advance(world_.time().realDeltaTime);
     sdk.deliverEvents();
+}
+
+bool AdEventPump::holdsGame() const { return AdSdk::agent().coversScreen(); }
+
+void AdEventPump::whileHeld(double realDelta) {
+    AdSdk& sdk = AdSdk::agent();
+    sdk.advance(realDelta);
+    sdk.deliverEvents();
+}
+
+void AdEventPump::heldChanged(bool held) {
+    Log::info(held ? "Ads: the game holds under a full-screen ad" : "Ads: the game plays on");
+    Audio::setPaused(held);
 }
 
 }  // namespace bg

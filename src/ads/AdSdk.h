@@ -158,8 +158,10 @@ public:
     std::size_t deliverEvents();
 
     // Lets an implementation keep time: called once a frame, just before the delivery, with the
-    // frame's real seconds (ads play on while the game is paused).
+    // frame's real seconds (ads play on while the game is paused or held).
     virtual void advance(double /*realDelta*/) {}
+    // An interstitial or a rewarded video covers the screen: the game is held meanwhile.
+    virtual bool coversScreen() const { return false; }
 
     // The installed SDK, or the built-in one that never has an ad.
     static AdSdk& agent();
@@ -210,6 +212,11 @@ private:
 // The engine's fixed point for ad events: a world system that, each frame before the updates,
 // lets the installed SDK advance and then delivers its events. Adds itself to the world and
 // removes itself when destroyed.
+//
+// While a full-screen ad covers the screen it holds the game (core/World.h): a phone's game stands
+// still under an ad, so no countdown, grace ring or outcome runs behind it. A held frame only
+// advances the SDK by the frame's real seconds and delivers its events (so the ad's own clock runs
+// and its callbacks arrive when they happen), and the game's sound pauses until the ad is gone.
 class AdEventPump final : public WorldSystem {
 public:
     explicit AdEventPump(World& world);
@@ -218,6 +225,9 @@ public:
     AdEventPump& operator=(const AdEventPump&) = delete;
 
     void beforeUpdate() override;
+    bool holdsGame() const override;
+    void whileHeld(double realDelta) override;
+    void heldChanged(bool held) override;
 
 private:
     World& world_;

@@ -111,9 +111,43 @@ bool SimulatedAdNetwork::showFails() {
 
 // ------------------------------------------------------------------------------------ calls
 
-void SimulatedAdNetwork::validateIntegration() { say("integration is valid (local simulated network)"); }
+void SimulatedAdNetwork::record(std::string call) const {
+    if (calls_.size() < kMaxRecordedCalls) calls_.push_back(std::move(call));
+    else ++callsDropped_;
+}
+
+void SimulatedAdNetwork::validateIntegration() {
+    record("validateIntegration");
+    say("integration is valid (local simulated network)");
+}
+
+AdBannerSize SimulatedAdNetwork::standardBannerSize() const {
+    record("standardBannerSize");
+    return AdSdk::standardBannerSize();
+}
+
+AdBannerSize SimulatedAdNetwork::adaptiveBannerSize() const {
+    record("adaptiveBannerSize");
+    return AdSdk::adaptiveBannerSize();
+}
+
+AdBannerSize SimulatedAdNetwork::customBannerSize(int width, int height) const {
+    record("customBannerSize(" + std::to_string(width) + "," + std::to_string(height) + ")");
+    return AdSdk::customBannerSize(width, height);
+}
+
+bool SimulatedAdNetwork::isInterstitialReady() {
+    record("isInterstitialReady");
+    return interstitial_ == AdState::Loaded;
+}
+
+bool SimulatedAdNetwork::isRewardedVideoAvailable() {
+    record("isRewardedVideoAvailable");
+    return rewarded_ == AdState::Loaded;
+}
 
 void SimulatedAdNetwork::init(std::string_view appKey) {
+    record("init(" + std::string(appKey) + ")");
     if (initialised_) {
         say("already initialised; init ignored");
         return;
@@ -124,6 +158,7 @@ void SimulatedAdNetwork::init(std::string_view appKey) {
 }
 
 void SimulatedAdNetwork::loadBanner(const AdBannerSize& size, int position) {
+    record("loadBanner(" + toString(size) + "," + std::to_string(position) + ")");
     if (!initialised_) {
         raise(AdEvent::BannerLoadFailed, AdError{kNotInitialised, "Not initialised"});
         return;
@@ -140,20 +175,24 @@ void SimulatedAdNetwork::loadBanner(const AdBannerSize& size, int position) {
 }
 
 void SimulatedAdNetwork::displayBanner() {
+    record("displayBanner");
     if (banner_ == BannerState::Hidden) banner_ = BannerState::Showing;
     else if (banner_ != BannerState::Showing) say("no banner to display");
 }
 
 void SimulatedAdNetwork::hideBanner() {
+    record("hideBanner");
     if (banner_ == BannerState::Showing) banner_ = BannerState::Hidden;
 }
 
 void SimulatedAdNetwork::destroyBanner() {
+    record("destroyBanner");
     if (banner_ != BannerState::None) say("banner destroyed");
     banner_ = BannerState::None;
 }
 
 void SimulatedAdNetwork::loadInterstitial() {
+    record("loadInterstitial");
     if (!initialised_) {
         raise(AdEvent::InterstitialLoadFailed, AdError{kNotInitialised, "Not initialised"});
         return;
@@ -164,6 +203,7 @@ void SimulatedAdNetwork::loadInterstitial() {
 }
 
 void SimulatedAdNetwork::showInterstitial() {
+    record("showInterstitial");
     if (interstitial_ != AdState::Loaded || showing() != Showing::None) {
         raise(AdEvent::InterstitialShowFailed, AdError{kNothingToShow, "No ads to show"});
         return;
@@ -179,6 +219,11 @@ void SimulatedAdNetwork::showInterstitial() {
 }
 
 void SimulatedAdNetwork::loadRewardedVideo() {
+    record("loadRewardedVideo");
+    startLoadingRewarded();
+}
+
+void SimulatedAdNetwork::startLoadingRewarded() {
     if (!initialised_) return;  // availability stays false, as with any failed load
     if (rewarded_ != AdState::None) return;
     rewarded_ = AdState::Loading;
@@ -186,6 +231,7 @@ void SimulatedAdNetwork::loadRewardedVideo() {
 }
 
 void SimulatedAdNetwork::showRewardedVideo() {
+    record("showRewardedVideo");
     if (rewarded_ != AdState::Loaded || showing() != Showing::None) {
         raise(AdEvent::RewardedVideoShowFailed, AdError{kNothingToShow, "No ads to show"});
         return;
@@ -194,7 +240,7 @@ void SimulatedAdNetwork::showRewardedVideo() {
     raiseAvailability(false);
     if (showFails()) {
         raise(AdEvent::RewardedVideoShowFailed, AdError{kShowFailed, "Show failed"});
-        loadRewardedVideo();
+        startLoadingRewarded();
         return;
     }
     rewarded_ = AdState::Showing;
@@ -214,7 +260,7 @@ void SimulatedAdNetwork::endVideo(bool watched) {
     raise(AdEvent::RewardedVideoClosed);
     rewarded_ = AdState::None;
     videoLeft_ = 0;
-    loadRewardedVideo();
+    startLoadingRewarded();
 }
 
 bool SimulatedAdNetwork::finish() {

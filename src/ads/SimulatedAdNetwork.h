@@ -28,6 +28,10 @@
 //                                          destroy act on it. The adaptive size is the screen's
 //                                          width by 50 pixels.
 //
+// Every call the game makes is recorded, in order, in the form the scripted SDK uses ("init(KEY)",
+// "loadBanner(SIZE,POSITION)", "isInterstitialReady", ...), for the runner's `print ad calls`; the
+// first kMaxRecordedCalls are kept and the rest only counted.
+//
 // Chance is drawn from a generator of its own, seeded from the game's seed (core/base/Random.h),
 // so a run with a given seed is reproduced exactly and the game's own stream is untouched.
 // Time is the real time handed to advance(). Main thread only.
@@ -90,21 +94,29 @@ public:
     double videoTimeLeft() const { return videoLeft_; }
     // Lines for the runner's `print ads`.
     std::vector<std::string> describe() const;
+    // The game's calls so far, oldest first, and how many more were made past the record's end.
+    const std::vector<std::string>& calls() const { return calls_; }
+    std::size_t callsNotRecorded() const { return callsDropped_; }
+    static constexpr std::size_t kMaxRecordedCalls = 10'000;
 
     // ---- AdSdk
     void validateIntegration() override;
     void init(std::string_view appKey) override;
+    AdBannerSize standardBannerSize() const override;
+    AdBannerSize adaptiveBannerSize() const override;
+    AdBannerSize customBannerSize(int width, int height) const override;
     void loadBanner(const AdBannerSize& size, int position) override;
     void displayBanner() override;
     void hideBanner() override;
     void destroyBanner() override;
-    bool isInterstitialReady() override { return interstitial_ == AdState::Loaded; }
+    bool isInterstitialReady() override;
     void loadInterstitial() override;
     void showInterstitial() override;
-    bool isRewardedVideoAvailable() override { return rewarded_ == AdState::Loaded; }
+    bool isRewardedVideoAvailable() override;
     void loadRewardedVideo() override;
     void showRewardedVideo() override;
     void advance(double realDelta) override;
+    bool coversScreen() const override { return showing() != Showing::None; }
 
     static constexpr int kNotInitialised = 508;
     static constexpr int kNoFill = 509;
@@ -116,6 +128,8 @@ private:
     bool fills();
     bool showFails();
     void endVideo(bool watched);
+    void record(std::string call) const;
+    void startLoadingRewarded();
 
     Settings settings_;
     RandomGenerator random_;
@@ -131,6 +145,8 @@ private:
     double bannerLeft_ = 0;
     AdBannerSize bannerSize_;
     int bannerPosition_ = kAdPositionBottom;
+    mutable std::vector<std::string> calls_;  // recorded by const calls too (the banner sizes)
+    mutable std::size_t callsDropped_ = 0;
 };
 
 std::string_view toString(SimulatedAdNetwork::AdState state);

@@ -7,11 +7,14 @@
 // the SDK is created and flushed to disk after every event, so earlier runs are kept and neither a
 // crash nor a power cut loses an event that was logged. A line that could not be written whole is
 // cut off again, so the file never holds a torn line; a line torn by a power cut (never
-// acknowledged) is cut off when the file is next opened. The names are also kept in memory for the runner's `print events` and
-// `expect event`.
+// acknowledged) is cut off when the file is next opened, which reads only the file's tail. The
+// file is capped and rotated (analytics/AnalyticsLog.h: the newest 8 to 16 MiB are kept). The
+// names are also kept in memory for the runner's `print events` and `expect event`.
 //
-// If the file cannot be opened or written, logEvent throws std::runtime_error naming the path and
-// the event is not recorded; the game's caller catches and logs it.
+// If the file cannot be opened or written (a FIFO or anything else that is not a regular file
+// counts as unopenable), logEvent logs an error, reports the failed write to the current run (a
+// scripted run then fails) and throws std::runtime_error naming the path; the event is not
+// recorded, and the game's caller catches the exception and goes on.
 //
 // The dependency check completes with status 0 on a worker thread that this object owns: the
 // destructor waits for every check it started, so no callback runs after the SDK is gone. (A
@@ -30,7 +33,7 @@ namespace bg {
 
 class LocalAnalyticsSdk final : public AnalyticsSdk {
 public:
-    static constexpr std::string_view kFileName = "analytics.jsonl";
+    static constexpr std::string_view kFileName = "analytics.jsonl";  // analytics_log::kFileName
 
     // Opens kFileName in DataFolder::path().
     LocalAnalyticsSdk();
@@ -50,9 +53,13 @@ public:
     std::vector<std::string> events() const;
 
 private:
+    bool openFile();
     void cutTornTail();
+    void rotate();
 
+    std::string folder_;
     std::string path_;
+    std::string unavailable_;  // why the file could not be opened, when it could not
     mutable std::mutex mutex_;
     int fd_ = -1;
     off_t size_ = 0;  // the file's length after the last complete line

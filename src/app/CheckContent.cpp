@@ -1,8 +1,10 @@
 #include "app/CheckContent.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <tuple>
 
 #include "app/RunSetup.h"
 #include "app/Runner.h"
@@ -125,6 +127,7 @@ public:
         characters(scenes);
         customization(scenes);
         rewardBox(scenes);
+        for (const SceneDoc& scene : scenes) eventLoops(scene);
     }
 
 private:
@@ -293,6 +296,89 @@ private:
         }
     }
 
+    // Which operations run which events of their own component. An event whose calls lead back to
+    // itself runs until the engine cuts it (32 nested, 10,000 calls per event), so a loop in scene
+    // data is a problem even though the game survives it.
+    struct Invokes {
+        const char* type;
+        const char* operation;
+        std::vector<const char*> events;
+    };
+
+    void eventLoops(const SceneDoc& scene) {
+        static const Invokes kInvokes[] = {
+            {"Button", "click", {"onClick"}},
+            {"Slider", "setValue", {"onValueChanged"}},
+            {"CutscenePlayer", "play", {"sequence", "onStopped"}},
+            {"CutscenePlayer", "stop", {"onStopped"}},
+            {"PolicyManager", "ShowPolicy", {"OnAcceptPolicy"}},
+            {"PolicyManager", "AcceptOurPrivacyPolicy", {"OnAcceptPolicy"}},
+            {"RewardVideoAdCaller", "CallRewardedVideo", {"OnWatchVideoFailed"}},
+            {"RewardVideoAdCaller", "VideoWatches", {"OnWatchVideoSuccess"}},
+            {"RewardVideoAdCaller", "RewardedVideoFailed", {"OnWatchVideoFailed"}},
+        };
+        struct Node {
+            std::string object, type, field;
+            std::vector<const json*> calls;
+            std::vector<std::size_t> next;
+        };
+        std::vector<Node> nodes;
+        std::map<std::tuple<std::string, std::string, std::string>, std::size_t> byKey;
+        for (const auto& [path, o] : scene.byPath) {
+            if (!o->contains("components") || !(*o)["components"].is_array()) continue;
+            for (const json& c : (*o)["components"]) {
+                if (!c.is_object() || !c.contains("fields") || !c["fields"].is_object()) continue;
+                for (const auto& [field, value] : c["fields"].items()) {
+                    std::vector<const json*> calls;
+                    eventCalls(value, calls);
+                    if (calls.empty()) continue;
+                    byKey.emplace(std::make_tuple(path, c.value("type", ""), field), nodes.size());
+                    nodes.push_back({path, c.value("type", ""), field, std::move(calls), {}});
+                }
+            }
+        }
+        for (Node& node : nodes)
+            for (const json* call : node.calls)
+                for (const Invokes& i : kInvokes)
+                    if (call->value("component", "") == i.type && call->value("operation", "") == i.operation)
+                        for (const char* event : i.events) {
+                            auto it = byKey.find({scene.resolve((*call)["target"]), i.type, event});
+                            if (it != byKey.end()) node.next.push_back(it->second);
+                        }
+        // Each loop is said once, at the first of its events in path order.
+        std::vector<bool> onReportedLoop(nodes.size(), false);
+        for (std::size_t start = 0; start < nodes.size(); ++start) {
+            if (onReportedLoop[start]) continue;
+            std::vector<std::size_t> parent(nodes.size(), nodes.size());
+            std::vector<std::size_t> queue(nodes[start].next.begin(), nodes[start].next.end());
+            for (std::size_t n : queue) parent[n] = start;
+            bool loops = false;
+            for (std::size_t at = 0; at < queue.size() && !loops; ++at) {
+                if (queue[at] == start) loops = true;
+                else
+                    for (std::size_t n : nodes[queue[at]].next)
+                        if (parent[n] == nodes.size()) {
+                            parent[n] = queue[at];
+                            queue.push_back(n);
+                        }
+            }
+            if (!loops) continue;
+            // Walked back from `start`: its predecessors, last one first.
+            std::vector<std::size_t> loop;
+            for (std::size_t n = parent[start]; n != start; n = parent[n]) loop.push_back(n);
+            loop.push_back(start);
+            std::string chain;
+            for (auto it = loop.rbegin(); it != loop.rend(); ++it) {
+                onReportedLoop[*it] = true;
+                chain += nodes[*it].object + " (" + nodes[*it].type + "." + nodes[*it].field + ") -> ";
+            }
+            const Node& first = nodes[start];
+            problem(scene.file, first.object, first.type + "." + first.field,
+                    "the event can reach itself: " + chain + first.object +
+                        "; the game cuts it short (32 nested, 10000 calls)");
+        }
+    }
+
     std::vector<ContentProblem>& problems_;
 };
 
@@ -309,6 +395,9 @@ std::vector<ContentProblem> checkContent(const std::string& dir, std::vector<Con
     checker.assetFiles(dir);
     std::vector<SceneDoc> scenes;
     for (const Content::Scene& s : content->scenes()) {
+        // One document per file: a build list may name a scene many times, and each copy would
+        // cost the whole parsed document again (tens of MB for a large scene).
+        if (std::any_of(scenes.begin(), scenes.end(), [&](const SceneDoc& d) { return d.file == s.file; })) continue;
         auto text = readFile(joinPath(dir, s.file), kMaxSceneBytes);
         JsonError error;
         std::optional<json> doc = text ? parseJson(*text, {kMaxSceneBytes, kMaxSceneDepth}, error) : std::nullopt;

@@ -16,6 +16,7 @@
 #include "app/PlayAds.h"
 #include "app/Runner.h"
 #include "app/RunSetup.h"
+#include "app/StopSignal.h"
 #include "core/Run.h"
 #include "core/Services.h"
 #include "core/World.h"
@@ -53,15 +54,30 @@ std::string dataFolderFor(const std::string& given, std::ostream& err) {
     return folder;
 }
 
-// ---------------------------------------------------------------- scripted sessions
-
-struct SessionStep {
-    int frame = 0;
-    std::string what;  // click, press, release, move, key, keydown, keyup, screenshot, quit
-    float x = 0, y = 0;
-    std::string text;  // key name or screenshot path
-    int line = 0;
+// Why progress cannot be saved in `folder` (empty when it can): the folder must take a new file,
+// and the preference database must be in use. A data folder that exists but refuses writes
+// would otherwise let the player play on and lose everything without a word. `short` is what
+// the window says, `full` what the log says.
+struct SaveProblem {
+    std::string shortText, fullText;
+    bool empty() const { return fullText.empty(); }
 };
+SaveProblem saveProblem(const std::string& folder, const SqlitePreferenceStore& store) {
+    const std::string probe = joinPath(folder, ".write-check");
+    if (FileResult written = replaceFile(probe, ""); !written) {
+        const std::size_t colon = written.error.rfind(": ");
+        const std::string reason = colon == std::string::npos ? written.error : written.error.substr(colon + 2);
+        return {"Your progress cannot be saved: the game's data folder cannot be written (" + reason + ").",
+                "Progress cannot be saved: the data folder " + folder + " cannot be written (" + written.error + ")"};
+    }
+    removeFile(probe);
+    if (!store.isPersistent())
+        return {"Your progress cannot be saved: the game's preference file cannot be used.",
+                "Progress cannot be saved: the preference database " + store.path() + " cannot be used"};
+    return {};
+}
+
+// ---------------------------------------------------------------- scripted sessions
 
 bool readSession(const std::string& path, std::vector<SessionStep>& steps, std::ostream& err) {
     std::optional<std::string> text = readFile(path, 1u << 20);
@@ -69,7 +85,13 @@ bool readSession(const std::string& path, std::vector<SessionStep>& steps, std::
         err << "error: cannot read the session " << path << '\n';
         return false;
     }
-    std::istringstream in(*text);
+    return parseSession(*text, path, steps, err);
+}
+
+}  // namespace
+
+bool parseSession(std::string_view text, const std::string& path, std::vector<SessionStep>& steps, std::ostream& err) {
+    std::istringstream in{std::string(text)};
     std::string line;
     int lineNo = 0;
     bool ok = true;
@@ -102,6 +124,8 @@ bool readSession(const std::string& path, std::vector<SessionStep>& steps, std::
     }
     return ok;
 }
+
+namespace {
 
 void pushMouse(Uint32 type, float x, float y) {
     SDL_Event e{};
@@ -175,7 +199,7 @@ int playLoop(Run& run, Content& content, DesktopPlatform& desktop, SimulatedAdOv
             if (!runStep(steps[next], desktop)) going = false;
         if (!going) break;
         const Uint64 started = SDL_GetPerformanceCounter();
-        if (!desktop.pumpEvents() || Services::application().quitRequested()) break;
+        if (!desktop.pumpEvents() || Services::application().quitRequested() || StopSignalWatch::requested()) break;
         const double real = desktop.frameSeconds();
         desktop.panel().recordFrame(real);
         const double step = options.frameTime > 0 ? options.frameTime : real;
@@ -240,8 +264,13 @@ int runPlay(const PlayOptions& options, std::ostream& out, std::ostream& err) {
     const bool logWasEnabled = Log::enabled();
     Log::setEnabled(true);
     Log::setFrame(0);
+    const SaveProblem notSaved = saveProblem(folder, *store);
+    if (!notSaved.empty()) Log::error(notSaved.fullText);
     int code = kPassed;
     {
+        // Before the window opens, so the platform layer leaves these signals to us; it ends last,
+        // after the run has put everything away.
+        StopSignalWatch stop;
         // The same modules as the scripted runner, with the window's platform installed in the run
         // last, so it goes first at the end, after the world and before the SDKs it draws from.
         const std::uint64_t seed = options.seed ? options.seed : static_cast<std::uint64_t>(SDL_GetPerformanceCounter());
@@ -264,6 +293,7 @@ int runPlay(const PlayOptions& options, std::ostream& out, std::ostream& err) {
         } else {
             DesktopPlatform& desktop = run.keep(std::move(opened));
             desktop.setAdSource(&overlay);
+            if (!notSaved.empty()) desktop.showNotice(notSaved.shortText);
             run.atEnd([&desktop] {
                 desktop.setAdSource(nullptr);
                 desktop.attach(nullptr);

@@ -14,6 +14,8 @@
 #include <cstdint>
 #include <iosfwd>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace bg {
 
@@ -31,6 +33,20 @@ struct PlayOptions {
 };
 
 int runPlay(const PlayOptions& options, std::ostream& out, std::ostream& err);
+
+// One step of a scripted session file: at `frame`, a click, press, release or move at (x, y), a
+// key (its SDL name in `text`), a screenshot (its path in `text`) or the end of the run.
+struct SessionStep {
+    int frame = 0;
+    std::string what;  // click, press, release, move, key, keydown, keyup, screenshot, quit
+    float x = 0, y = 0;
+    std::string text;  // key name or screenshot path
+    int line = 0;
+};
+
+// Parses the text of a session file named `name`: its steps in order, or false with every bad
+// line named on `err` (the good ones are kept).
+bool parseSession(std::string_view text, const std::string& name, std::vector<SessionStep>& steps, std::ostream& err);
 
 // "1280x720" into width and height; false for anything else (sizes 64 to 16384).
 bool parseWindowSize(const std::string& text, int& width, int& height);

@@ -3,13 +3,14 @@
 #include <charconv>
 #include <iomanip>
 #include <map>
-#include <sstream>
+#include <optional>
 #include <string_view>
 
-#include "analytics/LocalAnalyticsSdk.h"
+#include "analytics/AnalyticsLog.h"
 #include "app/Runner.h"
 #include "core/base/Files.h"
 #include "core/base/Json.h"
+#include "core/base/Printable.h"
 
 namespace bg {
 namespace {
@@ -20,7 +21,10 @@ constexpr std::string_view kChosen = "level_started_LevelSelection_";
 constexpr std::string_view kCompleted = "level_completed_Success_";
 constexpr std::string_view kFailed = "level_failed_";
 constexpr std::string_view kAdPrefix = "Mediation_";
-constexpr std::size_t kMaxLogBytes = std::size_t{256} << 20;
+// Names come from the file: past this many distinct ones, the rest are counted under one row so
+// a hostile log cannot grow the report's memory with it.
+constexpr std::size_t kMaxDistinctNames = 1000;
+constexpr const char* kOtherNames = "(other names)";
 
 struct LevelRow {
     long long chosen = 0;
@@ -49,21 +53,30 @@ bool levelNumber(std::string_view text, long long& out) {
 void count(Funnel& f, std::string_view name) {
     ++f.events;
     long long level = 0;
+    // Levels past the cap are left out of the rows (the total still counts them).
+    auto row = [&](long long n) -> LevelRow* {
+        if (f.levels.size() >= kMaxDistinctNames && !f.levels.count(n)) return nullptr;
+        return &f.levels[n];
+    };
     if (name.starts_with(kChosen) && levelNumber(name.substr(kChosen.size()), level)) {
-        ++f.levels[level].chosen;
+        if (LevelRow* r = row(level)) ++r->chosen;
     } else if (name.starts_with(kCompleted) && levelNumber(name.substr(kCompleted.size()), level)) {
-        ++f.levels[level].completed;
+        if (LevelRow* r = row(level)) ++r->completed;
     } else if (name.starts_with(kFailed)) {
         // "level_failed_" CAUSE "_" N; the cause may itself hold underscores.
         std::string_view rest = name.substr(kFailed.size());
         const std::size_t last = rest.rfind('_');
         if (last != std::string_view::npos && levelNumber(rest.substr(last + 1), level)) {
             std::string cause(rest.substr(0, last));
+            if (f.causes.size() >= kMaxDistinctNames && !f.causes.count(cause)) cause = kOtherNames;
+            if (f.levels.size() >= kMaxDistinctNames && !f.levels.count(level)) return;
             ++f.levels[level].failedBy[cause];
             f.causes[cause] = 1;
         }
     } else if (name.starts_with(kAdPrefix)) {
-        ++f.adEvents[std::string(name)];
+        std::string key(name);
+        if (f.adEvents.size() >= kMaxDistinctNames && !f.adEvents.count(key)) key = kOtherNames;
+        ++f.adEvents[key];
     }
 }
 
@@ -72,21 +85,23 @@ void printTable(const Funnel& f, std::ostream& out) {
     for (const auto& [cause, _] : f.causes) causes.push_back(cause);
     out << std::left << std::setw(7) << "level" << std::right << std::setw(9) << "chosen" << std::setw(11)
         << "completed" << std::setw(8) << "failed";
-    for (const std::string& c : causes) out << "  " << std::setw(10) << ("failed:" + c);
+    // Names come from the log: escaped as the log escapes them, so no control byte reaches the terminal.
+    for (const std::string& c : causes) out << "  " << std::setw(10) << ("failed:" + printable(c));
     out << '\n';
     for (const auto& [level, row] : f.levels) {
         out << std::left << std::setw(7) << level << std::right << std::setw(9) << row.chosen << std::setw(11)
             << row.completed << std::setw(8) << row.failed();
         for (const std::string& c : causes) {
             auto it = row.failedBy.find(c);
-            out << "  " << std::setw(std::max<int>(10, static_cast<int>(c.size()) + 7))
+            out << "  " << std::setw(std::max<int>(10, static_cast<int>(printable(c).size()) + 7))
                 << (it == row.failedBy.end() ? 0 : it->second);
         }
         out << '\n';
     }
     if (f.levels.empty()) out << "(no level events)\n";
     out << '\n' << std::left << std::setw(40) << "ad event" << std::right << std::setw(8) << "count" << '\n';
-    for (const auto& [name, n] : f.adEvents) out << std::left << std::setw(40) << name << std::right << std::setw(8) << n << '\n';
+    for (const auto& [name, n] : f.adEvents)
+        out << std::left << std::setw(40) << printable(name) << std::right << std::setw(8) << n << '\n';
     if (f.adEvents.empty()) out << "(no ad events)\n";
     out << '\n' << f.events << " events\n";
 }
@@ -113,25 +128,32 @@ void printJson(const Funnel& f, std::ostream& out) {
 }  // namespace
 
 int runReport(const std::string& dataDir, ReportFormat format, std::ostream& out, std::ostream& err) {
-    const std::string path = joinPath(dataDir, std::string(LocalAnalyticsSdk::kFileName));
-    bool tooLarge = false;
-    std::optional<std::string> text = readFile(path, kMaxLogBytes, &tooLarge);
-    if (!text) {
-        err << "error: " << path << (tooLarge ? " is larger than 256 MiB" : " cannot be read") << '\n';
-        return kBadInput;
-    }
+    // The log's files oldest first, each streamed: memory stays bounded whatever their size.
     Funnel funnel;
-    std::istringstream lines(*text);
-    std::string line;
-    for (int number = 1; std::getline(lines, line); ++number) {
-        if (line.empty()) continue;
-        JsonError error;
-        std::optional<json> event = parseJson(line, JsonLimits{1 << 16, 8}, error);
-        if (!event || !event->is_object() || !event->contains("event") || !(*event)["event"].is_string()) {
-            err << "warning: " << path << ":" << number << ": not an event line, skipped\n";
-            continue;
+    bool anyRead = false;
+    for (const std::string& path : analytics_log::filesIn(dataDir)) {
+        std::string error;
+        const analytics_log::ReadStatus status = analytics_log::readLines(
+            path,
+            [&](std::size_t number, std::optional<std::string_view> line) {
+                if (line && line->empty()) return;
+                std::optional<std::string> event = line ? analytics_log::eventOfLine(*line) : std::nullopt;
+                if (!event) {
+                    err << "warning: " << path << ":" << number << ": not an event line, skipped\n";
+                    return;
+                }
+                count(funnel, *event);
+            },
+            error);
+        if (status == analytics_log::ReadStatus::Failed) {
+            err << "error: " << error << '\n';
+            return kBadInput;
         }
-        count(funnel, (*event)["event"].get_ref<const std::string&>());
+        anyRead = anyRead || status == analytics_log::ReadStatus::Ok;
+    }
+    if (!anyRead) {
+        err << "error: " << joinPath(dataDir, analytics_log::kFileName) << " cannot be read: there is no such file\n";
+        return kBadInput;
     }
     if (format == ReportFormat::Json)
         printJson(funnel, out);

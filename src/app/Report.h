@@ -8,8 +8,10 @@ namespace bg {
 
 enum class ReportFormat { Table, Json };
 
-// Reads DIR/analytics.jsonl. Lines that are not an event are skipped, each named on `err` with its
-// line number. kPassed, or kBadInput when the log cannot be read.
+// Reads DIR's analytics log, its older file first (analytics/AnalyticsLog.h), streamed in bounded
+// memory. Lines that are not an event are skipped, each named on `err` with its line number; names
+// in the table are escaped like the log's. kPassed, or kBadInput when the log cannot be read (no
+// file, or one that is not a regular file).
 int runReport(const std::string& dataDir, ReportFormat format, std::ostream& out, std::ostream& err);
 
 }  // namespace bg

@@ -25,9 +25,11 @@
 #include "app/RunSetup.h"
 #include "app/PathLookup.h"
 #include "app/RunnerInspect.h"
+#include "app/RunnerObserve.h"
 #include "app/RunnerAds.h"
 #include "app/RunnerDevice.h"
 #include "app/Script.h"
+#include "app/StopSignal.h"
 #include "core/models/Audio.h"
 #include "core/base/Fault.h"
 #include "core/base/Files.h"
@@ -48,41 +50,6 @@
 
 namespace bg {
 namespace {
-
-// Ctrl-C or SIGTERM during a run: the signal only sets a flag, which the session reads before each
-// command and each frame; it then stops, the run ends as usual (so its temporary data folder is
-// removed), and the signal is raised again with its default action for the shell to see. A second
-// signal before that (a game stuck in a frame) acts at once.
-volatile std::sig_atomic_t interruptedBy = 0;
-extern "C" void noteInterrupt(int signal) { interruptedBy = signal; }
-
-class InterruptWatch {
-public:
-    InterruptWatch() {
-        interruptedBy = 0;
-        struct sigaction on = {};
-        on.sa_handler = noteInterrupt;
-        sigemptyset(&on.sa_mask);
-        on.sa_flags = SA_RESETHAND;
-        sigaction(SIGINT, &on, &previousInt_);
-        sigaction(SIGTERM, &on, &previousTerm_);
-    }
-    ~InterruptWatch() {
-        sigaction(SIGINT, &previousInt_, nullptr);
-        sigaction(SIGTERM, &previousTerm_, nullptr);
-        if (const int signal = interruptedBy) {
-            interruptedBy = 0;
-            std::signal(signal, SIG_DFL);
-            std::raise(signal);
-        }
-    }
-    InterruptWatch(const InterruptWatch&) = delete;
-    InterruptWatch& operator=(const InterruptWatch&) = delete;
-
-private:
-    struct sigaction previousInt_ = {};
-    struct sigaction previousTerm_ = {};
-};
 
 using script::Command;
 using script::Op;
@@ -166,6 +133,10 @@ public:
         transcript_.line("[" + std::to_string(Log::frame()) + "] audio: master volume " +
                          script::formatValue(PrefValue(volume)));
     }
+    void setPaused(bool paused) override {
+        recorder_.setPaused(paused);
+        transcript_.line("[" + std::to_string(Log::frame()) + "] audio: " + (paused ? "paused" : "resumed"));
+    }
 
 private:
     void say(const char* what, const AudioSource& s) {
@@ -236,6 +207,7 @@ public:
     MainThreadAnalytics& analytics() { return *analytics_; }
     SimulatedAdNetwork& ads() { return *ads_; }
     HeadlessPlatform& platform() { return *platform_; }
+    const std::string& dataFolder() const { return run_->dataFolder(); }
     World& world() { return run_->world(); }
     const std::vector<FailedWrite>& failedWrites() const { return run_->failedWrites(); }
 
@@ -336,6 +308,8 @@ std::vector<script::ScriptError> checkAgainstContent(const std::vector<Command>&
                 problem = "scene: no scene in the build list is named " + script::quote(c.text);
         } else if (inspect::isInspectCommand(c.op)) {
             problem = inspect::check(c);
+        } else if (observe::isObserveCommand(c.op)) {
+            problem = observe::check(c);
         }
         if (!problem.empty()) errors.push_back({c.line, std::move(problem)});
     }
@@ -430,6 +404,7 @@ private:
 
     // Says so once, on the transcript, when a signal has asked the run to stop.
     bool interrupted() {
+        const int interruptedBy = StopSignalWatch::requested();
         if (!interruptedBy) return false;
         if (!interruptSaid_)
             env_.transcript().line(scriptName_ + ": interrupted (" + (interruptedBy == SIGINT ? "SIGINT" : "SIGTERM") +
@@ -463,6 +438,13 @@ private:
 
     std::optional<Failure> execute(const Command& c) {
         std::optional<Failure> failure;
+        // A full-screen ad holds the game and takes every touch and key, as on a phone; no scene
+        // changes under it either.
+        if ((c.op == Op::Press || c.op == Op::KeyBack || c.op == Op::Move || c.op == Op::Scene) &&
+            env_.ads().coversScreen())
+            return Failure{"a full-screen ad (" + std::string(toString(env_.ads().showing())) +
+                           ") is on screen and takes all input; wait it out (frames, seconds) or close it (ad finish, "
+                           "ad leave) first"};
         switch (c.op) {
             case Op::Frames: runFrames(c.count); break;
             case Op::Seconds: {
@@ -613,8 +595,26 @@ private:
             case Op::FrameTime: failure = device(c); break;
             case Op::ExpectOpened: failure = device(c); break;
             case Op::ExpectQuit: failure = device(c); break;
+            case Op::ExpectMaterial:
+            case Op::ExpectNoEvent:
+            case Op::ExpectNoLog:
+            case Op::ExpectLogBefore:
+            case Op::PrintFile:
+            case Op::PrintAdCalls:
+            case Op::TimeScale:
+            case Op::Disable:
+            case Op::Enable: failure = observed(c); break;
         }
         return failure;
+    }
+
+    std::optional<Failure> observed(const Command& c) {
+        observe::Context context{world_, paths_, env_.ads(), env_.dataFolder(),
+                                 [this] { return env_.transcript().entries(); },
+                                 [this] { return env_.analytics().events(); },
+                                 [this](const std::string& line) { detail(line); }};
+        if (auto seen = observe::run(c, context)) return Failure{*seen};
+        return std::nullopt;
     }
 
     std::optional<Failure> adCommand(const Command& c) {
@@ -740,7 +740,7 @@ int runScript(const RunOptions& options, std::ostream& out, std::ostream& err) {
 
     registerModuleTypes(gameModules());
     // Before the environment, so that its end (raising a signal again) comes after the run's.
-    InterruptWatch watch;
+    StopSignalWatch watch;
     RunEnvironment env(out);
 
     std::vector<ContentProblem> problems;

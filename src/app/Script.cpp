@@ -138,9 +138,11 @@ public:
         if (verb == "clock") return clock();
         if (verb == "platform") return platform();
         if (verb == "frame-time") return frameTime();
+        if (verb == "time-scale") return timeScale();
+        if (verb == "disable" || verb == "enable") return enableFlag(verb);
         return "unknown command \"" + verb +
                "\" (commands: frames, seconds, press, call, key, scene, pref, device, screen, safe-area, "
-               "network, ping, expect, print, move, ad, clock, platform, frame-time)";
+               "network, ping, expect, print, move, ad, clock, platform, frame-time, time-scale, disable, enable)";
     }
 
 private:
@@ -322,9 +324,12 @@ private:
     }
 
     std::string expect() {
-        if (w_.size() < 2) return usage("expect active|inactive|text|fill|log|event|sound|field|enabled|disabled|setting|ad|banner|opened|quit ...");
+        if (w_.size() < 2) return usage("expect active|inactive|text|fill|log|event|sound|field|enabled|disabled|setting|material|no|ad|banner|opened|quit ...");
         const std::string& what = w_[1].text;
         if (what == "field" || what == "enabled" || what == "disabled" || what == "setting") return expectInspect(what);
+        if (what == "material") return expectMaterial();
+        if (what == "no") return expectNo();
+        if (what == "log" && w_.size() == 5) return expectLogBefore();
         if (what == "ad" || what == "banner") return expectAds();
         if (what == "active" || what == "inactive") {
             if (!count(3)) return usage("expect " + what + " PATH");
@@ -365,11 +370,17 @@ private:
             cmd_.op = Op::ExpectQuit;
             return {};
         }
-        return usage("expect active|inactive|text|fill|log|event|sound|field|enabled|disabled|setting|ad|banner|opened|quit ...");
+        return usage("expect active|inactive|text|fill|log|event|sound|field|enabled|disabled|setting|material|no|ad|banner|opened|quit ...");
     }
 
     std::string print() {
         if (w_.size() >= 2 && (w_[1].text == "field" || w_[1].text == "settings")) return printInspect();
+        if (w_.size() >= 2 && w_[1].text == "file") return printFile();
+        if (w_.size() >= 2 && w_[1].text == "ad") {
+            if (!count(3) || w_[2].text != "calls") return usage("print ad calls");
+            cmd_.op = Op::PrintAdCalls;
+            return {};
+        }
         if (!count(2)) return usage("print prefs|log|scene|events|settings|ads, or print field PATH TYPE.FIELD");
         const std::string& what = w_[1].text;
         if (what == "ads") {
@@ -447,6 +458,78 @@ private:
             cmd_.numbers[i] = *v;
         }
         return {};
+    }
+
+    // ---- what a player sees, what the game did, the game's own switches
+
+    std::string expectMaterial() {
+        static constexpr const char* kForm =
+            "expect material PATH SLOT texture NAME, or expect material PATH SLOT colour R G B A";
+        if (w_.size() < 6) return usage(kForm);
+        cmd_.op = Op::ExpectMaterial;
+        cmd_.path = w_[2].text;
+        if (cmd_.path.empty()) return "the path is empty";
+        auto slot = toInteger(w_[3]);
+        if (!slot || *slot < 0 || *slot > INT32_MAX)
+            return "expect material: SLOT is the material's index on the Renderer, 0 or more (got " + quote(w_[3].text) + ")";
+        cmd_.count = *slot;
+        cmd_.adWhat = w_[4].text;
+        if (cmd_.adWhat == "texture") {
+            if (!count(6) || w_[5].text.empty()) return usage(kForm);
+            cmd_.text = w_[5].text;
+            return {};
+        }
+        if (cmd_.adWhat != "colour" || !count(9)) return usage(kForm);
+        for (int i = 0; i < 4; ++i) {
+            auto v = toNumber(w_[5 + static_cast<std::size_t>(i)]);
+            if (!v) return "expect material: " + quote(w_[5 + static_cast<std::size_t>(i)].text) + " is not a number";
+            cmd_.numbers[i] = *v;
+        }
+        return {};
+    }
+
+    std::string expectNo() {
+        if (!count(4) || (w_[2].text != "event" && w_[2].text != "log") || !w_[3].quoted)
+            return usage("expect no event \"NAME\", or expect no log \"TEXT\"");
+        cmd_.op = w_[2].text == "event" ? Op::ExpectNoEvent : Op::ExpectNoLog;
+        cmd_.text = w_[3].text;
+        return {};
+    }
+
+    std::string expectLogBefore() {
+        if (!w_[2].quoted || w_[3].quoted || w_[3].text != "before" || !w_[4].quoted)
+            return usage("expect log \"A\" before \"B\"");
+        cmd_.op = Op::ExpectLogBefore;
+        cmd_.text = w_[2].text;
+        cmd_.values = {w_[4].text};
+        return {};
+    }
+
+    std::string printFile() {
+        if (!count(3)) return usage("print file NAME");
+        const std::string& name = w_[2].text;
+        if (name.empty() || name == "." || name == ".." || name.find_first_of("/\\") != std::string::npos)
+            return "print file: NAME is a file of the data folder, such as SavedGame.json (got " + quote(name) + ")";
+        cmd_.op = Op::PrintFile;
+        cmd_.text = name;
+        return {};
+    }
+
+    std::string timeScale() {
+        if (!count(2)) return usage("time-scale S");
+        auto s = toNumber(w_[1]);
+        if (!s || *s < 0 || *s > 100) return "time-scale: S is a number from 0 to 100 (got " + quote(w_[1].text) + ")";
+        cmd_.op = Op::TimeScale;
+        cmd_.seconds = *s;
+        return {};
+    }
+
+    std::string enableFlag(const std::string& verb) {
+        if (!count(3)) return usage(verb + " PATH TYPE");
+        cmd_.op = verb == "disable" ? Op::Disable : Op::Enable;
+        cmd_.path = w_[1].text;
+        cmd_.typeName = w_[2].text;
+        return cmd_.path.empty() ? "the path is empty" : std::string();
     }
 
     // ---- the simulated ad network

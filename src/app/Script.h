@@ -68,6 +68,16 @@ enum class Op {
     FrameTime,      // frame-time S
     ExpectOpened,   // expect opened "URL"
     ExpectQuit,     // expect quit
+    // What a player sees and what the game did, and the game's own switches (app/RunnerObserve.cpp).
+    ExpectMaterial,   // expect material PATH SLOT texture NAME | colour R G B A
+    ExpectNoEvent,    // expect no event "NAME"
+    ExpectNoLog,      // expect no log "TEXT"
+    ExpectLogBefore,  // expect log "A" before "B"
+    PrintFile,        // print file NAME
+    PrintAdCalls,     // print ad calls
+    TimeScale,        // time-scale S
+    Disable,          // disable PATH TYPE
+    Enable,           // enable PATH TYPE
 };
 
 enum class NetworkKind { None, Carrier, Local };
@@ -92,7 +102,7 @@ struct Command {
     double numbers[4] = {0, 0, 0, 0};  // screen: W H; safe-area: X Y W H; expect fill: VALUE
     NetworkKind network = NetworkKind::None;
     PrintWhat print = PrintWhat::Prefs;
-    std::vector<std::string> values;  // expect field: VALUE words; expect setting: NAME, VALUE
+    std::vector<std::string> values;  // expect field: VALUE words; expect setting: NAME, VALUE; log before: B
     bool quotedValue = false;          // expect field: the VALUE was one quoted word
     // ad fail-show: on; expect ad showing: interstitial|rewarded|none; expect banner: SIZE ("320x50",
     // empty for none) and top|bottom|hidden|none.
@@ -100,6 +110,9 @@ struct Command {
     std::string adWhat;
     std::string adSize;
     PlatformKind platform = PlatformKind::Headless;  // platform
+    // expect material: the SLOT (in `count`), "texture" with NAME in `text` ("none": no texture) or
+    // "colour" with R G B A in `numbers`, in adWhat. time-scale: S in `seconds`. print file: NAME
+    // in `text`. disable/enable: PATH and TYPE.
 };
 
 struct ScriptError {

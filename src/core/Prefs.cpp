@@ -3,6 +3,8 @@
 #include "core/Run.h"
 #include "core/base/Log.h"
 
+#include <utility>
+
 namespace bg {
 
 PrefType typeOf(const PrefValue& value) { return static_cast<PrefType>(value.index()); }
@@ -60,6 +62,10 @@ bool PreferenceStore::set(std::string_view key, PrefValue value) {
     else it->second = value;
     warnedKeys_.erase(it->first);
     if (auto bad = unreadableKeys_.find(key); bad != unreadableKeys_.end()) unreadableKeys_.erase(bad);
+    if (inGroup()) {
+        noteInGroup(it->first);
+        return true;
+    }
     commitError_.clear();
     if (commitSet(it->first, it->second)) return true;
     return failed("preference \"" + it->first + "\"", "Preference \"" + it->first + "\" could not be saved");
@@ -76,6 +82,18 @@ bool PreferenceStore::setFloat(std::string_view key, float value) { return set(k
 bool PreferenceStore::setString(std::string_view key, std::string_view value) { return set(key, std::string(value)); }
 
 bool PreferenceStore::deleteKey(std::string_view key) {
+    if (inGroup()) {
+        // The group's commit deletes every changed key that is not in memory, unreadable ones too.
+        if (auto bad = unreadableKeys_.find(key); bad != unreadableKeys_.end()) {
+            noteInGroup(key);
+            unreadableKeys_.erase(bad);
+        }
+        if (auto it = values_.find(key); it != values_.end()) {
+            noteInGroup(key);
+            values_.erase(it);
+        }
+        return true;
+    }
     if (auto bad = unreadableKeys_.find(key); bad != unreadableKeys_.end()) {
         std::string name = *bad;
         unreadableKeys_.erase(bad);
@@ -98,9 +116,47 @@ bool PreferenceStore::deleteAll() {
     values_.clear();
     warnedKeys_.clear();
     unreadableKeys_.clear();
+    if (inGroup()) {
+        groupClears_ = true;
+        groupKeys_.clear();
+        return true;
+    }
     commitError_.clear();
     if (commitDeleteAll()) return true;
     return failed("deleting every preference", "Preferences could not be deleted");
+}
+
+void PreferenceStore::noteInGroup(std::string_view key) {
+    // Groups hold a few keys: a linear search beats a set here.
+    for (const std::string& k : groupKeys_)
+        if (k == key) return;
+    groupKeys_.emplace_back(key);
+}
+
+void PreferenceStore::beginGroup() { ++groupDepth_; }
+
+bool PreferenceStore::endGroup() {
+    if (groupDepth_ == 0) return true;
+    if (--groupDepth_ > 0) return true;
+    const bool clears = std::exchange(groupClears_, false);
+    const std::vector<std::string> keys = std::exchange(groupKeys_, {});
+    if (!clears && keys.empty()) return true;
+    std::vector<Change> changes;
+    changes.reserve(keys.size());
+    for (const std::string& key : keys) changes.push_back({key, find(key)});
+    commitError_.clear();
+    if (commitGroup(clears, changes)) return true;
+    std::string names;
+    for (const std::string& key : keys) names += (names.empty() ? "\"" : ", \"") + key + "\"";
+    if (clears) names = names.empty() ? "deleting every preference" : "deleting every preference, then " + names;
+    return failed("preferences " + names, "Preferences " + names + " could not be saved");
+}
+
+bool PreferenceStore::commitGroup(bool clearFirst, const std::vector<Change>& changes) {
+    if (clearFirst && !commitDeleteAll()) return false;
+    for (const Change& change : changes)
+        if (!(change.value ? commitSet(change.key, *change.value) : commitDelete(change.key))) return false;
+    return true;
 }
 
 void PreferenceStore::loadValue(std::string key, PrefValue value) { values_[std::move(key)] = std::move(value); }
@@ -118,6 +174,16 @@ MemoryPreferenceStore& builtInStore() {
 }
 PreferenceStore* installed = nullptr;
 }  // namespace
+
+PrefsWriteGroup::PrefsWriteGroup() : PrefsWriteGroup(Prefs::store()) {}
+PrefsWriteGroup::PrefsWriteGroup(PreferenceStore& store) : store_(&store) { store_->beginGroup(); }
+PrefsWriteGroup::~PrefsWriteGroup() { commit(); }
+
+bool PrefsWriteGroup::commit() {
+    if (!store_) return true;
+    PreferenceStore* store = std::exchange(store_, nullptr);
+    return store->endGroup();
+}
 
 PreferenceStore& Prefs::store() { return installed ? *installed : builtInStore(); }
 void Prefs::install(PreferenceStore* store) { installed = store; }

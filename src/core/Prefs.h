@@ -9,6 +9,8 @@
 //    logs an error if the backend could not commit it (the in-memory value is still updated, so
 //    the running game stays consistent with what it was told).
 //  - Keys are case-sensitive and stored exactly as given.
+//  - Writes that belong together go in one `PrefsWriteGroup`: the backend commits them in one
+//    transaction when the group closes, so a crash keeps all of them or none (see below).
 //
 // `Prefs` is the game-wide access point: the program (or a test) installs one store at start-up.
 #include <cstdint>
@@ -50,12 +52,28 @@ public:
     bool deleteKey(std::string_view key);
     bool deleteAll();
 
+    // Groups (see PrefsWriteGroup): while one is open, writes change memory at once and return
+    // true; the backend gets them together when the outermost group ends. `endGroup` returns
+    // false (logged, and reported as a failed write) if that commit failed.
+    void beginGroup();
+    bool endGroup();
+    bool inGroup() const { return groupDepth_ > 0; }
+
 protected:
     // Backend hooks: commit one change durably before returning. The in-memory map is already
     // updated when they run. Return false when the change could not be committed.
     virtual bool commitSet(const std::string& key, const PrefValue& value) = 0;
     virtual bool commitDelete(const std::string& key) = 0;
     virtual bool commitDeleteAll() = 0;
+    // Commits a group in one transaction: every key of `changes` is set to its value, or deleted
+    // where the value is null, after deleting every key first when `clearFirst`. All of it
+    // reaches storage or none does. The default commits the changes one at a time (not atomic):
+    // a backend that can do better overrides it.
+    struct Change {
+        const std::string& key;
+        const PrefValue* value;  // null: delete the key
+    };
+    virtual bool commitGroup(bool clearFirst, const std::vector<Change>& changes);
 
     // Why the last commit failed, for the report of the failed write: a backend says it before
     // returning false ("the backend refused" if it says nothing).
@@ -77,6 +95,38 @@ private:
     mutable std::set<std::string, std::less<>> warnedKeys_;
     std::set<std::string, std::less<>> unreadableKeys_;
     std::string commitError_;
+    // The open group: its depth, the keys it changed (first change first) and whether it
+    // deleted every key.
+    int groupDepth_ = 0;
+    std::vector<std::string> groupKeys_;
+    bool groupClears_ = false;
+    // Records `key` as changed by the open group.
+    void noteInGroup(std::string_view key);
+};
+
+// Writes that belong together, such as a price paid and the thing bought with it:
+//
+//     {
+//         PrefsWriteGroup purchase;
+//         Prefs::setInt("TotalCoinsEarned", balance - price);
+//         Prefs::setInt("UnlockedPlayer3", 1);
+//     }  // both reach the disk here, in one transaction, or neither does
+//
+// Reads inside the group see each write at once. Groups nest: only the outermost one commits.
+// `commit` ends the group early and says whether the backend took it; the destructor commits a
+// group still open (also when a fault unwinds through it, so memory and disk stay alike).
+class PrefsWriteGroup {
+public:
+    PrefsWriteGroup();  // on the store the game uses (Prefs::store())
+    explicit PrefsWriteGroup(PreferenceStore& store);
+    ~PrefsWriteGroup();
+    PrefsWriteGroup(const PrefsWriteGroup&) = delete;
+    PrefsWriteGroup& operator=(const PrefsWriteGroup&) = delete;
+
+    bool commit();
+
+private:
+    PreferenceStore* store_;
 };
 
 // Keeps everything in memory only: tests and the headless runner's default.

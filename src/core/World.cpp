@@ -227,6 +227,7 @@ void World::frame(double realDelta) {
     if (realDelta < 0) realDelta = 0;
     ++time_.frameCount;
     Log::setFrame(time_.frameCount);
+    if (holdFrame(realDelta)) return;
     routines_.beginFrame();
     time_.realDeltaTime = realDelta;
     time_.deltaTime = realDelta * time_.timeScale;
@@ -254,6 +255,29 @@ void World::frame(double realDelta) {
     flushDestroyed();
     applySceneChange();
     if (listsDirty_) compactLists();
+}
+
+// True when a system holds the game this frame: then only the systems' whileHeld runs.
+bool World::holdFrame(double realDelta) {
+    bool hold = false;
+    for (const WorldSystem* system : systems_) hold = hold || system->holdsGame();
+    if (hold != held_) {
+        held_ = hold;
+        for (std::size_t i = 0; i < systems_.size(); ++i) {
+            WorldSystem* system = systems_[i];
+            faultBoundary([&] { return demangledName(typeid(*system)) + ".heldChanged"; },
+                          [&] { system->heldChanged(hold); });
+        }
+    }
+    if (!hold) return false;
+    time_.deltaTime = 0;
+    time_.realDeltaTime = 0;
+    for (std::size_t i = 0; i < systems_.size(); ++i) {
+        WorldSystem* system = systems_[i];
+        faultBoundary([&] { return demangledName(typeid(*system)) + ".whileHeld"; },
+                      [&] { system->whileHeld(realDelta); });
+    }
+    return true;
 }
 
 // Starts the components waiting when the pass begins; one enabled by a beforeFirstFrame waits for

@@ -16,6 +16,16 @@
 //   7. end of frame: removed components and destroyed objects are torn down (onDisable, routines
 //      ended, onDestroy, references emptied), then a requested scene change happens.
 //
+// Holding the game: at the start of every frame the world asks its systems whether one holds the
+// game (a full-screen ad covers it, as the operating system covers a phone's game). A held frame
+// advances neither clock (deltaTime and realDeltaTime read 0, time and realTime stand still), runs
+// no start, physics step, update, routine or late update, and hands only the frame's real seconds
+// to each system's whileHeld. So a scaled wait and a real-time wait alike last that much
+// *playing* time: a 2-second real wait begun before a 15-second ad ends 2 seconds of play later.
+// The frame count and the log's frame stamp still advance, so a press made before a held frame is
+// spent on it, and input never reaches the game through a held frame. When holding starts or ends,
+// every system's heldChanged is told.
+//
 // Every pass iterates over the set of components as it stood when the pass began: a component that
 // becomes active during a pass is first called in the next pass, one that is removed, disabled or
 // destroyed during a pass is skipped from then on.
@@ -54,6 +64,12 @@ public:
     virtual void beforeUpdate() {}
     virtual void update() {}
     virtual void lateUpdate() {}
+    // Asked at the start of every frame; true holds the game for that frame (see the frame order).
+    virtual bool holdsGame() const { return false; }
+    // A held frame's only work, with the frame's real seconds.
+    virtual void whileHeld(double /*realDelta*/) {}
+    // Holding started (true) or ended (false).
+    virtual void heldChanged(bool /*held*/) {}
 };
 
 // A scene of the build list: a name and the code that builds its objects into the world (a scene
@@ -113,6 +129,8 @@ public:
     Time& time() { return time_; }
     const Time& time() const { return time_; }
     void setTimeScale(double scale) { time_.timeScale = scale < 0 ? 0 : scale; }
+    // Whether the last frame was held by a system (see the frame order).
+    bool held() const { return held_; }
 
     // ---- routines (see core/Routine.h for the rules)
     RoutineId startRoutine(Component& owner, Routine routine, std::string_view name);
@@ -187,6 +205,7 @@ private:
     void applySceneChange();
     bool buildScene(int index);
     void runSystems(void (WorldSystem::*hook)(), const char* operation);
+    bool holdFrame(double realDelta);
     std::string where(const Component& c, std::string_view operation) const;
     void removeRoot(SceneObject* object);
 
@@ -212,6 +231,7 @@ private:
     int activeSceneIndex_ = -1;
     int currentSceneId_ = 1;
     bool building_ = false;
+    bool held_ = false;
 };
 
 }  // namespace bg

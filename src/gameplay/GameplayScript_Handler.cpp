@@ -11,6 +11,7 @@
 #include "core/base/Fault.h"
 #include "core/base/Log.h"
 #include "core/models/Audio.h"
+#include "core/models/CharacterMotion.h"
 #include "gameplay/GameplaySupport.h"
 #include "gameplay/LevelManager.h"
 #include "gameplay/LevelModel_Handler.h"
@@ -148,7 +149,43 @@ void GameplayScript_Handler::resumeGameplay() {
 // ---------------------------------------------------------------- outcome
 
 void GameplayScript_Handler::levelFail_CompleteStatusEvent(bool temp) {
+    if (!settleOutcome(temp ? LevelOutcome::Complete : LevelOutcome::Failed, "levelFail_CompleteStatusEvent")) return;
     startRoutine(levelFail_CompleteStatus(temp), "levelFail_CompleteStatus");
+}
+
+bool GameplayScript_Handler::settleOutcome(LevelOutcome outcome, const char* caller) {
+    if (outcome_ != LevelOutcome::None) {
+        Log::warning(std::string("GameplayScript_Handler: ") + caller + " ignored: level " +
+                     std::to_string(selectedLevel) + " is already " +
+                     (outcome_ == LevelOutcome::Complete ? "complete" : "failed"));
+        return false;
+    }
+    outcome_ = outcome;
+    // Play ends here: no countdown, grace ring or extra-time offer behind an outcome panel, and
+    // the player's body takes no more stick or keys.
+    if (LevelModel_Handler* model = currentLevelModel.get()) {
+        if (TimerScript* countdown = model->timerScript.get()) {
+            countdown->stopTimer = true;
+            countdown->stopSpinner = true;
+        }
+    }
+    if (SceneObject* button = rewardedAd.get()) button->setActive(false);
+    if (LevelManager* manager = LevelManager::instance.get()) {
+        if (SceneObject* player = manager->player.get()) {
+            if (auto* body = player->getComponent<CharacterController>()) body->setEnabled(false);
+        }
+    }
+    return true;
+}
+
+bool GameplayScript_Handler::levelInPlay() const {
+    if (outcome_ != LevelOutcome::None || !primaryObjectives) return false;
+    const SceneObject* dialog = objDialoug.get();
+    const SceneObject* loading = loadingScreen.get();
+    if ((dialog && dialog->activeInHierarchy()) || (loading && loading->activeInHierarchy())) return false;
+    const LevelManager* manager = LevelManager::instance.get();
+    const SceneObject* player = manager ? manager->player.get() : nullptr;
+    return player && player->activeInHierarchy();
 }
 
 Routine GameplayScript_Handler::levelFail_CompleteStatus(bool temp) {
@@ -159,11 +196,15 @@ Routine GameplayScript_Handler::levelFail_CompleteStatus(bool temp) {
     gameplay::setUniformScale(manager.playerUi, 0.0f);
     manager.ScreenUIDisable();
     co_await wait::seconds(5.5);
-    if (temp) levelCompleteDialoug();
-    else levelFailedDialoug();
+    if (temp) showCompletePanel();
+    else startRoutine(LevelFailedPanel(), "LevelFailedPanel");
 }
 
 void GameplayScript_Handler::levelCompleteDialoug() {
+    if (settleOutcome(LevelOutcome::Complete, "levelCompleteDialoug")) showCompletePanel();
+}
+
+void GameplayScript_Handler::showCompletePanel() {
     GamePlaySoundManager& sounds = *GamePlaySoundManager::GSM;
     sounds.BackGroundMusic();
     sounds.LevelCompleteMusicStop();
@@ -173,6 +214,8 @@ void GameplayScript_Handler::levelCompleteDialoug() {
     gameplay::requestInterstitial("GameplayScript_Handler.levelCompleteDialoug");
     gameplay::logLevelWon("GameplayScript_Handler.levelCompleteDialoug");
 
+    // The unlock and the reward are stored together: a crash never keeps one without the other.
+    PrefsWriteGroup completion;
     // Unlock only from the highest unlocked level, and never past the last one.
     const int played = Prefs::getInt(keys::SelectedLevel, 0);
     const int unlocked = Prefs::getInt(keys::TotalLevelsUnlocked, 0);
@@ -186,28 +229,35 @@ void GameplayScript_Handler::levelCompleteDialoug() {
     if (!wallet) return;
     const int reward = wallet->getRewardOfLevel(selectedLevel);
     wallet->addCoins(reward);
+    completion.commit();
     totalCoins = wallet->getTotalEarnedCoins();
+    tc = reward;
     startRoutine(delayedTotalCoinAdder(), "delayedTotalCoinAdder");
     startRoutine(delayedTotalCoinAdderLevelend(), "delayedTotalCoinAdderLevelend");
 }
 
-// The labels show 0, 25, 50, ...: the last value shown is the largest multiple of 25 below the
-// target. The counter is wide so that a target near the int limit cannot overflow it.
-Routine GameplayScript_Handler::delayedTotalCoinAdder() {
-    for (long long i = 0; i < totalCoins; i += kCountStep) {
-        co_await wait::seconds(0.01);
-        totalCoinsEarned->setText(std::to_string(i));
+namespace {
+// Shows 0, 25, 50, ... one step per wait and then the target itself, so the label ends on the
+// figure the player was paid. A target of 0 or less leaves the label as it is. The counter is
+// wide so that a target near the int limit cannot overflow it.
+Routine countUp(Weak<TextLabel> label, int target, double pause) {
+    if (target <= 0) co_return;
+    for (long long i = 0; i < target; i += kCountStep) {
+        co_await wait::seconds(pause);
+        label->setText(std::to_string(i));
     }
+    co_await wait::seconds(pause);
+    label->setText(std::to_string(target));
 }
+}  // namespace
 
-Routine GameplayScript_Handler::delayedTotalCoinAdderLevelend() {
-    for (long long i = 0; i < tc; i += kCountStep) {
-        co_await wait::seconds(0.03);
-        EndLevelcoins->setText(std::to_string(i));
-    }
+Routine GameplayScript_Handler::delayedTotalCoinAdder() { return countUp(totalCoinsEarned, totalCoins, 0.01); }
+
+Routine GameplayScript_Handler::delayedTotalCoinAdderLevelend() { return countUp(EndLevelcoins, tc, 0.03); }
+
+void GameplayScript_Handler::levelFailedDialoug() {
+    if (settleOutcome(LevelOutcome::Failed, "levelFailedDialoug")) startRoutine(LevelFailedPanel(), "LevelFailedPanel");
 }
-
-void GameplayScript_Handler::levelFailedDialoug() { startRoutine(LevelFailedPanel(), "LevelFailedPanel"); }
 
 Routine GameplayScript_Handler::LevelFailedPanel() {
     FailedScreenpanel->setActive(true);
@@ -267,6 +317,11 @@ void GameplayScript_Handler::next() {
 // ---------------------------------------------------------------- extra time
 
 void GameplayScript_Handler::VideoRewarded() {
+    if (outcome_ != LevelOutcome::None) {
+        Log::warning("GameplayScript_Handler: VideoRewarded ignored: level " + std::to_string(selectedLevel) +
+                     " already has its outcome");
+        return;
+    }
     TimerScript& countdown = *currentLevelModel->timerScript;
     countdown.time += timeToBeAlotedAfterRewardedVideo;
     countdown.stopTimer = false;

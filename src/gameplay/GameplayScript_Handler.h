@@ -10,9 +10,23 @@
 // here sets it back to 1 first.
 //
 // On creation it publishes itself in `gsh` when no live controller holds it; the level model and
-// the countdowns reach it there. Outcomes are not guarded: each levelFail_CompleteStatusEvent runs
-// its own full sequence. A stored "SelectedLevel" outside the level list plays level 0 (with a
-// warning, and the key is set to 0 so every later reader agrees on the level being played).
+// the countdowns reach it there. A stored "SelectedLevel" outside the level list plays level 0
+// (with a warning, and the key is set to 0 so every later reader agrees on the level being played).
+//
+// One outcome per level: the first of levelFail_CompleteStatusEvent, levelCompleteDialoug and
+// levelFailedDialoug decides it for good. It stops the countdown and its grace ring, hides the
+// extra-time button and takes the stick and the keys from the player's CharacterController; any
+// later outcome call changes nothing and logs one warning. So a won level left on "Well done!"
+// never turns into "Try again?", and a hazard after the finish pays and fails nothing.
+//
+// The level is in play (levelInPlay) only while the player can act: the objective has been shown
+// and closed, no loading panel covers the level, the player is shown (a task's cutscene hides it)
+// and there is no outcome yet. The countdown counts that time alone. A full-screen ad holds the
+// whole game (ads/AdSdk.h), and the pause panel slows it by the time scale.
+//
+// The complete panel counts its level-coins label up to the reward this level paid and its
+// balance label up to the new balance, 25 at a time, ending on the exact figure.
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -25,6 +39,8 @@
 namespace bg {
 
 class LevelModel_Handler;
+
+enum class LevelOutcome : std::uint8_t { None, Complete, Failed };
 
 class GameplayScript_Handler : public Component {
 public:
@@ -80,6 +96,8 @@ public:
     Routine delayedTotalCoinAdderLevelend();
 
     bool primaryObjectivesShown() const { return primaryObjectives; }
+    LevelOutcome outcome() const { return outcome_; }
+    bool levelInPlay() const;
     int totalCoinsTarget() const { return totalCoins; }
     int levelCoinsTarget() const { return tc; }
 
@@ -98,11 +116,16 @@ private:
     Routine LevelFailedPanel();
     Routine LoadScene();
     int levelCount() const { return static_cast<int>(Levels.size()); }
+    // Records the level's one outcome and ends play; false, with a warning naming `caller`, when
+    // the level already has one.
+    bool settleOutcome(LevelOutcome outcome, const char* caller);
+    void showCompletePanel();
 
     bool primaryObjectives = false;
     Weak<LevelModel_Handler> currentLevelModel;
     int totalCoins = 0;
-    int tc = 225;
+    int tc = 0;  // the level-coins label's target: the reward this level paid
+    LevelOutcome outcome_ = LevelOutcome::None;
 };
 
 }  // namespace bg

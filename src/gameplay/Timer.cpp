@@ -19,6 +19,9 @@ Routine Timer::UpdateTimer() {
         remainingDuration -= 1;
         co_await wait::seconds(1.0);
         co_await wait::nextFrame();
+        // The level's outcome stops the clock: it cannot fail a level already won or lost.
+        const GameplayScript_Handler* controller = GameplayScript_Handler::gsh.get();
+        if (controller && controller->outcome() != LevelOutcome::None) co_return;
     }
     Log::info("End");
     GameplayScript_Handler::gsh->levelFailedDialoug();

@@ -11,7 +11,8 @@
 namespace bg {
 namespace {
 constexpr float kGraceAt = 0.5f;
-constexpr float kRingStep = 0.004f;
+// The ring fills 0.004 per 1/60 s of scaled time: 4.13 s at any frame rate, slowed by the pause.
+constexpr double kRingPerSecond = 0.004 * 60.0;
 constexpr float kRingFull = 0.99f;
 constexpr float kRedBelow = 10.0f;
 constexpr Color kRed{1.0f, 0.0f, 0.0f, 1.0f};
@@ -38,9 +39,15 @@ std::string TimerScript::format(float seconds) {
 
 void TimerScript::beforeFirstFrame() { startRoutine(StartCoundownTimer(), "StartCoundownTimer"); }
 
+// Only the time in which the player can act counts (GameplayScript_Handler::levelInPlay); without
+// a controller every frame counts.
+bool TimerScript::counting() const {
+    const GameplayScript_Handler* controller = GameplayScript_Handler::gsh.get();
+    return !controller || controller->levelInPlay();
+}
+
 Routine TimerScript::StartCoundownTimer() {
     if (stopTimer) co_return;
-    time -= static_cast<float>(world().time().deltaTime);
     co_await wait::seconds(0.01);
     TextLabel& label = *timerText;
     char text[kTextCapacity];
@@ -51,13 +58,17 @@ Routine TimerScript::StartCoundownTimer() {
 }
 
 void TimerScript::lateUpdate() {
+    // Every frame of play counts in full, so the countdown keeps time at any frame rate (a step
+    // per 0.01 s would count only every second frame at 144 fps).
+    if (!stopTimer && counting()) time -= static_cast<float>(world().time().deltaTime);
     if (time <= kGraceAt && !stopTimer) {
         stopTimer = true;
         GameplayScript_Handler::gsh->rewardedAd->setActive(true);
     }
     if (!stopTimer) return;
     Image& ring = *GameplayScript_Handler::gsh->spinnerImage;
-    if (!stopSpinner) ring.setFillAmount(ring.fillAmount() + kRingStep);
+    if (!stopSpinner && counting())
+        ring.setFillAmount(ring.fillAmount() + static_cast<float>(kRingPerSecond * world().time().deltaTime));
     if (ring.fillAmount() > kRingFull) {
         GameplayScript_Handler::gsh->levelFail_CompleteStatusEvent(false);
         object().setActive(false);

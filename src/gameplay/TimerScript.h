@@ -2,15 +2,19 @@
 // TimerScript: the level countdown of a timed level. The level model sets `time`, `timerText` and
 // both flags when the level starts; before its first frame the countdown starts.
 //
-// Each step takes one frame's scaled duration off `time`, waits 0.01 scaled seconds, shows
-// "Time Left: MM:SS" (red from below 10 seconds on, never set back) and starts the next step, so a
-// step lasts at least 0.01 s and at least one frame. `stopTimer` ends the chain at its next step.
+// While it is not stopped, every frame's scaled duration comes off `time`, but only while the
+// level is in play: not under the loading panel, the opening cutscene, the objective dialog or a
+// task's cutscene (GameplayScript_Handler::levelInPlay); a full-screen ad holds the whole game and
+// the pause panel slows it by the time scale. So the countdown keeps time at any frame rate.
+// Its steps show the time: each waits 0.01 scaled seconds, shows "Time Left: MM:SS" (red from
+// below 10 seconds on, never set back) and starts the next step. `stopTimer` ends the chain at its
+// next step.
 //
 // Grace period, after every frame's updates: at `time` <= 0.5 the countdown stops and the
-// controller's extra-time button appears; while stopped and not held (`stopSpinner`), the ring
-// fills by 0.004 a frame, and past 0.99 the level fails once (the controller's outcome routine with
-// false) and this object deactivates. The controller's VideoRewarded adds time, clears both flags,
-// empties the ring and restarts the chain.
+// controller's extra-time button appears; while stopped, not held (`stopSpinner`) and in play, the
+// ring fills by 0.004 per 1/60 s of scaled time (about 4.13 s at any frame rate), and past 0.99 the
+// level fails once (the controller's outcome routine with false) and this object deactivates. The
+// controller's VideoRewarded adds time, clears both flags, empties the ring and restarts the chain.
 #include <cstddef>
 #include <string>
 
@@ -41,6 +45,9 @@ public:
     void lateUpdate() override;
 
     static void describe(TypeBuilder<TimerScript>& t);
+
+private:
+    bool counting() const;
 };
 
 }  // namespace bg

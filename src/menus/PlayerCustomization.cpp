@@ -13,6 +13,7 @@
 #include "core/models/Widgets.h"
 #include "menus/MainMenu_Manager.h"
 #include "progress/GSF_SaveLoad.h"
+#include "progress/PendingPurchase.h"
 #include "progress/PrefKeys.h"
 #include "progress/SaveData.h"
 
@@ -20,6 +21,8 @@ namespace bg {
 namespace {
 
 constexpr const char* kCategoryNames[] = {"cloth", "hair", "eye"};
+// The save record's price list of each category.
+constexpr const char* kRecordMembers[] = {"Cloth", "Hair", "Eye"};
 // The displayed renderer's material slot of each category.
 constexpr int kPreviewSlot[] = {0, 3, 2};
 // The catalogue's shared material of each category.
@@ -40,14 +43,19 @@ std::vector<int>& prices(PlayerCustomization::Category c) {
 
 void PlayerCustomization::onCreate() {
     SaveData::Instance = std::make_shared<SaveData>();
-    GSF_SaveLoad::LoadProgress();
+    const GSF_SaveLoad::Loaded loaded = GSF_SaveLoad::LoadProgress(&playerdata);
     _playerCustominationScp = this;
     if (!Prefs::hasKey(keys::initialData)) {
-        if (seedFromPlayerData(*SaveData::Instance, playerdata)) {
+        if (loaded == GSF_SaveLoad::Loaded::Intact) {
+            // The preferences were lost, not the save: the player's purchases stay.
+            Log::warning("Preference \"initialData\" is missing but the save file is intact; it is kept");
+            Prefs::setInt(keys::initialData, 1);
+        } else if (seedFromPlayerData(*SaveData::Instance, playerdata)) {
             GSF_SaveLoad::SaveProgress();
             Prefs::setInt(keys::initialData, 1);
         }
     }
+    pending::completePendingPurchases();
 }
 
 void PlayerCustomization::onEnable() {
@@ -191,9 +199,15 @@ void PlayerCustomization::Buy() {
         int& price = at(prices(category), n - 1, "prices");
         const int balance = Prefs::getInt(keys::TotalCoinsEarned, 0);
         if (balance >= price) {
-            Prefs::setInt(keys::TotalCoinsEarned, balance - price);
+            {
+                // The coins and the note that this item is paid for commit together; the note
+                // goes once the save holds the item (see progress/PendingPurchase.h).
+                PrefsWriteGroup payment;
+                Prefs::setInt(keys::TotalCoinsEarned, balance - price);
+                pending::notePurchase(kRecordMembers[category], n);
+            }
             price = 0;
-            GSF_SaveLoad::SaveProgress();
+            if (GSF_SaveLoad::SaveProgress()) pending::clearPurchases();
             buyBtn->object().setActive(false);
             apply(category, n);
         }

@@ -4,9 +4,11 @@
 // once, others offer the buy button with their price. Ownership and the worn items live in the
 // save record (SaveData::Instance, saved by GSF_SaveLoad); prices and textures in `playerdata`.
 //
-// On creation: a fresh default record is loaded from the save file; `_playerCustominationScp` is
-// this screen; on the first run ("initialData" absent) the record is seeded from `playerdata`,
-// saved, and "initialData" written. When enabled: the baby is shown and the worn items are
+// On creation: a fresh default record is loaded from the save file (a missing or untrusted file
+// gives the catalogue's starting record); `_playerCustominationScp` is this screen; with
+// "initialData" absent the record is seeded from `playerdata`, saved, and "initialData" written,
+// unless an intact save file was found (the preferences were lost, not the purchases): then only
+// the key is written back. Last, a purchase a crash interrupted is completed (PendingPurchase.h). When enabled: the baby is shown and the worn items are
 // previewed (cloth, eye, hair), which, as they are owned, applies and saves each again.
 //
 // The displayed baby's renderer is the first child of the first child of `player`; its material

@@ -72,11 +72,15 @@ void SelectionStoreHandler::buyProduct() {
     const int balance = wallet.getTotalEarnedCoins();
     const int cost = wallet.returnCostOfProduct(currentSelected);
     temp = balance - cost;
-    wallet.setTotalEarnedCoins(balance - cost);
-    costOfPlayer->setActive(false);
-    buyPlayer->setActive(false);
-    selectPlayer->setActive(true);
-    Prefs::setInt(keys::unlockedPlayerKey(currentSelected), 1);
+    {
+        // The price and the character are stored together or not at all.
+        PrefsWriteGroup purchase;
+        wallet.setTotalEarnedCoins(balance - cost);
+        costOfPlayer->setActive(false);
+        buyPlayer->setActive(false);
+        selectPlayer->setActive(true);
+        Prefs::setInt(keys::unlockedPlayerKey(currentSelected), 1);
+    }
     updateCoins();
 }
 

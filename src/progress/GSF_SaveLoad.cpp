@@ -180,14 +180,21 @@ bool GSF_SaveLoad::SaveProgress() {
     return true;
 }
 
-void GSF_SaveLoad::LoadProgress() {
+SaveData GSF_SaveLoad::StartingRecord(const PlayerData* catalogue) {
+    SaveData record;
+    if (catalogue && !seedFromPlayerData(record, *catalogue)) record = SaveData();
+    return record;
+}
+
+GSF_SaveLoad::Loaded GSF_SaveLoad::LoadProgress(const PlayerData* catalogue) {
     const std::string path = GetSavePath();
     readBlock() = ReadBlock{};
     FileRead read = readWholeFile(path, kMaxFileBytes);
     if (read.status == FileRead::Status::Missing) {
         Log::info("New Game Creation Successful --> " + path);
+        if (catalogue) SaveData::Instance = std::make_shared<SaveData>(StartingRecord(catalogue));
         SaveProgress();
-        return;
+        return Loaded::NewGame;
     }
     if (read.status == FileRead::Status::Failed) {
         // Not a verdict on the file: it is kept as it is for a later run that can read it.
@@ -195,16 +202,17 @@ void GSF_SaveLoad::LoadProgress() {
         readBlock().active = true;
         Log::error("Game Load Failed --> " + path + ": " + read.error +
                    "; the file is kept and this session's progress is not saved over it");
-        return;
+        return Loaded::Unreadable;
     }
     bool intact = overwriteInstanceFromText(read) && HashGenerator(SaveObjectJSON()) == live().hashOfSaveData;
     if (!intact) {
-        SaveData::Instance = std::make_shared<SaveData>();
+        SaveData::Instance = std::make_shared<SaveData>(StartingRecord(catalogue));
         DeleteProgress();
         SaveProgress();
         Log::warning("Save file modification detected, Resetting your progress !");
     }
     Log::info("Game Load Successful --> " + path);
+    return intact ? Loaded::Intact : Loaded::Reset;
 }
 
 void GSF_SaveLoad::DeleteProgress() {

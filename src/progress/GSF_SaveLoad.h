@@ -9,9 +9,15 @@
 //
 // Loading treats every file it cannot trust alike: a hash that differs (case-sensitive) or is
 // missing, text that is not JSON, larger than 1 MiB or nested deeper than an object of arrays, or
-// a member of the wrong JSON type. Each resets Instance to a default record, replaces the file with
-// it and logs "Save file modification detected, Resetting your progress !". Members that the record
-// does not have are ignored (they are not covered by the hash and vanish at the next save).
+// a member of the wrong JSON type. Each resets Instance to the starting record, replaces the file
+// with it and logs "Save file modification detected, Resetting your progress !". Members that the
+// record does not have are ignored (they are not covered by the hash and vanish at the next save).
+//
+// The starting record is what a fresh install holds: a default record seeded from the catalogue
+// (its starting items owned and worn, every other item at its price). A reset, or a new game after
+// the file was lost, writes that record, never one whose prices are all 0, since 0 means owned and
+// such a record would give every item away. Without a catalogue (tests, tools) it is the default
+// record.
 //
 // A file that is there but cannot be read (permission denied, no free descriptors, an I/O error) is
 // not judged at all: it is left untouched, an error names it and the reason, and the session runs
@@ -45,9 +51,13 @@ public:
     // false (and logs an error) if the file could not be written, or false without writing while
     // the last load could not read the file.
     static bool SaveProgress();
-    // Loads the save file into Instance: a missing file starts a new game (writes the current
-    // Instance); a file that fails verification resets Instance and the file (see above).
-    static void LoadProgress();
+    // Loads the save file into Instance: a missing file starts a new game (writes the starting
+    // record); a file that fails verification resets Instance and the file (see above).
+    enum class Loaded { Intact, NewGame, Reset, Unreadable };
+    static Loaded LoadProgress(const PlayerData* catalogue = nullptr);
+    // A default record seeded from `catalogue` (the default record alone if it is null or cannot
+    // seed it).
+    static SaveData StartingRecord(const PlayerData* catalogue);
     // Removes the save file if there is one.
     static void DeleteProgress();
 

@@ -33,6 +33,10 @@
 //   ScreenResolutionHeight      int     0        reduced gameplay height
 //   ScreenResolutionCounter     int     0        index of the next resolution step down
 //   Score                       int     0        ad test panel counter, not part of the wallet
+//   PendingPurchase             string  absent   a customization item paid for whose save may not
+//                                                have reached the file ("Cloth 3"); see
+//                                                GSF_SaveLoad::completePendingPurchase. Absent
+//                                                after every completed purchase
 #include <string>
 #include <string_view>
 
@@ -54,6 +58,7 @@ inline constexpr std::string_view ComingFromGP = "ComingFromGP";
 inline constexpr std::string_view UnlockedPlayer = "UnlockedPlayer";
 inline constexpr std::string_view currentSelectedPlayer = "currentSelectedPlayer";
 inline constexpr std::string_view initialData = "initialData";
+inline constexpr std::string_view PendingPurchase = "PendingPurchase";
 
 // Consent.
 inline constexpr std::string_view PolicyAccept = "PolicyAccept";

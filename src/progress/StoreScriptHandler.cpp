@@ -45,6 +45,7 @@ void StoreScriptHandler::firstTimeComing(int temp) {
         return;
     }
     if (std::get_if<int>(flag) && *std::get_if<int>(flag) != 0) return;
+    PrefsWriteGroup grant;
     Prefs::setInt(keys::FirstTimeComing_1, 1);
     setTotalEarnedCoins(temp);
 }
@@ -68,6 +69,7 @@ void StoreScriptHandler::describe(TypeBuilder<StoreScriptHandler>& t) {
 }
 
 void payCoinsReward(int amount) {
+    PrefsWriteGroup reward;
     GameData::Coins(saturatingAdd(GameData::Coins(), amount));
     if (StoreScriptHandler* wallet = StoreScriptHandler::storeScript.get()) {
         wallet->addCoins(amount);

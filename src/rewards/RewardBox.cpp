@@ -133,6 +133,9 @@ void RewardBox::AdClose() {
 
 void RewardBox::RewardUser() {
     watchAdButton->setInteractable(true);
+    // The payment and the ladder's step are stored together: a crash neither pays a rung twice
+    // nor steps past one unpaid.
+    PrefsWriteGroup payment;
     const int amount = currentReward.Amount;
     if (currentReward.RewardType == UserRewardType::Coins) {
         Log::info("<color=orange>Coins Reward : +" + std::to_string(amount) + "</color>");

@@ -8,6 +8,7 @@
 #include "ads/AdSdk.h"
 #include "ads/SimulatedAdNetwork.h"
 #include "core/SceneObject.h"
+#include "core/models/Audio.h"
 #include "support/TestRun.h"
 
 namespace bg {
@@ -131,6 +132,40 @@ TEST(SimulatedAdNetwork, AWatchedRewardedVideoRaisesTheEventsInARealisticOrder) 
     // The network loads the next video itself.
     run.runFor(1.1);
     EXPECT_THAT(sim.recorder.take(), ElementsAre("rewarded video availability changed:true"));
+}
+
+// A full-screen ad holds the game: no update runs and no time passes behind it, the sound pauses,
+// and the ad's own clock and events go on; the frame after it closes, the game plays on.
+TEST(SimulatedAdNetwork, AVideoOnScreenHoldsTheGameAndPausesItsSound) {
+    TestRun run;
+    Simulated sim(run);
+    std::vector<std::string> journal;
+    run.world.createObject("Probe")->addComponent<UpdateProbe>()->journal = &journal;
+    sim.network.setLoadLatency(0);
+    sim.network.loadRewardedVideo();
+    run.frame();
+    sim.recorder.take();
+    sim.network.setLoadLatency(1);  // the next video, which the network loads itself, comes later
+    sim.network.showRewardedVideo();
+    run.frame();  // the show's events arrive in the first held frame
+    EXPECT_TRUE(run.world.held());
+    EXPECT_TRUE(Audio::paused());
+    EXPECT_THAT(sim.recorder.take(), ElementsAre("rewarded video availability changed:false", "rewarded video opened",
+                                                 "rewarded video started"));
+    journal.clear();
+    const double before = run.world.time().realTime;
+    run.runFor(14.9);
+    EXPECT_TRUE(journal.empty());
+    EXPECT_DOUBLE_EQ(run.world.time().realTime, before);
+    run.runFor(0.2);  // the video ends by itself, in a held frame
+    EXPECT_THAT(sim.recorder.take(), ElementsAre("rewarded video rewarded:Reward", "rewarded video ended",
+                                                 "rewarded video closed"));
+    run.frame();
+    EXPECT_FALSE(run.world.held());
+    EXPECT_FALSE(Audio::paused());
+    EXPECT_FALSE(journal.empty());
+    EXPECT_TRUE(run.logged("Ads: the game holds under a full-screen ad"));
+    EXPECT_TRUE(run.logged("Ads: the game plays on"));
 }
 
 TEST(SimulatedAdNetwork, LeavingAVideoEarlyClosesItWithoutAReward) {

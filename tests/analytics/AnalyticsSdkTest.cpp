@@ -1,5 +1,6 @@
 #include <atomic>
 #include <filesystem>
+#include <fstream>
 #include <future>
 #include <regex>
 #include <sstream>
@@ -12,6 +13,7 @@
 
 #include "app/Modules.h"
 #include "core/Run.h"
+#include "analytics/AnalyticsLog.h"
 #include "analytics/CustomAnalytics.h"
 #include "analytics/LocalAnalyticsSdk.h"
 #include "analytics/ScriptedAnalyticsSdk.h"
@@ -19,6 +21,7 @@
 #include "core/base/Files.h"
 #include "core/base/Json.h"
 #include "core/base/Log.h"
+#include "support/FileFaultsForTests.h"
 #include "support/TestLog.h"
 
 namespace bg {
@@ -96,6 +99,107 @@ TEST(LocalAnalyticsSdkTest, UnwritableFileIsReportedAsAFailedEvent) {
     ASSERT_EQ(log->entries().size(), 1u);
     EXPECT_TRUE(log->contains("Analytics: Error in Analytics: std::runtime_error"));
     EXPECT_TRUE(sdk.events().empty());
+}
+
+// Counts the reads of one file through the file layer.
+class ReadCounter final : public test::ScopedFileFaults {
+public:
+    explicit ReadCounter(std::string path) : path_(std::move(path)) {}
+    int before(FileOp op, std::string_view path) override {
+        if (op == FileOp::Read && path == path_) ++reads;
+        return 0;
+    }
+    int reads = 0;
+
+private:
+    std::string path_;
+};
+
+// Opening reads only the file's tail, whatever its size: a whole log ends in a newline (one
+// read), a torn line is cut back to the last line end, and a file with no line end in its last
+// MiB is ended where it is.
+TEST(LocalAnalyticsSdkTest, OpeningReadsOnlyTheTail) {
+    struct Case {
+        const char* name;
+        std::string tail;
+        int maxReads;
+        std::size_t sizeAfter;  // past the 7 MiB of whole lines
+    };
+    const std::string line = R"({"event":"e","frame":0,"time":"t"})" "\n";
+    const std::size_t body = (std::size_t{7} << 20) / line.size() * line.size();
+    for (const Case& c : {Case{"whole", "", 1, 0}, Case{"torn", R"({"event":"to)", 1, 0},
+                          Case{"no line end", std::string(std::size_t{3} << 20, 'x'), 300, (std::size_t{3} << 20) + 1}}) {
+        SCOPED_TRACE(c.name);
+        TempDataFolder folder;
+        const fs::path file = folder.path() / "analytics.jsonl";
+        {
+            std::string text;
+            text.reserve(body + c.tail.size());
+            while (text.size() < body) text += line;
+            std::ofstream(file, std::ios::binary) << text << c.tail;
+        }
+        test::ScopedLogCapture log;
+        ReadCounter reads(file.string());
+        LocalAnalyticsSdk sdk(folder.path().string());
+        EXPECT_LE(reads.reads, c.maxReads);
+        EXPECT_EQ(fs::file_size(file), body + c.sizeAfter);
+    }
+}
+
+// At its cap the file becomes the older file and a new one starts; the report reads both, oldest
+// first, and a second rotation replaces the older file, so the log never holds more than two.
+TEST(LocalAnalyticsSdkTest, TheLogRotatesAtItsCapAndKeepsOneOlderFile) {
+    TempDataFolder folder;
+    const fs::path file = folder.path() / "analytics.jsonl";
+    const fs::path older = folder.path() / "analytics.jsonl.1";
+    const std::string filler = R"({"event":"filler","frame":0,"time":"t"})" "\n";
+    auto fill = [&] {
+        std::string text;
+        while (text.size() + filler.size() <= analytics_log::kMaxFileBytes) text += filler;
+        std::ofstream(file, std::ios::binary) << text;
+    };
+    fill();
+    {
+        LocalAnalyticsSdk sdk(folder.path().string());
+        sdk.logEvent("first after the cap");
+    }
+    EXPECT_LE(fs::file_size(older), analytics_log::kMaxFileBytes);
+    EXPECT_EQ(readJsonLines(file).at(0)["event"], "first after the cap");
+    std::vector<std::string> names;
+    for (const std::string& path : analytics_log::filesIn(folder.path().string())) {
+        std::string error;
+        analytics_log::readLines(
+            path,
+            [&](std::size_t, std::optional<std::string_view> text) {
+                if (auto name = text ? analytics_log::eventOfLine(*text) : std::nullopt) names.push_back(*name);
+            },
+            error);
+    }
+    EXPECT_EQ(names.front(), "filler");
+    EXPECT_EQ(names.back(), "first after the cap");
+
+    fill();
+    {
+        LocalAnalyticsSdk sdk(folder.path().string());
+        sdk.logEvent("second rotation");
+    }
+    EXPECT_EQ(analytics_log::filesIn(folder.path().string()).size(), 2u);
+    EXPECT_EQ(readJsonLines(file).at(0)["event"], "second rotation");
+}
+
+// An event that cannot be written is an error and a failed write of the run, which fails a
+// scripted run as a failed preference write does.
+TEST(LocalAnalyticsSdkTest, AFailedWriteIsAnErrorAndFailsTheRun) {
+    bg::Run run(gameModules());
+    test::ScopedLogCapture log;
+    LocalAnalyticsSdk sdk(run.dataFolder());
+    {
+        test::FailMatching full(FileOp::Write, "analytics.jsonl", ENOSPC);
+        EXPECT_THROW(sdk.logEvent("level_completed_Success_0"), std::runtime_error);
+    }
+    EXPECT_TRUE(log->contains(LogLevel::Error, "could not be written to"));
+    ASSERT_EQ(run.failedWrites().size(), 1u);
+    EXPECT_NE(run.failedWrites()[0].what.find("analytics.jsonl"), std::string::npos);
 }
 
 TEST(LocalAnalyticsSdkTest, DependencyCheckCompletesOnAWorkerThread) {

@@ -179,6 +179,17 @@ const Breakage kBreakages[] = {
          c.edit("scenes/store.json", [](json& s) { component(s, "CameraRig", "SelectionCamera")["fields"]["Target_Position"].erase(4); });
      },
      {"scenes/store.json: CameraRig: SelectionCamera.Target_Position: has 4 camera poses for 5 characters"}},
+    {"TwoButtonsPressingEachOther",
+     [](const ContentCopy& c) {
+         c.edit("scenes/menu.json", [](json& s) {
+             for (auto [from, to] : {std::pair{"Canvas/MainMenu/Play", "Canvas/MainMenu/Rate"},
+                                     std::pair{"Canvas/MainMenu/Rate", "Canvas/MainMenu/Play"}})
+                 (*findObject(s["objects"], from))["components"][2]["fields"]["onClick"].push_back(
+                     {{"target", to}, {"component", "Button"}, {"operation", "click"}});
+         });
+     },
+     {"scenes/menu.json: Canvas/MainMenu/Play: Button.onClick: the event can reach itself: Canvas/MainMenu/Play "
+      "(Button.onClick) -> Canvas/MainMenu/Rate (Button.onClick) -> Canvas/MainMenu/Play"}},
 };
 
 INSTANTIATE_TEST_SUITE_P(CheckContent, BrokenCopy, ::testing::ValuesIn(kBreakages),

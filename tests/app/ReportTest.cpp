@@ -84,6 +84,22 @@ TEST_F(ReportTest, TableHasAColumnPerCause) {
     EXPECT_NE(table.find("8 events"), std::string::npos) << table;
 }
 
+// Names reach the terminal escaped as the log escapes them; the older file is read first, and
+// its bad lines are named with its own path.
+TEST_F(ReportTest, TableEscapesControlCharactersAndReadsTheOlderFileFirst) {
+    std::ofstream(dir / "analytics.jsonl.1") << "not json\n"
+                                              << R"({"event":"level_failed_Bell\u0007_2","frame":1,"time":"t"})" "\n";
+    writeLog(R"({"event":"Mediation_\u001b[31mRed","frame":2,"time":"t"})" "\n");
+    ASSERT_EQ(report(), kPassed);
+    const std::string table = out.str();
+    EXPECT_NE(table.find("Mediation_\\x1b[31mRed"), std::string::npos) << table;
+    EXPECT_NE(table.find("failed:Bell\\x07"), std::string::npos) << table;
+    EXPECT_EQ(table.find('\x1b'), std::string::npos);
+    EXPECT_EQ(table.find('\x07'), std::string::npos);
+    EXPECT_NE(table.find("2 events"), std::string::npos) << table;
+    EXPECT_NE(err.str().find("analytics.jsonl.1:1: not an event line, skipped"), std::string::npos) << err.str();
+}
+
 TEST_F(ReportTest, MissingLogIsBadInput) {
     EXPECT_EQ(report(), kBadInput);
     EXPECT_NE(err.str().find("cannot be read"), std::string::npos);

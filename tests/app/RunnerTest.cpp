@@ -245,7 +245,7 @@ TEST(Runner, ReportsEveryBadLineBeforeRunningAnything) {
     EXPECT_EQ(r.out, "");  // nothing ran
     const std::vector<std::string> want = {
         "t.script:2: error: unknown command \"jump\" (commands: frames, seconds, press, call, key, scene, pref, "
-        "device, screen, safe-area, network, ping, expect, print, move, ad, clock, platform, frame-time)",
+        "device, screen, safe-area, network, ping, expect, print, move, ad, clock, platform, frame-time, time-scale, disable, enable)",
         "t.script:3: error: call: no component type is registered as \"Nope\"",
         "t.script:4: error: call: RunnerProbe has no operation \"shout\" (operations: say, quit, roll, fault, point, slide, ping, folder, report)",
         "t.script:5: error: call: RunnerProbe.say takes a string, not an int",

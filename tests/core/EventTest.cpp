@@ -36,6 +36,26 @@ TEST(Event, ALoopOfEventsIsCutWithOneFault) {
     }
 }
 
+// A button whose click list presses itself twice doubles at every level: the calls one click may
+// cause are bounded, one fault says so, and the next click gets the whole bound again.
+TEST(Event, AnEventReachingItselfTwiceStopsAtTheCallBoundWithOneFault) {
+    registerCoreTypes();
+    test::ScopedLogCapture log;
+    World world;
+    SceneObject* a = world.createObject("A");
+    auto* button = a->addComponent<Button>();
+    button->onClick.calls = {clickOf(a), clickOf(a)};
+    int clicks = 0;
+    button->onClick.addListener([&] { ++clicks; });
+    for (int round = 1; round <= 2; ++round) {
+        EXPECT_TRUE(button->click());
+        EXPECT_EQ(log->count(LogLevel::Error), static_cast<std::size_t>(round));
+        EXPECT_TRUE(log->contains(LogLevel::Error, "one event caused 10000 calls"));
+        EXPECT_GT(clicks, 3000 * round);
+        EXPECT_LE(clicks, 10000 * round);
+    }
+}
+
 // A call may change the list it was invoked from; the invocation goes on over the list as it was.
 class Rewirer : public Component {
 public:

@@ -316,10 +316,35 @@ TEST_F(GameplayLevelTest, TimedLevelShowsTheCountdownAndItsFirstText) {
     run.frame();
     EXPECT_TRUE(active("Countdown"));
     EXPECT_TRUE(active("Canvas/TimeBar"));
-    run.frame();  // the countdown's first step: one frame off, then a 0.01 s wait
+    run.frame();  // the countdown's first step: a 0.01 s wait, nothing off under the loading panel
     run.frame();
-    EXPECT_EQ(text("Canvas/TimerText"), "Time Left: 01:14");
+    EXPECT_EQ(text("Canvas/TimerText"), "Time Left: 01:15");
     EXPECT_EQ(get<TextLabel>("Canvas/TimerText").color, (Color{0, 0, 0, 1}));
+}
+
+// Only the time in which the player can act counts: not under the loading panel or the objective
+// dialog, nor while a hand-over hides the player.
+TEST_F(GameplayLevelTest, CountdownCountsOnlyTheTimeThePlayerCanAct) {
+    play(2);
+    auto& countdown = get<TimerScript>("Countdown");
+    run.runFor(1.1);
+    ASSERT_TRUE(active("Canvas/Objective"));
+    run.runFor(9);
+    EXPECT_FLOAT_EQ(countdown.time, 75.0f);
+    ASSERT_TRUE(get<Button>("Canvas/Objective/OK").click());
+    run.frames(2);  // the sequencer's first frame, then the frame that shows the player
+    ASSERT_TRUE(playerShown());
+    EXPECT_FALSE(active("Canvas/Objective"));
+    run.runFor(2);
+    EXPECT_NEAR(countdown.time, 73.0f, 0.05f);
+    manager().PlayerDisable(0.0f);
+    run.frame();
+    run.runFor(3);
+    EXPECT_NEAR(countdown.time, 73.0f, 0.05f);
+    manager().PlayerEnable(0.0f);
+    run.frame();
+    run.runFor(1);
+    EXPECT_NEAR(countdown.time, 72.0f, 0.05f);
 }
 
 TEST(TimerScriptFormat, MinutesAndSecondsWithTwoDigits) {
@@ -339,7 +364,7 @@ TEST(TimerScriptFormat, TimesOutsideAnyCountdownStayDefined) {
 }
 
 TEST_F(GameplayLevelTest, RedBelowTenGraceAtHalfASecondAndFailAfter248Frames) {
-    play(2);
+    startTasks(2);
     run.frames(3);
     auto& countdown = get<TimerScript>("Countdown");
     countdown.time = 10.2f;
@@ -360,8 +385,32 @@ TEST_F(GameplayLevelTest, RedBelowTenGraceAtHalfASecondAndFailAfter248Frames) {
     EXPECT_EQ(run.analytics.events().back(), "level_failed_Fail_2");
 }
 
+// The ring fills 0.004 per 1/60 s of scaled time, so the grace period lasts the same at any frame
+// rate: past 0.99 after 4.125 s, on the first frame at or beyond it.
+class GraceRingAtFrameRate : public GameplayLevelTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(GraceRingAtFrameRate, FillsInTheSameTime) {
+    const double frameTime = 1.0 / GetParam();
+    startTasks(2);
+    run.frames(3);
+    get<TimerScript>("Countdown").time = 0.6f;
+    int frames = 0;
+    while (!active("Canvas/RewardedAd") && frames++ < 1000) run.frame(frameTime);
+    ASSERT_TRUE(active("Canvas/RewardedAd"));
+    int ringFrames = 0;
+    while (active("Countdown") && ringFrames < 100000) {
+        run.frame(frameTime);
+        ++ringFrames;
+    }
+    EXPECT_NEAR((ringFrames + 1) * frameTime, 4.13, frameTime + 0.01) << GetParam() << " fps";
+    EXPECT_TRUE(active("RotateCam"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Fps, GraceRingAtFrameRate, ::testing::Values(30, 60, 144),
+                         [](const auto& p) { return std::to_string(p.param) + "fps"; });
+
 TEST_F(GameplayLevelTest, ExtraTimeGrantRestartsTheCountdownAndHidesTheButton) {
-    play(2);
+    startTasks(2);
     run.frames(3);
     auto& countdown = get<TimerScript>("Countdown");
     countdown.time = 1.0f;
@@ -381,15 +430,23 @@ TEST_F(GameplayLevelTest, ExtraTimeGrantRestartsTheCountdownAndHidesTheButton) {
     EXPECT_FALSE(active("RotateCam"));
 }
 
-TEST_F(GameplayLevelTest, CountdownAllButStopsWhilePaused) {
-    play(2);
+TEST_F(GameplayLevelTest, CountdownRunsAHundredTimesSlowerWhilePaused) {
+    startTasks(2);
     run.frames(3);
     auto& countdown = get<TimerScript>("Countdown");
     const float before = countdown.time;
     controller().pauseGameDialoug();
     run.runFor(10);
-    // A step lasts 0.01 scaled seconds (1 real second) and takes one scaled frame (1/6000 s) off.
-    EXPECT_NEAR(before - countdown.time, 10.0 / 6000, 0.0005);
+    EXPECT_NEAR(before - countdown.time, 0.1, 0.001);  // 10 s at a time scale of 0.01
+}
+
+// A frame-rate above the 0.01 s step still counts every frame in full.
+TEST_F(GameplayLevelTest, CountdownKeepsTimeAt144Fps) {
+    startTasks(2);
+    auto& countdown = get<TimerScript>("Countdown");
+    const float before = countdown.time;
+    run.runFor(10, 1.0 / 144);
+    EXPECT_NEAR(before - countdown.time, 10.0, 0.02);
 }
 
 // ---------------------------------------------------------------- whole-second Timer

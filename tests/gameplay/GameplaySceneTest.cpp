@@ -10,6 +10,7 @@
 #include "core/Input.h"
 #include "progress/StoreScriptHandler.h"
 #include "core/models/Audio.h"
+#include "core/models/CharacterMotion.h"
 #include "GameplayFixture.h"
 #include "gameplay/LevelManager.h"
 #include "gameplay/LevelModel_Handler.h"
@@ -131,7 +132,6 @@ struct CompletionCase {
     int balanceBefore;
     int unlockedAfter;
     int balanceAfter;
-    const char* lastBalanceText;
 };
 
 class GameplayCompletionTest : public GameplayFixture, public ::testing::WithParamInterface<CompletionCase> {};
@@ -157,29 +157,35 @@ TEST_P(GameplayCompletionTest, CompletePanelUnlockRewardAndCountUps) {
     EXPECT_EQ(Prefs::getInt(keys::TotalCoinsEarned, 0), c.balanceAfter);
     EXPECT_DOUBLE_EQ(run.world.time().timeScale, 1.0);
     run.runFor(60);
-    EXPECT_EQ(text("Canvas/Complete/Total"), c.lastBalanceText);
-    EXPECT_EQ(text("Canvas/Complete/LevelCoins"), "200");
+    // The panel ends on the figures paid: the level's reward and the new balance.
+    EXPECT_EQ(text("Canvas/Complete/Total"), std::to_string(c.balanceAfter));
+    EXPECT_EQ(text("Canvas/Complete/LevelCoins"), std::to_string(c.balanceAfter - c.balanceBefore));
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, GameplayCompletionTest,
-    ::testing::Values(CompletionCase{"HighestLevelUnlocksTheNext", 0, 0, 910, 1, 1010, "1000"},
-                      CompletionCase{"ReplayUnlocksNothingButPays", 1, 3, 0, 3, 150, "125"},
-                      CompletionCase{"LastLevelUnlocksNothing", 4, 4, 25, 4, 325, "300"}),
+    ::testing::Values(CompletionCase{"HighestLevelUnlocksTheNext", 0, 0, 910, 1, 1010},
+                      CompletionCase{"ReplayUnlocksNothingButPays", 1, 3, 0, 3, 150},
+                      CompletionCase{"LastLevelUnlocksNothing", 4, 4, 25, 4, 325}),
     [](const auto& p) { return std::string(p.param.name); });
 
-TEST_F(GameplaySceneTest, CountUpShowsEverySecondFrameStepOf25) {
-    Prefs::setInt(keys::TotalCoinsEarned, 0);
+TEST_F(GameplaySceneTest, CountUpsStepBy25AndEndOnTheFiguresPaid) {
+    Prefs::setInt(keys::TotalCoinsEarned, 10);
     play(0);
     run.frame();
-    controller().levelCompleteDialoug();  // reward 100: the balance counts 0, 25, 50, 75
-    std::vector<std::string> seen;
-    for (int i = 0; i < 20; ++i) {
-        run.frame();
-        const std::string t = text("Canvas/Complete/Total");
+    controller().levelCompleteDialoug();  // reward 100 on a balance of 10
+    std::vector<std::string> total, level;
+    auto note = [](std::vector<std::string>& seen, const std::string& t) {
         if (seen.empty() || seen.back() != t) seen.push_back(t);
+    };
+    for (int i = 0; i < 60; ++i) {
+        run.frame();
+        note(total, text("Canvas/Complete/Total"));
+        note(level, text("Canvas/Complete/LevelCoins"));
     }
-    EXPECT_EQ(seen, (std::vector<std::string>{"0", "25", "50", "75"}));
+    // One step per 0.01 s wait (every frame at 60 fps) and per 0.03 s wait (every second frame).
+    EXPECT_EQ(total, (std::vector<std::string>{"0", "25", "50", "75", "100", "110"}));
+    EXPECT_EQ(level, (std::vector<std::string>{"-", "0", "25", "50", "75", "100"}));
 }
 
 TEST_F(GameplaySceneTest, WithoutAWalletNothingIsPaidAndTheLabelsKeepTheirText) {
@@ -212,18 +218,60 @@ TEST_F(GameplaySceneTest, FailureShowsBannerWithJingleThenFailPanelAtSlowTime) {
     EXPECT_TRUE(gsm.BackGround->isPlaying());
 }
 
-TEST_F(GameplaySceneTest, TwoOutcomesEachRunTheirFullSequence) {
-    play(0);
-    controller().levelFail_CompleteStatusEvent(false);
+// The first outcome of a level is final, whichever operation reports it; every later call is one
+// warning and changes nothing (no panel, event, reward or second fail sequence).
+struct OutcomePair {
+    const char* name;
+    void (*first)(GameplayScript_Handler&);
+    void (*later)(GameplayScript_Handler&);
+    bool won;
+};
+
+class FirstOutcomeIsFinal : public GameplayFixture, public ::testing::WithParamInterface<OutcomePair> {};
+
+TEST_P(FirstOutcomeIsFinal, LaterOutcomeCallsChangeNothing) {
+    const OutcomePair& c = GetParam();
+    Prefs::setInt(keys::TotalCoinsEarned, 0);
+    play(2);  // the timed level: its countdown must stop with the outcome
+    run.runFor(1.1);
+    ASSERT_TRUE(get<Button>("Canvas/Objective/OK").click());
+    run.frames(3);
+    ASSERT_TRUE(controller().levelInPlay());
+    c.first(controller());
+    EXPECT_FALSE(controller().levelInPlay());
+    auto& countdown = get<TimerScript>("Countdown");
+    EXPECT_TRUE(countdown.stopTimer);
+    EXPECT_TRUE(countdown.stopSpinner);
+    EXPECT_FALSE(get<CharacterController>("Player").enabled());
+    const float timeLeft = countdown.time;
     run.runFor(1);
-    controller().levelFail_CompleteStatusEvent(true);
-    run.runFor(8);
-    EXPECT_TRUE(active("Canvas/Failed"));
-    EXPECT_TRUE(active("Canvas/Complete"));
+    c.later(controller());
+    c.later(controller());
+    run.runFor(80);  // well past the countdown's 75 s and both sequences' waits
+    EXPECT_EQ(run.loggedCount("ignored: level 2 is already " + std::string(c.won ? "complete" : "failed")), 2);
+    EXPECT_EQ(active("Canvas/Complete"), c.won);
+    EXPECT_EQ(active("Canvas/Failed"), !c.won);
+    EXPECT_FALSE(active("Canvas/RewardedAd"));
+    EXPECT_FLOAT_EQ(get<Image>("Canvas/Spinner").fillAmount(), 0.0f);
+    EXPECT_FLOAT_EQ(countdown.time, timeLeft);
     const auto& events = run.analytics.events();
-    EXPECT_EQ(std::count(events.begin(), events.end(), "level_failed_Fail_0"), 1);
-    EXPECT_EQ(std::count(events.begin(), events.end(), "level_completed_Success_0"), 1);
+    EXPECT_EQ(std::count(events.begin(), events.end(), "level_completed_Success_2"), c.won ? 1 : 0);
+    EXPECT_EQ(std::count(events.begin(), events.end(), "level_failed_Fail_2"), c.won ? 0 : 1);
+    EXPECT_EQ(Prefs::getInt(keys::TotalCoinsEarned, 0), c.won ? 200 : 0);
 }
+
+void complete(GameplayScript_Handler& g) { g.levelFail_CompleteStatusEvent(true); }
+void fail(GameplayScript_Handler& g) { g.levelFail_CompleteStatusEvent(false); }
+void failAtOnce(GameplayScript_Handler& g) { g.levelFailedDialoug(); }
+void completeAtOnce(GameplayScript_Handler& g) { g.levelCompleteDialoug(); }
+
+INSTANTIATE_TEST_SUITE_P(Table, FirstOutcomeIsFinal,
+                         ::testing::Values(OutcomePair{"WonThenHazard", complete, fail, true},
+                                           OutcomePair{"WonThenClockRunsOut", complete, failAtOnce, true},
+                                           OutcomePair{"HazardTwice", fail, fail, false},
+                                           OutcomePair{"FailedThenFinish", fail, complete, false},
+                                           OutcomePair{"ClockRanOutThenFinish", failAtOnce, completeAtOnce, false}),
+                         [](const auto& p) { return std::string(p.param.name); });
 
 TEST_F(GameplaySceneTest, NextLoadsTheSceneAgainWithTheFollowingLevel) {
     play(0);

@@ -15,6 +15,7 @@
 #include "progress/GSF_SaveLoad.h"
 #include "progress/PrefKeys.h"
 #include "progress/SaveData.h"
+#include "support/FileFaultsForTests.h"
 #include "support/MenuFixture.h"
 
 namespace bg {
@@ -207,6 +208,77 @@ TEST(Customization, ItemNumbersOutsideTheListsAreBroughtIntoRange) {
     EXPECT_EQ(run.find<TextLabel>("Canvas/PlayerPanel/Buy/Price")->text, "200");
     EXPECT_EQ(Prefs::getInt(keys::TotalCoinsEarned, 0), 500);
     EXPECT_FALSE(run.logged("Fault"));
+}
+
+// What the screen finds when one of the two stores is lost or spoilt: a reset or a new game
+// gives the catalogue's starting record (only the starting items owned), never one that owns
+// everything; an intact save outlives lost preferences, and "initialData" is written back.
+struct LostStoreCase {
+    const char* name;
+    bool initialData;                 // the key before the screen opens
+    const char* saveFile;             // nullptr: none; "intact": a verified record owning item 3
+    std::vector<int> cloth;           // the record's cloth prices afterwards
+    bool tamperWarning;
+};
+
+class CustomizationLostStore : public ::testing::TestWithParam<LostStoreCase> {};
+
+TEST_P(CustomizationLostStore, NothingIsGivenAwayAndNothingOwnedIsLost) {
+    const LostStoreCase& c = GetParam();
+    test::MenuRun run;
+    if (c.initialData) Prefs::setInt(keys::initialData, 1);
+    const std::string path = joinPath(DataFolder::path(), std::string(GSF_SaveLoad::kFileName));
+    if (c.saveFile && std::string(c.saveFile) == "intact") {
+        SaveData owned;
+        *owned.Cloth = {0, 50, 0, 150, 200};
+        owned.CurrentCloth = 3;
+        SaveData::Instance = std::make_shared<SaveData>(owned);
+        ASSERT_TRUE(GSF_SaveLoad::SaveProgress());
+    } else if (c.saveFile) {
+        ASSERT_TRUE(replaceFile(path, c.saveFile));
+    }
+    ASSERT_TRUE(run.open(kMenu));
+    run.frame();
+    EXPECT_EQ(*SaveData::Instance->Cloth, c.cloth);
+    EXPECT_EQ(*readSave().Cloth, c.cloth);
+    EXPECT_EQ(Prefs::getInt(keys::initialData, 0), 1);
+    EXPECT_EQ(run.logged("Save file modification detected"), c.tamperWarning);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CustomizationLostStore,
+    ::testing::Values(
+        LostStoreCase{"TamperedSaveGivesTheStartingRecord", true, "{\"Cloth\": [0, 0, 0, 0, 0]}",
+                      {0, 50, 100, 150, 200}, true},
+        LostStoreCase{"DeletedSaveGivesTheStartingRecord", true, nullptr, {0, 50, 100, 150, 200}, false},
+        LostStoreCase{"LostPreferencesKeepTheIntactSave", false, "intact", {0, 50, 0, 150, 200}, false},
+        LostStoreCase{"LostPreferencesAndATamperedSaveSeedAgain", false, "not json", {0, 50, 100, 150, 200},
+                      true}),
+    [](const auto& p) { return std::string(p.param.name); });
+
+// A purchase whose save never reached the file (the disk refused it) is completed the next time
+// the screen loads the record: the coins were taken, so the item is owned.
+TEST(Customization, PaidPurchaseWithoutItsSaveIsCompletedAtTheNextLoad) {
+    test::MenuRun run;
+    ASSERT_TRUE(run.open(kMenu));
+    run.frame();
+    auto& screen = *run.find<PlayerCustomization>("Customization");
+    Prefs::setInt(keys::TotalCoinsEarned, 150);
+    screen.OpenClothPanel();
+    screen.ClothChangeTemp(3);
+    {
+        test::FailMatching refuse(FileOp::Rename, GSF_SaveLoad::kFileName.data(), ENOSPC);
+        screen.Buy();
+    }
+    EXPECT_EQ(Prefs::getInt(keys::TotalCoinsEarned, 0), 50);
+    EXPECT_EQ(Prefs::getString(keys::PendingPurchase), "Cloth 3");
+    EXPECT_EQ((*readSave().Cloth)[2], 100);
+    screen.object().setActive(false);
+    ASSERT_TRUE(run.world.loadScene(kMenu));
+    run.frame();
+    EXPECT_EQ((*readSave().Cloth)[2], 0);
+    EXPECT_FALSE(Prefs::hasKey(keys::PendingPurchase));
+    EXPECT_TRUE(run.logged("Cloth 3 is paid for and now owned"));
 }
 
 TEST(Customization, CameraFramings) {

@@ -48,6 +48,22 @@ void rawExec(const std::string& path, const std::string& sql) {
     ASSERT_EQ(rc, SQLITE_OK) << message;
 }
 
+// How many rows hold `key`, read by a second, plain connection.
+int rowCount(const std::string& path, const std::string& key) {
+    sqlite3* db = nullptr;
+    sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+    sqlite3_stmt* statement = nullptr;
+    int count = -1;
+    if (sqlite3_prepare_v2(db, "SELECT count(*) FROM preferences WHERE key = ?1", -1, &statement, nullptr) ==
+        SQLITE_OK) {
+        sqlite3_bind_text(statement, 1, key.c_str(), -1, SQLITE_TRANSIENT);
+        if (sqlite3_step(statement) == SQLITE_ROW) count = sqlite3_column_int(statement, 0);
+    }
+    sqlite3_finalize(statement);
+    sqlite3_close(db);
+    return count;
+}
+
 bool sameBits(const PrefValue& a, const PrefValue& b) {
     if (a.index() != b.index()) return false;
     if (const float* f = std::get_if<float>(&a)) {
@@ -366,6 +382,67 @@ TEST_F(SqlitePreferenceStoreTest, RefusedCommitReturnsFalseAndKeepsTheValueInMem
     EXPECT_FALSE(store->deleteKey("kept"));
     EXPECT_FALSE(store->deleteAll());
     EXPECT_TRUE(log->contains(LogLevel::Error, "could not commit \"coins\": no such table"));
+}
+
+// A group reaches the file whole: sets, deletes (an unreadable row's too) and a delete of every
+// key before them; reads inside it see each write at once, and an inner group commits nothing.
+TEST_F(SqlitePreferenceStoreTest, GroupCommitsEverythingInOneTransaction) {
+    {
+        auto store = open();
+        ASSERT_TRUE(store->setInt("gone", 1));
+        ASSERT_TRUE(store->setInt("kept", 2));
+    }
+    rawExec(path_, "INSERT INTO preferences VALUES ('bad', 'int', 'text')");
+    {
+        test::ScopedLogCapture log;
+        auto store = open();
+        PrefsWriteGroup outer(*store);
+        EXPECT_TRUE(store->setInt("coins", 400));
+        EXPECT_TRUE(store->deleteKey("gone"));
+        EXPECT_TRUE(store->deleteKey("bad"));
+        {
+            PrefsWriteGroup inner(*store);
+            EXPECT_TRUE(store->setString("item", "Cloth 3"));
+        }
+        EXPECT_EQ(store->getString("item"), "Cloth 3");
+        EXPECT_EQ(rowCount(path_, "coins"), 0) << "committed before the group ended";
+        EXPECT_TRUE(outer.commit());
+    }
+    EXPECT_EQ(open()->entries(), (std::vector<std::pair<std::string, PrefValue>>{
+                                     {"coins", 400}, {"item", "Cloth 3"}, {"kept", 2}}));
+    {
+        auto store = open();
+        PrefsWriteGroup group(*store);
+        store->deleteAll();
+        store->setInt("fresh", 1);
+    }
+    EXPECT_EQ(open()->entries(), (std::vector<std::pair<std::string, PrefValue>>{{"fresh", 1}}));
+}
+
+// A group whose commit fails leaves nothing of itself in the file, keeps memory as told, and is
+// reported once, naming its keys.
+TEST_F(SqlitePreferenceStoreTest, FailedGroupLeavesNoneOfItsWrites) {
+    {
+        auto store = open();
+        ASSERT_TRUE(store->setInt("coins", 500));
+    }
+    for (FileOp op : {FileOp::Write, FileOp::Flush}) {
+        SCOPED_TRACE(std::string(toString(op)));
+        auto store = open();
+        test::ScopedLogCapture log;
+        {
+            test::FailMatching faults(op, "prefs.db", EIO);
+            PrefsWriteGroup group(*store);
+            store->setInt("coins", 400);
+            store->setInt("UnlockedPlayer1", 1);
+            EXPECT_FALSE(group.commit());
+        }
+        EXPECT_EQ(store->getInt("coins"), 400);
+        EXPECT_TRUE(log->contains(LogLevel::Error, "Preferences \"coins\", \"UnlockedPlayer1\" could not be saved"));
+        auto reopened = open();
+        EXPECT_EQ(reopened->getInt("coins"), 500);
+        EXPECT_FALSE(reopened->hasKey("UnlockedPlayer1"));
+    }
 }
 
 // Child: writes key.<i> = i for i = 1, 2, ... and reports each i through the pipe once setInt returned.

@@ -98,6 +98,7 @@ TEST(RewardedVideo, TheRewardGoesToTheLastRequester) {
     run.frame();
     EXPECT_EQ(first.successes, 0);
     EXPECT_EQ(second.successes, 1);
+    run.runFor(0.5);  // the video held the game, and with it the second request's connectivity check
     EXPECT_EQ(second.failures, 1);  // its own request found no video available
 }
 

@@ -25,7 +25,8 @@ FileResult replaceFile(const std::string& path, std::string_view content) {
     fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
     std::string tmp = (folder / ("." + target.filename().string() + ".tmp")).string();
 
-    int fd = fileio::open(tmp, O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    // Non-blocking: a FIFO left at the temporary name must fail the save, not hold it forever.
+    int fd = fileio::open(tmp, O_WRONLY | O_CREAT | O_TRUNC | O_NONBLOCK | O_CLOEXEC, 0644);
     if (fd < 0) return {false, errnoText("cannot create", tmp)};
     FileResult result;
     if (!fileio::writeAll(fd, content, tmp)) result = {false, errnoText("cannot write", tmp)};
@@ -46,7 +47,8 @@ FileResult replaceFile(const std::string& path, std::string_view content) {
 
 FileRead readWholeFile(const std::string& path, std::size_t maxBytes) {
     FileRead out;
-    int fd = fileio::open(path, O_RDONLY);
+    // Non-blocking: opening a FIFO for reading would otherwise wait for a writer forever.
+    int fd = fileio::open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
         if (errno == ENOENT) {
             out.status = FileRead::Status::Missing;
@@ -54,6 +56,14 @@ FileRead readWholeFile(const std::string& path, std::size_t maxBytes) {
             out.status = FileRead::Status::Failed;
             out.error = errnoText("cannot open", path);
         }
+        return out;
+    }
+    // Only a regular file holds content: a FIFO, a device or a socket could block or never end.
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        out.status = FileRead::Status::Failed;
+        out.error = S_ISDIR(st.st_mode) ? path + " is a folder, not a file" : path + " is not a regular file";
+        fileio::close(fd, path);
         return out;
     }
     char buffer[16384];

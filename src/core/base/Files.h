@@ -21,7 +21,8 @@ FileResult replaceFile(const std::string& path, std::string_view content);
 
 // A whole-file read that tells "there is no file" apart from "the file could not be read": only
 // content that was read can be judged, and a file that merely could not be read (permissions, no
-// free descriptors, an I/O error) must be left alone.
+// free descriptors, an I/O error) must be left alone. Only regular files are read: a FIFO, device
+// or socket at the path is Failed ("is not a regular file") without waiting on it.
 struct FileRead {
     enum class Status { Ok, Missing, TooLarge, Failed };
     Status status = Status::Ok;

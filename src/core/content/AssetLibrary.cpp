@@ -374,15 +374,18 @@ bool AssetLibrary::loadFile(const std::string& path, const std::string& displayN
         problems.push_back({displayName, "", "", "is a folder, not the asset library's file (" + path + ")"});
         return false;
     }
-    if (!fileExists(path)) return true;
-    bool tooLarge = false;
-    std::optional<std::string> text = readFile(path, kMaxFileBytes, &tooLarge);
-    if (!text) {
+    // Only an absent file means "no asset library"; anything else there (a FIFO too) is read or
+    // reported, never skipped or waited on.
+    FileRead read = readWholeFile(path, kMaxFileBytes);
+    if (read.status == FileRead::Status::Missing) return true;
+    if (!read.ok()) {
         problems.push_back({displayName, "", "",
-                            tooLarge ? "larger than " + std::to_string(kMaxFileBytes) + " bytes" : "cannot be read"});
+                            read.status == FileRead::Status::TooLarge
+                                ? "larger than " + std::to_string(kMaxFileBytes) + " bytes"
+                                : "cannot be read (" + read.error + ")"});
         return false;
     }
-    return loadText(*text, displayName, problems);
+    return loadText(read.content, displayName, problems);
 }
 
 bool AssetLibrary::loadText(std::string_view text, const std::string& fileName, std::vector<ContentProblem>& problems) {

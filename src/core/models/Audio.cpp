@@ -12,14 +12,25 @@ namespace bg {
 namespace {
 AudioDevice* installedDevice = nullptr;
 float master = 1.0f;
+bool outputPaused = false;
 }  // namespace
 
 AudioDevice* Audio::device() { return installedDevice; }
-void Audio::install(AudioDevice* device) { installedDevice = device; }
+void Audio::install(AudioDevice* device) {
+    installedDevice = device;
+    outputPaused = false;  // a new device starts playing
+}
 float Audio::masterVolume() { return master; }
 void Audio::setMasterVolume(float volume) {
     master = clampUnit(volume);
     if (installedDevice) installedDevice->setMasterVolume(master);
+}
+
+bool Audio::paused() { return outputPaused; }
+void Audio::setPaused(bool paused) {
+    if (paused == outputPaused) return;
+    outputPaused = paused;
+    if (installedDevice) installedDevice->setPaused(paused);
 }
 
 void AudioSource::play() {

@@ -22,15 +22,21 @@ public:
     virtual void stop(const AudioSource& source) = 0;
     virtual void changed(const AudioSource& /*source*/) {}  // volume or loop changed while playing
     virtual void setMasterVolume(float /*volume*/) {}
+    // Every sound holds where it is (true) or plays on from there (false).
+    virtual void setPaused(bool /*paused*/) {}
 };
 
 class Audio {
 public:
     static AudioDevice* device();
-    static void install(AudioDevice* device);  // not owned; nullptr: silent
+    static void install(AudioDevice* device);  // not owned; nullptr: silent. Starts unpaused
     // The global output volume, clamped to 0..1.
     static float masterVolume();
     static void setMasterVolume(float volume);
+    // All output holds while the game is held (a full-screen ad): music and effects stop where they
+    // are and go on from there. Sources keep their state; plays asked for meanwhile start paused.
+    static bool paused();
+    static void setPaused(bool paused);
 };
 
 class AudioSource : public Component {

@@ -244,6 +244,11 @@ void DesktopPlatform::handleEvent(const SDL_Event& e) {
         ImGuiIO& io = ImGui::GetIO();
         if ((mouse && io.WantCaptureMouse) || (e.type == SDL_KEYDOWN && io.WantCaptureKeyboard)) return;
     }
+    if (!notice_.empty() && (e.type == SDL_MOUSEBUTTONDOWN || e.type == SDL_MOUSEBUTTONUP) &&
+        float(e.button.y) <= noticeBottom_) {
+        if (e.type == SDL_MOUSEBUTTONUP) notice_.clear();
+        return;
+    }
     // A full-screen ad takes every press; its close button is the only thing to hit.
     if (ads_ && ads_->overlayState().showing != AdShowing::None) {
         if (e.type == SDL_MOUSEBUTTONUP && adClose_.contains(float(e.button.x), float(e.button.y))) ads_->closePressed();
@@ -311,10 +316,23 @@ void DesktopPlatform::drawFrame(World& world) {
     widgets_->draw(list);
     adClose_ = {};
     if (ads_) adClose_ = drawAdOverlay(list, font_, ads_->overlayState(), float(window.width), float(window.height), screen);
+    if (!notice_.empty()) {
+        // Over everything, the ad included: the player must see it.
+        ImDrawList& top = *ImGui::GetForegroundDrawList();
+        const float size = std::clamp(window.height / 24.0f, 14.0f, 40.0f), pad = size * 0.5f;
+        const float wrap = float(window.width) - 2 * pad;
+        const std::string text = notice_ + "  (tap to close)";
+        const ImVec2 extent = font_->CalcTextSizeA(size, FLT_MAX, wrap, text.c_str());
+        noticeBottom_ = extent.y + 2 * pad;
+        top.AddRectFilled({0, 0}, {float(window.width), noticeBottom_}, IM_COL32(150, 30, 40, 235));
+        top.AddText(font_, size, {pad, pad}, IM_COL32(255, 255, 255, 255), text.c_str(), nullptr, wrap);
+    }
     panel_->draw(world);
     ImGui::Render();
     ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
 }
+
+void DesktopPlatform::showNotice(std::string text) { notice_ = std::move(text); }
 
 void DesktopPlatform::present() { SDL_GL_SwapWindow(window_); }
 

@@ -83,6 +83,11 @@ public:
     HeadlessNetwork& network() { return network_; }
     MixerAudioDevice* audio() { return audio_.get(); }
     void setAdSource(AdOverlaySource* source);
+    // A strip across the top of the window that tells the player something the game cannot put
+    // right (progress that cannot be saved). It stays until clicked or tapped; a press on it goes
+    // nowhere else. An empty text removes it.
+    void showNotice(std::string text);
+    bool noticeShowing() const { return !notice_.empty(); }
 
 private:
     class Screen;
@@ -108,6 +113,8 @@ private:
     std::unique_ptr<DeveloperPanel> panel_;
     AdOverlaySource* ads_ = nullptr;
     AdCloseButton adClose_;
+    std::string notice_;
+    float noticeBottom_ = 0;  // the strip's lower edge in window pixels, as last drawn
     int vsyncApplied_ = -2;
     unsigned fbo_ = 0, colorRb_ = 0, depthRb_ = 0;
     int targetW_ = 0, targetH_ = 0;

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "core/base/Files.h"
+
 #include <stb_image.h>
 #include <stb_image_write.h>
 
@@ -36,9 +38,27 @@ ImageData makePattern(const Texture& texture) {
     return image;
 }
 
-std::optional<ImageData> loadPng(const std::string& path, std::string& error) {
+std::optional<ImageData> loadPng(const std::string& path, std::string& error, int maxSide) {
+    FileRead file = readWholeFile(path, kMaxImageFileBytes);
+    if (!file.ok()) {
+        error = "cannot read the image " + (file.status == FileRead::Status::Missing ? path + ": no such file" : file.error);
+        return std::nullopt;
+    }
+    const auto* bytes = reinterpret_cast<const stbi_uc*>(file.content.data());
+    const int length = static_cast<int>(file.content.size());
+    // The header first: a small file may declare an image whose pixels would take gigabytes.
     int w = 0, h = 0, n = 0;
-    stbi_uc* pixels = stbi_load(path.c_str(), &w, &h, &n, 4);
+    if (!stbi_info_from_memory(bytes, length, &w, &h, &n)) {
+        const char* why = stbi_failure_reason();
+        error = "cannot read the image " + path + (why ? std::string(": ") + why : std::string());
+        return std::nullopt;
+    }
+    if (w > maxSide || h > maxSide) {
+        error = "the image " + path + " is " + std::to_string(w) + "x" + std::to_string(h) + ", larger than " +
+                std::to_string(maxSide) + " pixels a side";
+        return std::nullopt;
+    }
+    stbi_uc* pixels = stbi_load_from_memory(bytes, length, &w, &h, &n, 4);
     if (!pixels) {
         const char* why = stbi_failure_reason();
         error = "cannot read the image " + path + (why ? std::string(": ") + why : std::string());

@@ -22,8 +22,14 @@ struct ImageData {
 // The pattern of a texture without a file, at the texture's size (capped at 1024 a side).
 ImageData makePattern(const Texture& texture);
 
-// nullopt, with the reason in `error`, if the file cannot be read or is not an image.
-std::optional<ImageData> loadPng(const std::string& path, std::string& error);
+// The largest image file read, and the largest side of an image (a GL context may allow less).
+inline constexpr std::size_t kMaxImageFileBytes = std::size_t{64} << 20;
+inline constexpr int kMaxImageSide = 8192;
+
+// nullopt, with the reason in `error`, if the file cannot be read, is not an image, or declares a
+// side longer than `maxSide`: the header is read before any pixel, so a small file that claims
+// 20000x20000 costs nothing.
+std::optional<ImageData> loadPng(const std::string& path, std::string& error, int maxSide = kMaxImageSide);
 bool savePng(const std::string& path, const ImageData& image);
 
 struct ImageDifference {

@@ -98,6 +98,7 @@ void MixerAudioDevice::play(const AudioSource& source) {
         return;
     }
     Mix_Volume(channel, mixVolume(source.volume));
+    if (paused_) Mix_Pause(channel);
     channels_[&source] = channel;
 }
 
@@ -119,6 +120,19 @@ void MixerAudioDevice::changed(const AudioSource& source) {
 }
 
 void MixerAudioDevice::setMasterVolume(float volume) { Mix_MasterVolume(mixVolume(volume)); }
+
+void MixerAudioDevice::setPaused(bool paused) {
+    paused_ = paused;
+    if (paused) Mix_Pause(-1);
+    else Mix_Resume(-1);
+}
+
+int MixerAudioDevice::pausedCount() const {
+    int n = 0;
+    for (auto& [source, channel] : channels_)
+        if (Mix_Playing(channel) && Mix_Paused(channel)) ++n;
+    return n;
+}
 
 int MixerAudioDevice::playingCount() const {
     int n = 0;

@@ -27,9 +27,13 @@ public:
     // Volume follows at once; a loop switched on or off applies from the next play.
     void changed(const AudioSource& source) override;
     void setMasterVolume(float volume) override;
+    // Every channel pauses or resumes; a play while paused starts paused.
+    void setPaused(bool paused) override;
 
-    // Sources whose sound is playing now (tests).
+    // Sources whose sound is playing now (tests); a paused sound counts as playing.
     int playingCount() const;
+    // Sources whose sound is paused now (tests).
+    int pausedCount() const;
     // Clips standing in as tones (tests).
     int generatedClips() const { return generated_; }
 
@@ -43,6 +47,7 @@ private:
     std::map<const AudioSource*, int> channels_;
     int generated_ = 0;
     int frequency_ = 44100;
+    bool paused_ = false;
 };
 
 }  // namespace bg

@@ -240,7 +240,14 @@ unsigned SceneRenderer::textureFor(const std::shared_ptr<Texture>& texture) {
     ImageData image;
     if (!texture->file.empty()) {
         std::string error;
-        if (auto loaded = loadPng(joinPath(contentDir_, texture->file), error)) image = std::move(*loaded);
+        if (maxTextureSide_ == 0) {
+            // What this context can hold; a texture past it would be drawn black with no word.
+            GLint side = 0;
+            glGetIntegerv(GL_MAX_TEXTURE_SIZE, &side);
+            maxTextureSide_ = side > 0 ? std::min<int>(side, kMaxImageSide) : kMaxImageSide;
+        }
+        if (auto loaded = loadPng(joinPath(contentDir_, texture->file), error, maxTextureSide_))
+            image = std::move(*loaded);
         else Log::error("Renderer: texture \"" + texture->name() + "\": " + error + "; drawn as its pattern");
     }
     if (image.empty()) image = makePattern(*texture);

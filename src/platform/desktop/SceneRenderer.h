@@ -131,6 +131,7 @@ private:
     std::vector<ParticleEffect*> effects_;
     std::map<std::shared_ptr<Mesh>, GpuMesh> meshes_;
     std::map<std::shared_ptr<Texture>, unsigned> textures_;
+    int maxTextureSide_ = 0;  // the context's limit, capped at kMaxImageSide; read at the first file
 };
 
 }  // namespace bg

@@ -26,17 +26,20 @@ public:
     void stop(const AudioSource& source) override { record(Kind::Stop, source); }
     void changed(const AudioSource& source) override { record(Kind::Changed, source); }
     void setMasterVolume(float volume) override { masterVolume_ = volume; }
+    void setPaused(bool paused) override { paused_ = paused; }
 
     const std::vector<Call>& calls() const { return calls_; }
     // How many plays of the clip of that name were recorded.
     int playCount(std::string_view clip) const;
     float masterVolume() const { return masterVolume_; }
+    bool paused() const { return paused_; }
     void clear() { calls_.clear(); }
 
 private:
     void record(Kind kind, const AudioSource& source);
     std::vector<Call> calls_;
     float masterVolume_ = 1.0f;
+    bool paused_ = false;
 };
 
 }  // namespace bg

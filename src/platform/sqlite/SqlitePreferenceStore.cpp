@@ -372,11 +372,7 @@ void SqlitePreferenceStore::logNotSaved(const std::string* key) {
     setCommitError(inQuotes(path_) + " is not in use: " + (unavailable_.empty() ? "it could not be opened" : unavailable_));
 }
 
-bool SqlitePreferenceStore::commitSet(const std::string& key, const PrefValue& value) {
-    if (!db_) {
-        logNotSaved(&key);
-        return false;
-    }
+bool SqlitePreferenceStore::bindSet(const std::string& key, const PrefValue& value) {
     // SQLITE_STATIC: the key and a string value live in the base class's map for the whole step.
     int rc = sqlite3_bind_text64(upsert_, 1, key.data(), key.size(), SQLITE_STATIC, SQLITE_UTF8);
     if (rc == SQLITE_OK) rc = sqlite3_bind_text(upsert_, 2, typeName(typeOf(value)), -1, SQLITE_STATIC);
@@ -390,13 +386,26 @@ bool SqlitePreferenceStore::commitSet(const std::string& key, const PrefValue& v
             rc = sqlite3_bind_text64(upsert_, 3, s.data(), s.size(), SQLITE_STATIC, SQLITE_UTF8);
         }
     }
-    if (rc != SQLITE_OK) {
-        Log::error("Preference database " + inQuotes(path_) + " cannot store \"" + key +
-                   "\": " + sqlite3_errstr(rc));
-        setCommitError(inQuotes(path_) + ": " + sqlite3_errstr(rc));
+    if (rc == SQLITE_OK) return true;
+    Log::error("Preference database " + inQuotes(path_) + " cannot store \"" + key + "\": " + sqlite3_errstr(rc));
+    setCommitError(inQuotes(path_) + ": " + sqlite3_errstr(rc));
+    return false;
+}
+
+bool SqlitePreferenceStore::bindDelete(const std::string& key) {
+    int rc = sqlite3_bind_text64(delete_, 1, key.data(), key.size(), SQLITE_STATIC, SQLITE_UTF8);
+    if (rc == SQLITE_OK) return true;
+    Log::error("Preference database " + inQuotes(path_) + " cannot delete \"" + key + "\": " + sqlite3_errstr(rc));
+    setCommitError(inQuotes(path_) + ": " + sqlite3_errstr(rc));
+    return false;
+}
+
+bool SqlitePreferenceStore::commitSet(const std::string& key, const PrefValue& value) {
+    if (!db_) {
+        logNotSaved(&key);
         return false;
     }
-    return runWrite(upsert_, &key);
+    return bindSet(key, value) && runWrite(upsert_, &key);
 }
 
 bool SqlitePreferenceStore::commitDelete(const std::string& key) {
@@ -404,14 +413,35 @@ bool SqlitePreferenceStore::commitDelete(const std::string& key) {
         logNotSaved(&key);
         return false;
     }
-    int rc = sqlite3_bind_text64(delete_, 1, key.data(), key.size(), SQLITE_STATIC, SQLITE_UTF8);
-    if (rc != SQLITE_OK) {
-        Log::error("Preference database " + inQuotes(path_) + " cannot delete \"" + key +
-                   "\": " + sqlite3_errstr(rc));
-        setCommitError(inQuotes(path_) + ": " + sqlite3_errstr(rc));
+    return bindDelete(key) && runWrite(delete_, &key);
+}
+
+bool SqlitePreferenceStore::commitGroup(bool clearFirst, const std::vector<Change>& changes) {
+    if (!db_) {
+        logNotSaved(changes.empty() ? nullptr : &changes.front().key);
         return false;
     }
-    return runWrite(delete_, &key);
+    if (sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) {
+        const std::string message = sqlite3_errmsg(db_);
+        Log::error("Preference database " + inQuotes(path_) + " could not start a transaction: " + message);
+        setCommitError(inQuotes(path_) + ": " + message);
+        return false;
+    }
+    // runWrite rolls the transaction back when a statement fails, so nothing of the group stays.
+    bool ok = !clearFirst || runWrite(deleteAll_, nullptr);
+    for (std::size_t i = 0; ok && i < changes.size(); ++i) {
+        const Change& change = changes[i];
+        ok = change.value ? bindSet(change.key, *change.value) && runWrite(upsert_, &change.key)
+                          : bindDelete(change.key) && runWrite(delete_, &change.key);
+    }
+    if (ok && sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) {
+        const std::string message = sqlite3_errmsg(db_);
+        Log::error("Preference database " + inQuotes(path_) + " could not commit a group of writes: " + message);
+        setCommitError(inQuotes(path_) + ": " + message);
+        ok = false;
+    }
+    if (!ok && !sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    return ok;
 }
 
 bool SqlitePreferenceStore::commitDeleteAll() {

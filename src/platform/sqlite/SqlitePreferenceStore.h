@@ -30,6 +30,9 @@
 //  - Each call runs one prepared statement (prepared once at open) as its own committed transaction
 //    before it returns. With WAL and synchronous=FULL a commit is flushed to disk when the call
 //    returns, so neither a killed process nor a power cut loses it. See the .cpp for the cost.
+//  - A group of writes (PrefsWriteGroup) runs the same statements inside one BEGIN IMMEDIATE ...
+//    COMMIT, so a crash at any point keeps all of the group or none of it; a statement that fails
+//    rolls the whole group back.
 //  - A commit SQLite refuses (disk full, I/O error, file damaged while open) returns false and logs
 //    the reason; the value stays in memory.
 //
@@ -60,6 +63,7 @@ protected:
     bool commitSet(const std::string& key, const PrefValue& value) override;
     bool commitDelete(const std::string& key) override;
     bool commitDeleteAll() override;
+    bool commitGroup(bool clearFirst, const std::vector<Change>& changes) override;
 
 private:
     explicit SqlitePreferenceStore(std::string path);
@@ -79,6 +83,9 @@ private:
     // Runs a bound write statement once and resets it; logs and returns false on failure.
     // `key` names the change in the log (nullptr: every key).
     bool runWrite(sqlite3_stmt* statement, const std::string* key);
+    // Binds one change to the upsert or delete statement; false (logged) if SQLite refused.
+    bool bindSet(const std::string& key, const PrefValue& value);
+    bool bindDelete(const std::string& key);
 
     std::string path_;
     std::string unavailable_;  // why no database is in use, when none is

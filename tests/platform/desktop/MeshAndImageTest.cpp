@@ -1,4 +1,9 @@
 #include <gtest/gtest.h>
+
+#include <cstdint>
+#include <fstream>
+#include <optional>
+#include <string>
 #include <glm/geometric.hpp>
 #include <glm/vec3.hpp>
 
@@ -93,6 +98,42 @@ TEST(ImageData, ComparisonCountsPixelsBeyondTheTolerance) {
     EXPECT_EQ(d.largest, 20);
     EXPECT_EQ(d.diff.rgba[4], 255);  // marked red
     EXPECT_FALSE(compareImages(a, ImageData{1, 1, {0, 0, 0, 0}}, 6).sameSize);
+}
+
+// A PNG's declared size is read before its pixels: a few bytes that claim 14000x14000, or a real
+// image past the side allowed, are refused with the reason and cost no pixel memory.
+TEST(ImageData, ImagesPastTheSideLimitAreRefusedFromTheHeader) {
+    const std::string dir = ::testing::TempDir();
+    auto be32 = [](std::string& s, std::uint32_t v) {
+        for (int shift = 24; shift >= 0; shift -= 8) s += static_cast<char>((v >> shift) & 0xff);
+    };
+    std::string huge("\x89PNG\r\n\x1a\n", 8);
+    be32(huge, 13);
+    huge += "IHDR";
+    be32(huge, 14000);
+    be32(huge, 14000);
+    huge += std::string("\x08\x06\x00\x00\x00", 5);
+    be32(huge, 0);  // the checksum is not what is tested
+    std::ofstream(dir + "huge.png", std::ios::binary) << huge;
+
+    ImageData small;
+    small.width = small.height = 64;
+    small.rgba.assign(64 * 64 * 4, 200);
+    ASSERT_TRUE(savePng(dir + "small.png", small));
+
+    struct Case {
+        const char* file;
+        int maxSide;
+        const char* error;  // empty: loads
+    };
+    for (const Case& c : {Case{"huge.png", kMaxImageSide, "is 14000x14000, larger than 8192 pixels a side"},
+                          Case{"small.png", 32, "is 64x64, larger than 32 pixels a side"}, Case{"small.png", 64, ""}}) {
+        SCOPED_TRACE(c.file);
+        std::string error;
+        std::optional<ImageData> image = loadPng(dir + c.file, error, c.maxSide);
+        EXPECT_EQ(image.has_value(), std::string(c.error).empty());
+        EXPECT_NE(error.find(c.error), std::string::npos) << error;
+    }
 }
 
 }  // namespace
