@@ -164,5 +164,37 @@ void BM_RoutineStart_Engine(benchmark::State& state) {
 }
 BENCHMARK(BM_RoutineStart_Engine);
 
+// Destroying that many objects, each owning a routine (half wait a frame, half sleep on a timed
+// wait), against the same objects without routines: ending an owner's routines must cost the
+// same however many other routines exist, so the two grow alike.
+void routineTeardown(benchmark::State& state, bool withRoutines) {
+    const auto objects = state.range(0);
+    int counter = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto world = std::make_unique<World>();
+        for (std::int64_t i = 0; i < objects; ++i) {
+            auto* owner = world->createObject("Owner")->addComponent<BenchRoutineOwner>();
+            if (!withRoutines) continue;
+            if (i % 2 == 0) owner->startRoutine(owner->everyFrame(&counter), "everyFrame");
+            else owner->startRoutine(owner->tenSeconds(), "tenSeconds");
+        }
+        world->frame(kFrame);
+        state.ResumeTiming();
+        world->clear();
+        state.PauseTiming();
+        if (world->routineCount() != 0 || world->objectCount() != 0) state.SkipWithError("teardown left something");
+        world.reset();
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * objects);
+}
+
+void BM_RoutineTeardown_Engine(benchmark::State& state) { routineTeardown(state, true); }
+BENCHMARK(BM_RoutineTeardown_Engine)->Arg(30000)->Unit(benchmark::kMillisecond);
+
+void BM_RoutineTeardown_PlainObjects(benchmark::State& state) { routineTeardown(state, false); }
+BENCHMARK(BM_RoutineTeardown_PlainObjects)->Arg(30000)->Unit(benchmark::kMillisecond);
+
 }  // namespace
 }  // namespace bg

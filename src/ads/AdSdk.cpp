@@ -4,6 +4,7 @@
 #include <exception>
 #include <utility>
 
+#include "core/base/Fault.h"
 #include "core/base/Log.h"
 #include "core/models/Audio.h"
 
@@ -221,13 +222,11 @@ std::size_t AdSdk::deliverEvents() {
         if (!slot.handler || slot.removed) continue;
         const AdHandler& handler = slot.handler;
         ++handed;
-        try {
-            handler(record);
-        } catch (const std::exception& e) {
-            Log::error("Ads: the " + std::string(toString(record.event)) + " handler failed: " + e.what());
-        } catch (...) {
-            Log::error("Ads: the " + std::string(toString(record.event)) + " handler failed: unknown error");
-        }
+        faultBoundaryWith(
+            [&] {
+                Log::error("Ads: the " + std::string(toString(record.event)) + " handler failed: " + currentFaultMessage());
+            },
+            [&] { handler(record); });
     }
     inDelivery_ = false;
     applyDeferred();

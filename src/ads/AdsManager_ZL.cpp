@@ -2,10 +2,12 @@
 
 #include <exception>
 #include <string>
+#include <utility>
 
 #include "ads/InitializeAdNetwork.h"
 #include "core/Services.h"
 #include "core/SingleInstance.h"
+#include "core/base/Fault.h"
 #include "core/base/Log.h"
 
 namespace bg {
@@ -56,12 +58,11 @@ void AdsManager_ZL::ShowRewardedInterstitial() {
 
 void AdsManager_ZL::onCreate() {
     claimSingleInstance(instance, *this, {InstanceRule::LastWins, /*keepAcrossLoads=*/false});
-    try {
-        Services::screen().setSleepTimeout(ScreenService::kNeverSleep);
-        object().keepAcrossLoads();
-    } catch (const std::exception& e) {
-        Log::error(std::string("AdsManager_ZL: ") + e.what());
-    }
+    faultBoundaryWith([] { Log::error("AdsManager_ZL: " + currentFaultMessage()); },
+                      [this] {
+                          Services::screen().setSleepTimeout(ScreenService::kNeverSleep);
+                          object().keepAcrossLoads();
+                      });
 }
 
 void AdsManager_ZL::describe(TypeBuilder<AdsManager_ZL>& t) {

@@ -2,14 +2,14 @@
 
 #include <utility>
 
+#include "core/SingleInstance.h"
 #include "core/World.h"
 #include "core/base/Log.h"
 
 namespace bg {
 
 void CheckInternetConnectivity::onCreate() {
-    CheckInternetConnectivity* holder = _instance.get();
-    if (!holder || holder->object().destroyRequested()) _instance = this;
+    claimSingleInstance(_instance, *this, {InstanceRule::FirstWinsNewcomerStays});
 }
 
 void CheckInternetConnectivity::CheckInternetConnection(Callback callback) {

@@ -3,11 +3,13 @@
 #include <exception>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "ads/AdsManager_ZL.h"
 #include "analytics/CustomAnalytics.h"
 #include "core/Services.h"
 #include "core/SingleInstance.h"
+#include "core/base/Fault.h"
 #include "core/base/Log.h"
 #include "rewards/WatchRewardedVideoAd.h"
 
@@ -32,15 +34,9 @@ void adLog(const Parts&... parts) {
 // A call into the SDK: a failure inside it is logged and the caller carries on.
 template <class F>
 bool sdkCall(std::string_view what, F&& call) {
-    try {
-        call();
-        return true;
-    } catch (const std::exception& e) {
-        Log::error("Ads: the ad SDK's " + std::string(what) + " failed: " + e.what());
-    } catch (...) {
-        Log::error("Ads: the ad SDK's " + std::string(what) + " failed: unknown error");
-    }
-    return false;
+    return faultBoundaryWith(
+        [&] { Log::error("Ads: the ad SDK's " + std::string(what) + " failed: " + currentFaultMessage()); },
+        std::forward<F>(call));
 }
 
 AdsManager_ZL* settings(std::string_view operation) {

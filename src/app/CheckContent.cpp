@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <set>
 #include <tuple>
 
 #include "app/RunSetup.h"
@@ -100,6 +101,10 @@ class Checker {
 public:
     explicit Checker(std::vector<ContentProblem>& problems) : problems_(problems) {}
 
+    // Some scene was left out of the cross checks (the loader rejected it): what it would have
+    // held is not missing.
+    bool partial = false;
+
     void problem(const std::string& file, const std::string& object, const std::string& field, const std::string& message) {
         problems_.push_back({file, object, field, message});
     }
@@ -131,23 +136,37 @@ public:
     }
 
 private:
+    // Every number in the list field is zero or more: a negative reward or price would take coins.
+    void nonNegative(const Found& f, const char* type, const char* field, const char* what) {
+        const json& list = f.field(field);
+        if (!list.is_array()) return;
+        for (std::size_t i = 0; i < list.size(); ++i)
+            if (list[i].is_number() && list[i].get<double>() < 0)
+                problem(f.scene->file, f.path, std::string(type) + "." + field + "[" + std::to_string(i) + "]",
+                        std::string(what) + " is " + list[i].dump() + "; it must not be negative");
+    }
+
     static std::string where(const Found& f, const char* type, const char* field) {
         return f.scene->file + ": " + f.path + ": " + type + "." + field;
     }
 
     void levels(const std::vector<SceneDoc>& scenes) {
-        auto controllers = componentsOfType(scenes, "GameplayScript_Handler");
-        if (controllers.empty()) {
-            problem("build.json", "", "", "no scene holds a GameplayScript_Handler, so there are no levels to check against");
-            return;
+        auto wallets = componentsOfType(scenes, "StoreScriptHandler");
+        for (const Found& w : wallets) {
+            nonNegative(w, "StoreScriptHandler", "rewardPerLevels", "a level's reward");
+            nonNegative(w, "StoreScriptHandler", "costOfProduct", "a character's price");
         }
+        // A folder without a gameplay scene (a demonstration, a menu fixture) has no levels: what
+        // it does have is checked on its own.
+        auto controllers = componentsOfType(scenes, "GameplayScript_Handler");
+        if (controllers.empty()) return;
+        hasLevels_ = true;
         const Found& gameplay = controllers.front();
         const std::size_t levelCount = gameplay.count("Levels");
         const std::string levelsAt = where(gameplay, "GameplayScript_Handler", "Levels");
         if (levelCount == 0) problem(gameplay.scene->file, gameplay.path, "GameplayScript_Handler.Levels", "lists no level");
 
-        auto wallets = componentsOfType(scenes, "StoreScriptHandler");
-        if (wallets.empty()) problem("build.json", "", "", "no scene holds the wallet StoreScriptHandler");
+        if (wallets.empty() && !partial) problem("build.json", "", "", "no scene holds the wallet StoreScriptHandler");
         for (const Found& w : wallets)
             if (w.count("rewardPerLevels") < levelCount)
                 problem(w.scene->file, w.path, "StoreScriptHandler.rewardPerLevels",
@@ -212,7 +231,7 @@ private:
                 problem(store.scene->file, store.path, "SelectionStoreHandler.currentSelected",
                         std::to_string(start.get<int>()) + " names no character (0 to " + std::to_string(n) + " - 1)");
         }
-        if (!wallets.empty() && stores.empty()) problem("build.json", "", "", "no scene holds the character store SelectionStoreHandler");
+        if (hasLevels_ && !partial && !wallets.empty() && stores.empty()) problem("build.json", "", "", "no scene holds the character store SelectionStoreHandler");
     }
 
     void customization(const std::vector<SceneDoc>& scenes) {
@@ -241,6 +260,11 @@ private:
             for (const auto& [path, o] : pc.scene->byPath)
                 if (o->contains("components")) eventCalls((*o)["components"], calls);
             for (const Category& c : kCategories) {
+                if (data.is_object() && data.contains(c.price) && data[c.price].is_array())
+                    for (std::size_t i = 0; i < data[c.price].size(); ++i)
+                        if (const json& price = data[c.price][i]; price.is_number() && price.get<double>() < 0)
+                            problem(pc.scene->file, pc.path, at + c.price + "[" + std::to_string(i) + "]",
+                                    "an item's price is " + price.dump() + "; it must not be negative");
                 const std::size_t prices = size(c.price), textures = size(c.texture);
                 if (prices < 5)
                     problem(pc.scene->file, pc.path, at + c.price, "has " + std::to_string(prices) + " prices; the save file keeps 5");
@@ -380,6 +404,7 @@ private:
     }
 
     std::vector<ContentProblem>& problems_;
+    bool hasLevels_ = false;
 };
 
 }  // namespace
@@ -390,11 +415,19 @@ std::vector<ContentProblem> checkContent(const std::string& dir, std::vector<Con
     std::unique_ptr<Content> content = Content::open(dir, problems);
     if (!content) return problems;
     content->validateAll(problems);
+    // A scene the loader rejected is left out of the cross checks: its problem (a mistyped field
+    // name, say) is reported, not the empty lists it leaves behind.
+    std::set<std::string> rejected;
+    for (const ContentProblem& p : problems) rejected.insert(p.file);
 
     Checker checker(problems);
     checker.assetFiles(dir);
     std::vector<SceneDoc> scenes;
     for (const Content::Scene& s : content->scenes()) {
+        if (rejected.count(s.file)) {
+            checker.partial = true;
+            continue;
+        }
         // One document per file: a build list may name a scene many times, and each copy would
         // cost the whole parsed document again (tens of MB for a large scene).
         if (std::any_of(scenes.begin(), scenes.end(), [&](const SceneDoc& d) { return d.file == s.file; })) continue;

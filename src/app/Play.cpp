@@ -1,5 +1,6 @@
 #include "app/Play.h"
 
+#include <algorithm>
 #include <charconv>
 #include <fstream>
 #include <map>
@@ -22,6 +23,8 @@
 #include "core/World.h"
 #include "core/base/Files.h"
 #include "core/base/Log.h"
+#include "core/base/Printable.h"
+#include "core/base/Spelling.h"
 #include "core/content/SceneFile.h"
 #include "core/models/Animation.h"
 #include "core/models/Audio.h"
@@ -31,6 +34,9 @@
 
 namespace bg {
 namespace {
+
+constexpr const char* kHeadlessHint =
+    "; to play without a window: babygame demo, or babygame run --content DIR --script FILE";
 
 // ---------------------------------------------------------------- the data folder
 
@@ -47,8 +53,8 @@ std::string dataFolderFor(const std::string& given, std::ostream& err) {
         folder = pref;
         SDL_free(pref);
     }
-    if (!makeFolders(folder)) {
-        err << "error: the data folder " << folder << " cannot be made\n";
+    if (std::string why; !makeFolders(folder, &why)) {
+        err << "error: the data folder " << folder << " cannot be made: " << why << '\n';
         return {};
     }
     return folder;
@@ -79,10 +85,51 @@ SaveProblem saveProblem(const std::string& folder, const SqlitePreferenceStore& 
 
 // ---------------------------------------------------------------- scripted sessions
 
+std::string joined(const std::vector<std::string>& names) {
+    std::string out;
+    for (const std::string& n : names) out += (out.empty() ? "" : ", ") + n;
+    return out;
+}
+
+// Every key name SDL knows, for the nearest names to a mistyped one.
+std::vector<std::string> keyNames() {
+    std::vector<std::string> names;
+    for (int code = 0; code < SDL_NUM_SCANCODES; ++code) {
+        const char* name = SDL_GetScancodeName(static_cast<SDL_Scancode>(code));
+        if (name && *name) names.emplace_back(name);
+    }
+    std::sort(names.begin(), names.end());
+    names.erase(std::unique(names.begin(), names.end()), names.end());
+    return names;
+}
+
+// What is wrong with one session step, or nothing.
+std::string checkStep(std::istringstream& words, SessionStep& s) {
+    static const std::vector<std::string> kSteps = {"click", "press", "release", "move", "key",
+                                                    "keydown", "keyup", "screenshot", "quit"};
+    if (s.frame < 0) return "the frame number must not be negative";
+    if (!(words >> s.what)) return "expected a step after the frame number (" + joined(kSteps) + ")";
+    if (s.what == "click" || s.what == "press" || s.what == "release" || s.what == "move") {
+        if (!(words >> s.x >> s.y)) return s.what + " needs a position: FRAME " + s.what + " X Y";
+    } else if (s.what == "key" || s.what == "keydown" || s.what == "keyup") {
+        if (!(words >> s.text)) return s.what + " needs a key name: FRAME " + s.what + " NAME";
+        if (SDL_GetKeyFromName(s.text.c_str()) == SDLK_UNKNOWN)
+            return "unknown key \"" + s.text + "\"" + closestNamesNote(s.text, keyNames());
+    } else if (s.what == "screenshot") {
+        if (!(words >> s.text)) return "screenshot needs a file: FRAME screenshot FILE";
+    } else if (s.what != "quit") {
+        std::string note = closestNamesNote(s.what, kSteps);
+        return "unknown step \"" + s.what + "\"" + (note.empty() ? " (steps: " + joined(kSteps) + ")" : note);
+    }
+    return {};
+}
+
 bool readSession(const std::string& path, std::vector<SessionStep>& steps, std::ostream& err) {
     std::optional<std::string> text = readFile(path, 1u << 20);
     if (!text) {
-        err << "error: cannot read the session " << path << '\n';
+        err << "error: cannot read the session " << path
+            << (isFolder(path) ? ": it is a folder, not a session file" : fileExists(path) ? "" : ": there is no such file")
+            << '\n';
         return false;
     }
     return parseSession(*text, path, steps, err);
@@ -108,15 +155,8 @@ bool parseSession(std::string_view text, const std::string& path, std::vector<Se
             }
             continue;
         }
-        words >> s.what;
-        bool good = s.frame >= 0;
-        if (s.what == "click" || s.what == "press" || s.what == "release" || s.what == "move") good = good && bool(words >> s.x >> s.y);
-        else if (s.what == "key" || s.what == "keydown" || s.what == "keyup") good = good && bool(words >> s.text) && SDL_GetKeyFromName(s.text.c_str()) != SDLK_UNKNOWN;
-        else if (s.what == "screenshot") good = good && bool(words >> s.text);
-        else good = good && s.what == "quit";
-        if (!good) {
-            err << path << ":" << lineNo << ": error: expected FRAME click|press|release|move X Y, FRAME key|keydown|keyup NAME, "
-                << "FRAME screenshot FILE or FRAME quit\n";
+        if (std::string problem = checkStep(words, s); !problem.empty()) {
+            err << path << ":" << lineNo << ": error: " << printable(problem) << '\n';
             ok = false;
             continue;
         }
@@ -143,8 +183,9 @@ void pushMouse(Uint32 type, float x, float y) {
     SDL_PushEvent(&e);
 }
 
-// Pushes the step's input into SDL's queue, so it takes the same path as a real device's.
-bool runStep(const SessionStep& s, DesktopPlatform& desktop) {
+// Pushes the step's input into SDL's queue, so it takes the same path as a real device's. False
+// when the session ends; `failed` is set when a screenshot could not be written.
+bool runStep(const SessionStep& s, DesktopPlatform& desktop, bool& failed) {
     if (s.what == "click" || s.what == "press") {
         pushMouse(SDL_MOUSEMOTION, s.x, s.y);
         pushMouse(SDL_MOUSEBUTTONDOWN, s.x, s.y);
@@ -171,6 +212,7 @@ bool runStep(const SessionStep& s, DesktopPlatform& desktop) {
         bool saved = savePng(s.text, desktop.readPixels());
         Log::write(saved ? LogLevel::Info : LogLevel::Error,
                    saved ? "Session: screenshot " + s.text : "Session: the screenshot " + s.text + " could not be written");
+        if (!saved) failed = true;
     } else if (s.what == "quit") {
         return false;
     }
@@ -194,9 +236,10 @@ int playLoop(Run& run, Content& content, DesktopPlatform& desktop, SimulatedAdOv
     std::size_t next = 0;
     int frame = 0;
     bool going = code == kPassed;
+    bool stepFailed = false, pacingSaid = false;
     while (going) {
         for (; next < steps.size() && steps[next].frame <= frame; ++next)
-            if (!runStep(steps[next], desktop)) going = false;
+            if (!runStep(steps[next], desktop, stepFailed)) going = false;
         if (!going) break;
         const Uint64 started = SDL_GetPerformanceCounter();
         if (!desktop.pumpEvents() || Services::application().quitRequested() || StopSignalWatch::requested()) break;
@@ -208,16 +251,25 @@ int playLoop(Run& run, Content& content, DesktopPlatform& desktop, SimulatedAdOv
         analytics.deliverReady();
         desktop.drawFrame(world);
         desktop.present();
-        int target = Services::quality().targetFrameRate();
-        if (target > 0 && Services::quality().vSyncCount() == 0) {
+        // Without a swap that waits for the display the loop would spin as fast as it can: hold
+        // the game's target frame rate (60 when it sets none). A session on a fixed frame time
+        // follows no clock and runs as fast as it draws.
+        if (!desktop.vsyncInForce() && !(options.frameTime > 0)) {
+            const int target = Services::quality().targetFrameRate() > 0 ? Services::quality().targetFrameRate() : 60;
+            if (!pacingSaid) {
+                pacingSaid = true;
+                Log::info("Desktop: vsync is not in force; frames are paced to " + std::to_string(target) + " a second");
+            }
             double spent = double(SDL_GetPerformanceCounter() - started) / double(SDL_GetPerformanceFrequency());
             double spare = 1.0 / target - spent;
             if (spare > 0) SDL_Delay(static_cast<Uint32>(spare * 1000));
         }
         ++frame;
     }
+    world.reportRepeatedFaults();
     world.clear();
     analytics.deliver();
+    if (code == kPassed && stepFailed) code = kFailed;
     return code;
 }
 
@@ -254,6 +306,12 @@ int runPlay(const PlayOptions& options, std::ostream& out, std::ostream& err) {
         return kBadInput;
     }
 
+    // Before anything is made on disk: without a display there is nothing to play in, and the
+    // headless jobs are the way to play.
+    if (std::string why; !DesktopPlatform::probeDisplay(why)) {
+        err << "error: " << why << kHeadlessHint << '\n';
+        return kNoDevice;
+    }
     const std::string folder = dataFolderFor(options.dataDir, err);
     if (folder.empty()) return kBadInput;
     std::unique_ptr<SqlitePreferenceStore> store = SqlitePreferenceStore::open(joinPath(folder, kPreferenceFileName));

@@ -5,12 +5,15 @@
 //                 [--events FILE] [--frame-time S] [--seed N]
 //
 // The content folder is checked in full before the window opens; a problem is printed with file,
-// object and field and the exit code is kBadInput. A missing display, GL context or audio device
-// is one line on stderr and kNoDevice. The data folder (SDL's per-user preference folder unless
-// given) holds the preference database and the save file, as in `babygame run --data-dir`.
+// object and field and the exit code is kBadInput. A missing display or GL context is one line on
+// stderr and kNoDevice (no display: checked before the data folder is made, and the line names the
+// headless jobs); no audio device is a warning and a silent game. The data folder (SDL's per-user
+// preference folder unless given) holds the preference database and the save file, as in
+// `babygame run --data-dir`. Without vsync in force the loop holds the target frame rate.
 //
 // `--events FILE` plays a scripted session for tests (docs/desktop.md): input pushed through
-// SDL's own event queue at given frames, screenshots, and the end of the run.
+// SDL's own event queue at given frames, screenshots (one that cannot be written makes the exit
+// code kFailed), and the end of the run.
 #include <cstdint>
 #include <iosfwd>
 #include <string>

@@ -64,8 +64,17 @@ std::string contentDir(const char* name) {
 std::string demoContentDir() { return contentDir("demo"); }
 std::string gameContentDir() { return contentDir("game"); }
 
+namespace {
+// The demonstration's last line: where the real game is.
+constexpr const char* kPlayInAWindow =
+    "To play the game itself in a window: scripts/play.sh, or babygame play (it needs a display).";
+}  // namespace
+
 int runProgram(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-    CLI::App app{"babygame: a baby-care game. Headless jobs: run a play script, or the demonstration.", "babygame"};
+    CLI::App app{"babygame: a baby-care game. With no job it plays the shipped game in a window (babygame play).",
+                 "babygame"};
+    app.get_formatter()->label("SUBCOMMAND", "JOB");
+    app.footer("A job's own options: babygame JOB --help. Without a display: babygame demo (docs/scripting.md).");
 #ifdef BABYGAME_HAS_DESKTOP
     app.require_subcommand(0, 1);  // no job: play the shipped game in a window
 #else
@@ -125,6 +134,7 @@ int runProgram(const std::vector<std::string>& args, std::ostream& out, std::ost
         ->check(kSeedNumber);
 #endif
 
+    for (CLI::App* job : app.get_subcommands([](CLI::App*) { return true; })) job->group("Jobs");
     try {
         std::vector<std::string> reversed(args.rbegin(), args.rend());
         app.parse(std::move(reversed));
@@ -151,7 +161,9 @@ int runProgram(const std::vector<std::string>& args, std::ostream& out, std::ost
     demoOptions.contentDir = demoContentDir();
     demoOptions.scriptPath = joinPath(demoOptions.contentDir, "demo.script");
     demoOptions.scriptName = "demo.script";
-    return runScript(demoOptions, out, err);
+    const int code = runScript(demoOptions, out, err);
+    if (code == kPassed) out << kPlayInAWindow << '\n';
+    return code;
 }
 
 int runProgram(int argc, char** argv) {

@@ -50,7 +50,9 @@ bool levelNumber(std::string_view text, long long& out) {
     return ec == std::errc() && end == text.data() + text.size();
 }
 
-void count(Funnel& f, std::string_view name) {
+// Counts one event; false for a level event whose name does not end in its level (it is not in
+// the funnel, and the reader is told).
+bool count(Funnel& f, std::string_view name) {
     ++f.events;
     long long level = 0;
     // Levels past the cap are left out of the rows (the total still counts them).
@@ -58,26 +60,28 @@ void count(Funnel& f, std::string_view name) {
         if (f.levels.size() >= kMaxDistinctNames && !f.levels.count(n)) return nullptr;
         return &f.levels[n];
     };
-    if (name.starts_with(kChosen) && levelNumber(name.substr(kChosen.size()), level)) {
+    if (name.starts_with(kChosen)) {
+        if (!levelNumber(name.substr(kChosen.size()), level)) return false;
         if (LevelRow* r = row(level)) ++r->chosen;
-    } else if (name.starts_with(kCompleted) && levelNumber(name.substr(kCompleted.size()), level)) {
+    } else if (name.starts_with(kCompleted)) {
+        if (!levelNumber(name.substr(kCompleted.size()), level)) return false;
         if (LevelRow* r = row(level)) ++r->completed;
     } else if (name.starts_with(kFailed)) {
         // "level_failed_" CAUSE "_" N; the cause may itself hold underscores.
         std::string_view rest = name.substr(kFailed.size());
         const std::size_t last = rest.rfind('_');
-        if (last != std::string_view::npos && levelNumber(rest.substr(last + 1), level)) {
-            std::string cause(rest.substr(0, last));
-            if (f.causes.size() >= kMaxDistinctNames && !f.causes.count(cause)) cause = kOtherNames;
-            if (f.levels.size() >= kMaxDistinctNames && !f.levels.count(level)) return;
-            ++f.levels[level].failedBy[cause];
-            f.causes[cause] = 1;
-        }
+        if (last == std::string_view::npos || !levelNumber(rest.substr(last + 1), level)) return false;
+        std::string cause(rest.substr(0, last));
+        if (f.causes.size() >= kMaxDistinctNames && !f.causes.count(cause)) cause = kOtherNames;
+        if (f.levels.size() >= kMaxDistinctNames && !f.levels.count(level)) return true;
+        ++f.levels[level].failedBy[cause];
+        f.causes[cause] = 1;
     } else if (name.starts_with(kAdPrefix)) {
         std::string key(name);
         if (f.adEvents.size() >= kMaxDistinctNames && !f.adEvents.count(key)) key = kOtherNames;
         ++f.adEvents[key];
     }
+    return true;
 }
 
 void printTable(const Funnel& f, std::ostream& out) {
@@ -103,7 +107,7 @@ void printTable(const Funnel& f, std::ostream& out) {
     for (const auto& [name, n] : f.adEvents)
         out << std::left << std::setw(40) << printable(name) << std::right << std::setw(8) << n << '\n';
     if (f.adEvents.empty()) out << "(no ad events)\n";
-    out << '\n' << f.events << " events\n";
+    out << '\n' << f.events << (f.events == 1 ? " event\n" : " events\n");
 }
 
 void printJson(const Funnel& f, std::ostream& out) {
@@ -131,6 +135,7 @@ int runReport(const std::string& dataDir, ReportFormat format, std::ostream& out
     // The log's files oldest first, each streamed: memory stays bounded whatever their size.
     Funnel funnel;
     bool anyRead = false;
+    long long unreadable = 0;
     for (const std::string& path : analytics_log::filesIn(dataDir)) {
         std::string error;
         const analytics_log::ReadStatus status = analytics_log::readLines(
@@ -140,9 +145,12 @@ int runReport(const std::string& dataDir, ReportFormat format, std::ostream& out
                 std::optional<std::string> event = line ? analytics_log::eventOfLine(*line) : std::nullopt;
                 if (!event) {
                     err << "warning: " << path << ":" << number << ": not an event line, skipped\n";
+                    ++unreadable;
                     return;
                 }
-                count(funnel, *event);
+                if (!count(funnel, *event))
+                    err << "warning: " << path << ":" << number << ": \"" << printable(*event)
+                        << "\" does not end in a level number; not in the level funnel\n";
             },
             error);
         if (status == analytics_log::ReadStatus::Failed) {
@@ -152,7 +160,17 @@ int runReport(const std::string& dataDir, ReportFormat format, std::ostream& out
         anyRead = anyRead || status == analytics_log::ReadStatus::Ok;
     }
     if (!anyRead) {
-        err << "error: " << joinPath(dataDir, analytics_log::kFileName) << " cannot be read: there is no such file\n";
+        if (!isFolder(dataDir))
+            err << "error: there is no folder " << dataDir << '\n';
+        else
+            err << "error: there is no " << analytics_log::kFileName << " in " << dataDir
+                << "; the game writes one as it plays into its data folder (babygame play, or babygame run with "
+                   "--data-dir)\n";
+        return kBadInput;
+    }
+    if (funnel.events == 0 && unreadable > 0) {
+        err << "error: " << joinPath(dataDir, analytics_log::kFileName) << ": no line of it is an event (" << unreadable
+            << (unreadable == 1 ? " line" : " lines") << " unreadable)\n";
         return kBadInput;
     }
     if (format == ReportFormat::Json)

@@ -169,8 +169,8 @@ public:
     // data folder cannot be made.
     bool open(const RunOptions& options, std::ostream& err) {
         if (!options.dataDir.empty()) {
-            if (!makeFolders(options.dataDir)) {
-                err << "error: the data folder " << options.dataDir << " cannot be made\n";
+            if (std::string why; !makeFolders(options.dataDir, &why)) {
+                err << "error: the data folder " << options.dataDir << " cannot be made: " << why << '\n';
                 return false;
             }
             sqliteStore_ = SqlitePreferenceStore::open(joinPath(options.dataDir, kPreferenceFileName));
@@ -782,6 +782,7 @@ int runScript(const RunOptions& options, std::ostream& out, std::ostream& err) {
             session.settle();
             code = session.run(parsed.commands);
         }
+        world.reportRepeatedFaults();
         env.transcript().mute();
         world.clear();
         env.analytics().deliver();

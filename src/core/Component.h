@@ -56,7 +56,8 @@ public:
     RoutineId startRoutine(Routine routine, std::string_view name = "routine");
     void stopRoutine(RoutineId id);
     void stopAllRoutines();
-    std::uint32_t runningRoutines() const { return routineCount_; }
+    // Its routines not yet ended.
+    std::uint32_t runningRoutines() const;
 
     // --- hooks ---
     virtual void onCreate() {}
@@ -71,7 +72,7 @@ public:
     virtual void onDisable() {}
     virtual void onDestroy() {}
 
-    // Components come from a block pool (core/Pool.h): those made one after another sit side by
+    // Components come from a block pool (core/base/Pool.h): those made one after another sit side by
     // side, so the per-frame passes walk memory in order. World thread only.
     static void* operator new(std::size_t size);
     static void* operator new(std::size_t size, std::align_val_t align) { return ::operator new(size, align); }
@@ -88,7 +89,7 @@ private:
     SceneObject* object_ = nullptr;
     const TypeInfo* type_ = nullptr;
     Handle handle_;
-    std::uint32_t routineCount_ = 0;
+    std::uint32_t firstRoutine_ = 0xffffffffu;  // its routines' ring in the scheduler's records
     std::uint8_t hooks_ = 0;          // which phase hooks the type overrides (HookBits, core/Types.h)
     // Bit-fields keep the base within 56 bytes, so a small component's own fields share the
     // first cache line with its vtable pointer.

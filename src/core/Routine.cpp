@@ -17,9 +17,4 @@ void* allocate(std::size_t size) { return pool().allocate(size); }
 void release(void* ptr, std::size_t size) noexcept { pool().release(ptr, size); }
 std::size_t cachedBlocks() { return pool().cachedBlocks(); }
 
-std::exception_ptr& lastFault() {
-    thread_local std::exception_ptr fault;
-    return fault;
-}
-
 }  // namespace bg::routine_pool

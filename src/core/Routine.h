@@ -20,7 +20,7 @@
 //    started at any point of a frame (in a physics step, an update, that pass, a late update) ran
 //    to its first wait at once and is first resumed in the next frame's pass.
 //  - Only the waits below can be awaited; anything else does not compile.
-//  - A routine ends by returning, by faulting (logged, see core/Fault.h), by `stopRoutine`, or when
+//  - A routine ends by returning, by faulting (logged, see core/base/Fault.h), by `stopRoutine`, or when
 //    its owner's object is deactivated or destroyed or the owner component is removed. Disabling
 //    the component alone does not end it. Ending destroys the coroutine frame, running destructors.
 //  - Coroutine frames come from a pool, so starting and resuming routines does not touch the heap
@@ -34,32 +34,22 @@
 
 namespace bg {
 
-// What a suspended routine waits for; `Ended` once it has returned or faulted.
-enum class WaitKind : std::uint8_t { None, ScaledSeconds, RealSeconds, Frame, Condition, Ended };
+// What a routine's step asks of the scheduler. The common step, a one-frame wait, asks nothing:
+// its request is null.
+enum class WaitKind : std::uint8_t { ScaledSeconds, RealSeconds, Condition, Ended };
+struct WaitRequest {
+    WaitKind kind = WaitKind::Ended;
+    double seconds = 0;                                // a timed wait's duration
+    const std::function<bool()>* condition = nullptr;  // held by the awaiter in the frame
+    std::exception_ptr fault;                          // what ended it, if it faulted
+};
 
-// Frame pool for coroutine frames (core/Pool.h). Main thread only.
+// Frame pool for coroutine frames (core/base/Pool.h). Main thread only.
 namespace routine_pool {
 void* allocate(std::size_t size);
 void release(void* p, std::size_t size) noexcept;
 std::size_t cachedBlocks();
-// The fault that ended the routine last resumed on this thread, taken by the scheduler.
-std::exception_ptr& lastFault();
 }  // namespace routine_pool
-
-namespace routine_step {
-// What the step that just ran asks of the scheduler (core/RoutineScheduler.h), which reads it
-// right after the resume and clears it. A one-frame wait writes nothing, so the common step
-// leaves it zero and costs the scheduler one load and one branch. World thread only.
-struct Signal {
-    static constexpr std::uint8_t kKindMask = 0x07;  // a WaitKind; None for a one-frame wait
-    static constexpr std::uint8_t kStopped = 0x80;   // stopped while running: ends after the step
-    static constexpr std::uint8_t kStandIn = 0x40;   // the scheduler's stand-in for an empty entry ran
-    std::uint8_t flags = 0;
-    double seconds = 0;                              // a timed wait's duration
-    const std::function<bool()>* condition = nullptr;  // held by the awaiter in the frame
-};
-inline constinit Signal signal{};
-}  // namespace routine_step
 
 namespace wait {
 struct FrameAwaiter;
@@ -69,21 +59,32 @@ struct ConditionAwaiter;
 
 class [[nodiscard]] Routine {
 public:
-    // The promise holds nothing: what a step waits for goes to routine_step::signal, and the
-    // scheduler keeps each routine's state in its own dense arrays.
+    // The promise is one pointer, to what the last step asked for: a timed or condition wait's
+    // request lives in its awaiter, which the frame keeps while the routine waits, so a frame is
+    // no larger than the routine's own state needs. The scheduler (core/RoutineScheduler.h)
+    // keeps everything else in the routine's record.
     struct promise_type {
+        const WaitRequest* request = nullptr;
+
+        promise_type() = default;
+        promise_type(const promise_type&) = delete;
+        promise_type& operator=(const promise_type&) = delete;
+        ~promise_type() {
+            if (request && request->fault) delete request;  // the one request the promise owns
+        }
+
         Routine get_return_object() { return Routine(std::coroutine_handle<promise_type>::from_promise(*this)); }
         std::suspend_always initial_suspend() noexcept { return {}; }
         std::suspend_always final_suspend() noexcept { return {}; }
-        void return_void() noexcept { routine_step::signal.flags = static_cast<std::uint8_t>(WaitKind::Ended); }
-        void unhandled_exception() noexcept {
-            routine_pool::lastFault() = std::current_exception();
-            routine_step::signal.flags = static_cast<std::uint8_t>(WaitKind::Ended);
+        void return_void() noexcept {
+            static const WaitRequest returned{};
+            request = &returned;
         }
+        void unhandled_exception() noexcept { request = new WaitRequest{WaitKind::Ended, 0, nullptr, std::current_exception()}; }
 
         // Only the waits in `wait::` can be awaited.
         std::suspend_always await_transform(wait::FrameAwaiter) noexcept;
-        std::suspend_always await_transform(wait::TimedAwaiter) noexcept;
+        wait::TimedAwaiter await_transform(wait::TimedAwaiter awaiter) noexcept;
         wait::ConditionAwaiter await_transform(wait::ConditionAwaiter awaiter) noexcept;
 
         static void* operator new(std::size_t size) { return routine_pool::allocate(size); }
@@ -109,6 +110,13 @@ public:
     // Hands the coroutine over to the scheduler.
     Handle release() { return std::exchange(handle_, {}); }
 
+    // Runs one step of a suspended routine and returns what it asks for next: null for a
+    // one-frame wait. The request stays valid until the routine is resumed or destroyed.
+    static const WaitRequest* step(Handle handle) {
+        handle.resume();
+        return handle.promise().request;
+    }
+
 private:
     explicit Routine(Handle handle) : handle_(handle) {}
     Handle handle_;
@@ -126,37 +134,38 @@ namespace wait {
 struct FrameAwaiter {};
 
 struct TimedAwaiter {
-    WaitKind kind;
-    double duration;
+    WaitRequest request;
+    bool await_ready() const noexcept { return false; }
+    void await_suspend(Routine::Handle handle) const noexcept { handle.promise().request = &request; }
+    void await_resume() const noexcept {}
 };
 
 // The condition lives in the awaiter, which the frame keeps until the routine resumes; the
 // captures are released as soon as the wait is over.
 struct ConditionAwaiter {
     std::function<bool()> condition;
+    WaitRequest request{WaitKind::Condition, 0, nullptr, {}};
     bool await_ready() const noexcept { return false; }
-    void await_suspend(Routine::Handle) const noexcept {
-        routine_step::signal.flags = static_cast<std::uint8_t>(WaitKind::Condition);
-        routine_step::signal.condition = &condition;
+    void await_suspend(Routine::Handle handle) noexcept {
+        request.condition = &condition;
+        handle.promise().request = &request;
     }
     void await_resume() const noexcept {}
 };
 
-inline TimedAwaiter seconds(double s) { return {WaitKind::ScaledSeconds, s}; }
-inline TimedAwaiter realSeconds(double s) { return {WaitKind::RealSeconds, s}; }
+inline TimedAwaiter seconds(double s) { return {{WaitKind::ScaledSeconds, s, nullptr, {}}}; }
+inline TimedAwaiter realSeconds(double s) { return {{WaitKind::RealSeconds, s, nullptr, {}}}; }
 inline FrameAwaiter nextFrame() { return {}; }
 inline ConditionAwaiter until(std::function<bool()> condition) { return {std::move(condition)}; }
 
 }  // namespace wait
 
-// A one-frame wait writes nothing.
-inline std::suspend_always Routine::promise_type::await_transform(wait::FrameAwaiter) noexcept { return {}; }
-
-inline std::suspend_always Routine::promise_type::await_transform(wait::TimedAwaiter w) noexcept {
-    routine_step::signal.flags = static_cast<std::uint8_t>(w.kind);
-    routine_step::signal.seconds = w.duration;
+inline std::suspend_always Routine::promise_type::await_transform(wait::FrameAwaiter) noexcept {
+    request = nullptr;
     return {};
 }
+
+inline wait::TimedAwaiter Routine::promise_type::await_transform(wait::TimedAwaiter w) noexcept { return w; }
 
 inline wait::ConditionAwaiter Routine::promise_type::await_transform(wait::ConditionAwaiter w) noexcept { return w; }
 

@@ -14,9 +14,6 @@ namespace {
 
 constexpr double kTimeEpsilon = 1e-9;
 
-using routine_step::Signal;
-inline Signal& signal() { return routine_step::signal; }
-
 std::string routineWhere(const Component& owner, const char* name) {
     std::string s = owner.object().path();
     s += " (";
@@ -27,381 +24,437 @@ std::string routineWhere(const Component& owner, const char* name) {
     return s;
 }
 
-// Stands in the ready list for a routine that waits on a condition or has ended: resuming it
-// only says so, so the walk needs no test of its own for such entries. Never destroyed.
-Routine standInBody() {
-    for (;;) {
-        routine_step::signal.flags = Signal::kStandIn;
-        co_await wait::nextFrame();
-    }
-}
-
-Routine::Handle standIn() {
-    static const Routine::Handle handle = standInBody().release();
-    return handle;
-}
-
 }  // namespace
+
+// ------------------------------------------------------------------------------------ deadlines
+
+void DeadlineQueue::add(const Entry& entry) { wheel_.add(entry); }
+
+template <class StillAsleep>
+void DeadlineQueue::takeDue(double now, std::vector<Entry>& due, StillAsleep stillAsleep) {
+    const std::size_t from = due.size();
+    wheel_.takeDue(now + kTimeEpsilon, due);
+    due.erase(std::remove_if(due.begin() + static_cast<std::ptrdiff_t>(from), due.end(),
+                             [&](const Entry& e) { return !stillAsleep(e); }),
+              due.end());
+}
+
+template <class StillAsleep>
+void DeadlineQueue::dropStale(StillAsleep stillAsleep) {
+    wheel_.eraseIf([&](const Entry& e) { return !stillAsleep(e); });
+}
+
+// ------------------------------------------------------------------------------------ records
 
 RoutineScheduler::~RoutineScheduler() {
     // The world ends every routine with its owner; any left (a world torn down from inside a
     // routine) end here, without touching owners that may be gone.
-    for (std::size_t i = 0; i < slots_.size(); ++i) {
-        const std::uint8_t base = state_[i] & kBase;
-        if (base != kFree && base != kGone && slots_[i].handle && !isRunning(static_cast<std::uint32_t>(i)))
-            slots_[i].handle.destroy();
+    for (std::uint32_t r = 0; r < records_.size(); ++r) {
+        const Record& rec = records_[r];
+        if (rec.place != Place::Free && rec.place != Place::Ended && rec.handle && !isRunning(r)) rec.handle.destroy();
     }
 }
 
-// ------------------------------------------------------------------------------------ slots
-
-std::uint32_t RoutineScheduler::takeSlot() {
-    if (!freeSlots_.empty()) {
-        const std::uint32_t slot = freeSlots_.back();
-        freeSlots_.pop_back();
-        return slot;
+std::uint32_t RoutineScheduler::takeRecord() {
+    if (!freeRecords_.empty()) {
+        const std::uint32_t r = freeRecords_.back();
+        freeRecords_.pop_back();
+        return r;
     }
-    state_.push_back(kFree);
-    at_.push_back(kNone);
-    slots_.emplace_back();
-    return static_cast<std::uint32_t>(slots_.size() - 1);
+    records_.emplace_back();
+    return static_cast<std::uint32_t>(records_.size() - 1);
 }
 
-void RoutineScheduler::freeSlot(std::uint32_t slot) {
-    state_[slot] = kFree;
-    at_[slot] = kNone;
-    freeSlots_.push_back(slot);
+void RoutineScheduler::releaseRecord(std::uint32_t r) {
+    Record& rec = records_[r];  // the name is written anew by the next start
+    rec.handle = {};
+    rec.owner = nullptr;
+    rec.prevOwned = rec.nextOwned = rec.readyAt = kNone;
+    rec.place = Place::Free;
+    rec.stopped = rec.nested = false;
+    freeRecords_.push_back(r);
 }
 
-std::uint32_t RoutineScheduler::runningSlot() const {
+// Appends to the owner's ring, so that its routines are stopped in start order.
+void RoutineScheduler::linkOwned(std::uint32_t r) {
+    Record& rec = records_[r];
+    std::uint32_t& first = rec.owner->firstRoutine_;
+    if (first == kNone) {
+        first = rec.prevOwned = rec.nextOwned = r;
+        return;
+    }
+    const std::uint32_t last = records_[first].prevOwned;
+    rec.prevOwned = last;
+    rec.nextOwned = first;
+    records_[last].nextOwned = r;
+    records_[first].prevOwned = r;
+}
+
+void RoutineScheduler::unlinkOwned(std::uint32_t r) {
+    Record& rec = records_[r];
+    std::uint32_t& first = rec.owner->firstRoutine_;
+    if (rec.nextOwned == r) {
+        first = kNone;
+    } else {
+        records_[rec.prevOwned].nextOwned = rec.nextOwned;
+        records_[rec.nextOwned].prevOwned = rec.prevOwned;
+        if (first == r) first = rec.nextOwned;
+    }
+    rec.prevOwned = rec.nextOwned = kNone;
+}
+
+std::uint32_t RoutineScheduler::runningRecord() const {
     if (running_ != kNone) return running_;
-    return runningAt_ != kNone ? readySlot_[runningAt_] : kNone;
+    return runningAt_ != kNone ? readyRecord_[runningAt_] : kNone;
 }
 
-bool RoutineScheduler::isRunning(std::uint32_t slot) const {
-    return slot == running_ || (state_[slot] & kNested) || (runningAt_ != kNone && at_[slot] == runningAt_);
+bool RoutineScheduler::isRunning(std::uint32_t r) const {
+    return r == running_ || records_[r].nested || (runningAt_ != kNone && records_[r].readyAt == runningAt_);
+}
+
+Routine::Handle RoutineScheduler::readyHandle(std::uint32_t r) const {
+    return records_[r].place == Place::Ready ? records_[r].handle : Routine::Handle{};
 }
 
 // ------------------------------------------------------------------------------------ start, stop
 
 RoutineId RoutineScheduler::start(Component& owner, Routine::Handle handle, std::string_view name) {
-    const std::uint32_t slot = takeSlot();
-    SlotInfo& info = slots_[slot];
-    info.handle = handle;
-    info.owner = &owner;
-    info.seq = nextSeq_++;
-    info.condition = nullptr;
-    const std::size_t len = std::min(name.size(), sizeof info.name - 1);
-    std::memcpy(info.name, name.data(), len);
-    info.name[len] = '\0';
-    state_[slot] = kReady;
-    ++owner.routineCount_;
-    const RoutineId id{(info.seq << 32) | slot};
+    const std::uint32_t r = takeRecord();
+    Record& rec = records_[r];
+    rec.handle = handle;
+    rec.owner = &owner;
+    rec.order = nextOrder_++;
+    rec.place = Place::Ready;
+    const std::size_t len = std::min(name.size(), sizeof rec.name - 1);
+    std::memcpy(rec.name, name.data(), len);
+    rec.name[len] = '\0';
+    linkOwned(r);
+    ++live_;
+    const RoutineId id{(rec.order << 32) | r};
 
-    // The first step may run inside another routine's step (started from it): that one's signal
-    // is kept aside, and it is marked running so that a stop aimed at it only flags it.
-    const Signal saved = signal();
-    signal().flags = 0;
-    const std::uint32_t outer = runningSlot();
-    const std::uint32_t savedRunning = running_, savedAt = runningAt_;
-    if (outer != kNone) state_[outer] |= kNested;
-    running_ = slot;
+    // The first step may run inside another routine's step (started from it): that one is marked
+    // as running below, so that a stop aimed at it only marks it.
+    const std::uint32_t outer = runningRecord();
+    const std::uint32_t outerRunning = running_, outerAt = runningAt_;
+    const bool outerStopped = runningStopped_;
+    if (outer != kNone) records_[outer].nested = true;
+    running_ = r;
     runningAt_ = kNone;
-    handle.resume();
-    if (settle(slot)) pending_.push_back(slot);
-    running_ = savedRunning;
-    runningAt_ = savedAt;
-    signal() = saved;
+    runningStopped_ = false;
+    if (placeAfterStep(r, Routine::step(handle))) pending_.push_back(r);
+    running_ = outerRunning;
+    runningAt_ = outerAt;
+    runningStopped_ = outerStopped;
     if (outer != kNone) {
-        state_[outer] &= static_cast<std::uint8_t>(~kNested);
-        if (state_[outer] & kStopped) signal().flags |= Signal::kStopped;
+        records_[outer].nested = false;
+        if (records_[outer].stopped) runningStopped_ = true;
     }
     return id;
 }
 
 void RoutineScheduler::stop(Component& owner, RoutineId id) {
-    if (!id || owner.routineCount_ == 0) return;
-    const auto slot = static_cast<std::uint32_t>(id.value & 0xffffffffu);
-    if (slot >= slots_.size()) return;
-    const std::uint8_t base = state_[slot] & kBase;
-    if (base == kFree || base == kGone) return;
-    if (slots_[slot].owner != &owner || (slots_[slot].seq << 32 | slot) != id.value) return;
-    cancel(slot);
+    if (!id) return;
+    const auto r = static_cast<std::uint32_t>(id.value & 0xffffffffu);
+    if (r >= records_.size()) return;
+    const Record& rec = records_[r];
+    if (rec.place == Place::Free || rec.place == Place::Ended) return;
+    if (rec.owner != &owner || ((rec.order << 32) | r) != id.value) return;
+    stopRecord(r);
 }
 
-void RoutineScheduler::stopAll(Component& owner) {
-    if (owner.routineCount_ == 0) return;
-    for (std::size_t i = 0; i < slots_.size(); ++i) {
-        const std::uint8_t base = state_[i] & kBase;
-        if (base != kFree && base != kGone && slots_[i].owner == &owner) cancel(static_cast<std::uint32_t>(i));
+void RoutineScheduler::stopOwned(Component& owner) {
+    // Each stop unlinks its routine, except a running one, which stays linked, marked, until its
+    // step returns. Taking the first unmarked one anew each time stays right even when a frame's
+    // destructors stop or start routines of this owner.
+    for (;;) {
+        const std::uint32_t first = owner.firstRoutine_;
+        std::uint32_t r = first;
+        while (r != kNone && records_[r].stopped) {
+            r = records_[r].nextOwned;
+            if (r == first) r = kNone;
+        }
+        if (r == kNone) return;
+        stopRecord(r);
     }
 }
 
-std::size_t RoutineScheduler::count() const {
-    std::size_t n = 0;
-    for (const std::uint8_t s : state_) {
-        const std::uint8_t base = s & kBase;
-        if (base != kFree && base != kGone && !(s & kStopped)) ++n;
-    }
+std::uint32_t RoutineScheduler::countOwned(const Component& owner) const {
+    const std::uint32_t first = owner.firstRoutine_;
+    if (first == kNone) return 0;
+    std::uint32_t n = 1;
+    for (std::uint32_t r = records_[first].nextOwned; r != first; r = records_[r].nextOwned) ++n;
     return n;
 }
 
-void RoutineScheduler::cancel(std::uint32_t slot) {
-    if (isRunning(slot)) {  // its frame is on the stack
-        state_[slot] |= kStopped;
-        if (slot == runningSlot()) signal().flags |= Signal::kStopped;
+void RoutineScheduler::stopRecord(std::uint32_t r) {
+    Record& rec = records_[r];
+    if (isRunning(r)) {  // its frame is on the stack
+        if (!rec.stopped) --live_;
+        rec.stopped = true;
+        if (r == runningRecord()) runningStopped_ = true;
         return;
     }
-    if ((state_[slot] & kBase) == kTimed) {
-        --timed_;
-        end(slot);  // its heap entry goes stale
+    if (rec.place == Place::Asleep) {
+        --asleep_;
+        destroyAndRelease(r);  // its deadline entry goes stale
         return;
     }
-    if (at_[slot] != kNone) ready_[at_[slot]] = standIn();  // the walk finds the slot gone and frees it
-    finish(slot);                                     // a pending entry frees it at the frame's start
+    if (rec.readyAt != kNone) {  // its entry becomes a leftover that names no record
+        ready_[rec.readyAt] = {};
+        readyRecord_[rec.readyAt] = kNone;
+        destroyAndRelease(r);
+        return;
+    }
+    destroyFrame(r);  // its pending entry releases the record at the frame's start
 }
 
-// Destroys the frame, running its destructors. The slot stays taken until the caller frees it.
-void RoutineScheduler::finish(std::uint32_t slot) {
-    const Routine::Handle handle = slots_[slot].handle;
-    Component* owner = slots_[slot].owner;
-    slots_[slot].handle = {};
-    state_[slot] = kGone;
-    if (owner->routineCount_ > 0) --owner->routineCount_;
+// Destroys the frame, running its destructors (which may start or stop routines: no reference
+// into the records is held across it). The record stays taken until the caller releases it.
+void RoutineScheduler::destroyFrame(std::uint32_t r) {
+    Record& rec = records_[r];
+    const Routine::Handle handle = rec.handle;
+    rec.handle = {};
+    rec.place = Place::Ended;
+    if (!rec.stopped) --live_;
+    unlinkOwned(r);
     handle.destroy();
 }
 
-void RoutineScheduler::end(std::uint32_t slot) {
-    finish(slot);
-    freeSlot(slot);
+void RoutineScheduler::destroyAndRelease(std::uint32_t r) {
+    destroyFrame(r);
+    releaseRecord(r);
 }
 
 // ------------------------------------------------------------------------------------ steps
 
-// After a step: records what the routine waits for next. True if it stays in the ready list
-// (one frame, a condition); false if it went to sleep or ended (its slot then freed).
-bool RoutineScheduler::settle(std::uint32_t slot) {
-    const Signal s = signal();
-    signal().flags = 0;
-    const auto kind = static_cast<WaitKind>(s.flags & Signal::kKindMask);
-    if (kind == WaitKind::Ended) {
-        if (std::exception_ptr fault = std::exchange(routine_pool::lastFault(), nullptr)) {
-            faultBoundary([&] { return routineWhere(*slots_[slot].owner, slots_[slot].name); },
+// After a step: files the routine by what it waits for next. True if it stays in the ready list
+// (one frame, a condition); false if it went to sleep or ended (its record then released).
+bool RoutineScheduler::placeAfterStep(std::uint32_t r, const WaitRequest* next) {
+    if (next && next->kind == WaitKind::Ended) {
+        if (const std::exception_ptr fault = next->fault) {
+            faultBoundary([&] { return routineWhere(*records_[r].owner, records_[r].name); },
                           [&] { std::rethrow_exception(fault); });
         }
-        end(slot);
+        destroyAndRelease(r);
         return false;
     }
-    if (state_[slot] & kStopped) {
-        end(slot);
+    if (records_[r].stopped) {
+        destroyAndRelease(r);
         return false;
     }
-    switch (kind) {
+    Record& rec = records_[r];
+    if (!next) {  // one frame
+        rec.place = Place::Ready;
+        return true;
+    }
+    switch (next->kind) {
         case WaitKind::ScaledSeconds:
         case WaitKind::RealSeconds: {
-            const bool real = kind == WaitKind::RealSeconds;
+            const bool real = next->kind == WaitKind::RealSeconds;
             const double now = real ? time_.realTime : time_.time;
-            state_[slot] = kTimed;
-            ++timed_;
-            newSleepers_.push_back({now + std::max(s.seconds, 0.0), slots_[slot].seq, slot, real});
+            rec.place = Place::Asleep;
+            ++asleep_;
+            (real ? newRealSleepers_ : newScaledSleepers_).push_back({now + std::max(next->seconds, 0.0), rec.order, r});
             return false;
         }
         case WaitKind::Condition:
-            if (!s.condition || !*s.condition) {
-                Log::warning("Routine " + routineWhere(*slots_[slot].owner, slots_[slot].name) +
+            if (!*next->condition) {
+                Log::warning("Routine " + routineWhere(*rec.owner, rec.name) +
                              " waits on an empty condition; treated as true");
-                state_[slot] = kReady;
+                rec.place = Place::Ready;
             } else {
-                slots_[slot].condition = s.condition;
-                state_[slot] = kCondition;
+                rec.place = Place::Condition;
             }
             return true;
-        default:  // one frame
-            state_[slot] = kReady;
-            return true;
+        case WaitKind::Ended: break;
     }
+    return true;
 }
 
-// The ready list entry at `at` after a step that signalled something, or after its stand-in ran: a
-// condition to test, or an ended routine's leftover. True if the entry stays; its handle is then
+// The ready entry at `at` when the bare loop cannot settle it: a step that asked for more than one
+// frame or was stopped (`stepped`, with what it asked for), or an entry without a handle (a
+// condition to test, or an ended routine's leftover). True if the entry stays; its handle is then
 // set for what the routine waits for.
-bool RoutineScheduler::attend(std::size_t at, bool standInRan) {
-    const bool resumed = !standInRan;
-    const std::uint32_t slot = readySlot_[at];
-    running_ = slot;  // this slow path knows the slot
+bool RoutineScheduler::serviceEntry(std::size_t at, bool stepped, const WaitRequest* next) {
+    const std::uint32_t r = readyRecord_[at];
+    if (r == kNone) return false;  // a stopped routine's leftover
+    running_ = r;  // this slow path knows the record
     runningAt_ = kNone;
+    runningStopped_ = false;  // a stop is in the record too
     bool stays = true;
-    if (resumed) {
-        stays = settle(slot);
-    } else if ((state_[slot] & kBase) == kGone) {
-        freeSlot(slot);
-        stays = false;
+    if (stepped) {
+        stays = placeAfterStep(r, next);
     } else {
         // The test counts as a running step: it may stop this routine, whose frame holds the
         // condition, and must not pull it away from under itself.
-        const std::function<bool()>& condition = *slots_[slot].condition;
+        const Routine::Handle handle = records_[r].handle;
+        const std::function<bool()>& condition = *handle.promise().request->condition;
         bool met = false;
         const bool faulted = !faultBoundary(
-            [&] { return routineWhere(*slots_[slot].owner, slots_[slot].name); }, [&] { met = condition(); });
-        signal().flags = 0;  // a stop during the test is in the state too
-        if (faulted || (state_[slot] & kStopped)) {
-            end(slot);
+            [&] { return routineWhere(*records_[r].owner, records_[r].name); }, [&] { met = condition(); });
+        if (faulted || records_[r].stopped) {
+            destroyAndRelease(r);
             stays = false;
         } else if (met) {
-            state_[slot] = kReady;
-            slots_[slot].handle.resume();
-            stays = settle(slot);
+            records_[r].place = Place::Ready;
+            runningStopped_ = false;
+            stays = placeAfterStep(r, Routine::step(handle));
         }
     }
     running_ = kNone;
+    runningStopped_ = false;
     if (!stays) {
-        if (state_[slot] != kFree) at_[slot] = kNone;  // asleep
+        records_[r].readyAt = kNone;  // asleep, or released
         return false;
     }
-    ready_[at] = state_[slot] == kReady ? slots_[slot].handle : standIn();
+    ready_[at] = readyHandle(r);
     return true;
 }
 
 // ------------------------------------------------------------------------------------ frames
 
-void RoutineScheduler::beginFrame() {
+void RoutineScheduler::admitNewcomers() {
     if (passDepth_ > 0) return;  // a frame run from inside a routine: this pass is not over
-    for (const std::uint32_t slot : pending_) {
-        const std::uint8_t state = state_[slot];
-        if (state == kGone) {
-            freeSlot(slot);
+    for (const std::uint32_t r : pending_) {
+        if (records_[r].place == Place::Ended) {
+            releaseRecord(r);
             continue;
         }
-        at_[slot] = static_cast<std::uint32_t>(ready_.size());
-        ready_.push_back(state == kReady ? slots_[slot].handle : standIn());
-        readySlot_.push_back(slot);
+        placeInReady(ready_, readyRecord_, readyHandle(r), r);
     }
     pending_.clear();
-    for (const Sleeper& s : newSleepers_) (s.real ? realWheel_ : scaledWheel_).add(s);
-    newSleepers_.clear();
-    // Stopped sleepers leave stale wheel entries; sweep once they outnumber the live ones.
-    if (scaledWheel_.size() + realWheel_.size() > 2 * timed_ + 64) dropStaleSleepers();
+    for (const DeadlineQueue::Entry& e : newScaledSleepers_) scaledSleepers_.add(e);
+    for (const DeadlineQueue::Entry& e : newRealSleepers_) realSleepers_.add(e);
+    newScaledSleepers_.clear();
+    newRealSleepers_.clear();
+    // Stopped sleepers leave stale entries; sweep once they outnumber the live ones.
+    if (scaledSleepers_.size() + realSleepers_.size() > 2 * asleep_ + 64) dropStaleSleepers();
 }
 
-bool RoutineScheduler::valid(const Sleeper& s) const {
-    return state_[s.slot] == kTimed && slots_[s.slot].seq == s.seq;
+bool RoutineScheduler::stillAsleep(const DeadlineQueue::Entry& e) const {
+    return records_[e.record].place == Place::Asleep && records_[e.record].order == e.order;
 }
 
 void RoutineScheduler::dropStaleSleepers() {
-    for (TimerWheel<Sleeper>* wheel : {&scaledWheel_, &realWheel_})
-        wheel->eraseIf([this](const Sleeper& s) { return !valid(s); });
+    auto asleep = [this](const DeadlineQueue::Entry& e) { return stillAsleep(e); };
+    scaledSleepers_.dropStale(asleep);
+    realSleepers_.dropStale(asleep);
 }
 
 // Moves the sleepers that are due into the ready list, at their place in start order.
 void RoutineScheduler::mergeDue() {
     due_.clear();
-    scaledWheel_.takeDue(time_.time + kTimeEpsilon, due_);
-    realWheel_.takeDue(time_.realTime + kTimeEpsilon, due_);
+    auto asleep = [this](const DeadlineQueue::Entry& e) { return stillAsleep(e); };
+    scaledSleepers_.takeDue(time_.time, due_, asleep);
+    realSleepers_.takeDue(time_.realTime, due_, asleep);
     if (due_.empty()) return;
-    // In start order; the stale ones (their routine ended) are dropped on the way, so each
-    // routine's state is read in that order, once.
-    std::sort(due_.begin(), due_.end(), [](const Sleeper& a, const Sleeper& b) { return a.seq < b.seq; });
-    std::erase_if(due_, [this](const Sleeper& s) { return !valid(s); });
-    if (due_.empty()) return;
+    std::sort(due_.begin(), due_.end(), [](const auto& a, const auto& b) { return a.order < b.order; });
     nextReady_.clear();
-    nextReadySlot_.clear();
+    nextReadyRecord_.clear();
     const std::size_t n = ready_.size(), m = due_.size();
-    auto place = [this](std::uint32_t slot, Routine::Handle handle) {
-        at_[slot] = static_cast<std::uint32_t>(nextReady_.size());
-        nextReady_.push_back(handle);
-        nextReadySlot_.push_back(slot);
-    };
     for (std::size_t i = 0, j = 0; i < n || j < m;) {
-        if (j < m && (i == n || due_[j].seq < slots_[readySlot_[i]].seq)) {
-            const std::uint32_t slot = due_[j++].slot;
-            --timed_;
-            state_[slot] = kReady;
-            place(slot, slots_[slot].handle);
+        if (j < m && (i == n || (readyRecord_[i] != kNone && due_[j].order < records_[readyRecord_[i]].order))) {
+            const std::uint32_t r = due_[j++].record;
+            --asleep_;
+            records_[r].place = Place::Ready;
+            placeInReady(nextReady_, nextReadyRecord_, records_[r].handle, r);
         } else {
-            const std::uint32_t slot = readySlot_[i];
-            if (state_[slot] == kGone) freeSlot(slot);
-            else place(slot, ready_[i]);
+            const std::uint32_t r = readyRecord_[i];
+            if (r != kNone) placeInReady(nextReady_, nextReadyRecord_, ready_[i], r);
             ++i;
         }
     }
     ready_.swap(nextReady_);
-    readySlot_.swap(nextReadySlot_);
+    readyRecord_.swap(nextReadyRecord_);
 }
 
-void RoutineScheduler::resumeDue() {
-    if (passDepth_ > 0) return;  // see beginFrame
+void RoutineScheduler::resumeWaiting() {
+    if (passDepth_ > 0) return;  // see admitNewcomers
     ++passDepth_;
-    const Signal saved = signal();  // a frame may be run from another world's routine
-    signal().flags = 0;
     mergeDue();
     pass();
     running_ = kNone;
     runningAt_ = kNone;
-    signal() = saved;
+    runningStopped_ = false;
     --passDepth_;
 }
 
 // Walks the ready list in start order. Until an entry leaves the list nothing moves, and the
-// loop is the bare resume loop plus a store of the running position and one load and branch
-// after the resume. From the first entry that leaves, the kept ones move down as they are
-// reached.
+// loop is the bare resume loop plus a store of the running position and a test of the step's
+// request. From the first entry that leaves, the kept ones move down as they are reached.
 void RoutineScheduler::pass() {
     Routine::Handle* const handles = ready_.data();
     const std::size_t n = ready_.size();
     std::size_t i = 0;
     for (; i < n; ++i) {
-        runningAt_ = static_cast<std::uint32_t>(i);
-        handles[i].resume();
-        if (!signal().flags) [[likely]] continue;
-        if (!attend(i, tookStandIn())) break;
+        const Routine::Handle h = handles[i];
+        if (h) [[likely]] {
+            runningAt_ = static_cast<std::uint32_t>(i);
+            const WaitRequest* next = Routine::step(h);
+            if (!next && !runningStopped_) [[likely]] continue;
+            if (!serviceEntry(i, true, next)) break;
+        } else if (!serviceEntry(i, false, nullptr)) {
+            break;
+        }
     }
+    runningAt_ = kNone;
     if (i == n) return;
-    std::uint32_t* const slots = readySlot_.data();
+    std::uint32_t* const records = readyRecord_.data();
     std::size_t out = i;
     for (++i; i < n; ++i) {
-        const std::uint32_t slot = slots[i];
         const Routine::Handle h = handles[i];
+        const std::uint32_t r = records[i];
+        if (r == kNone) continue;  // a stopped routine's leftover
         handles[out] = h;
-        slots[out] = slot;
-        at_[slot] = static_cast<std::uint32_t>(out);
-        runningAt_ = static_cast<std::uint32_t>(out);
-        h.resume();
-        runningAt_ = kNone;
-        if (!signal().flags || attend(out, tookStandIn())) ++out;
+        records[out] = r;
+        records_[r].readyAt = static_cast<std::uint32_t>(out);
+        bool stays;
+        if (h) {
+            runningAt_ = static_cast<std::uint32_t>(out);
+            const WaitRequest* next = Routine::step(h);
+            runningAt_ = kNone;
+            stays = (!next && !runningStopped_) || serviceEntry(out, true, next);
+        } else {
+            stays = serviceEntry(out, false, nullptr);
+        }
+        if (stays) ++out;
     }
     ready_.resize(out);
-    readySlot_.resize(out);
+    readyRecord_.resize(out);
 }
 
-// After a resume that signalled: false if it was a routine's step (the signal is its to settle),
-// true if it was the stand-in of a condition wait or an ended routine (the signal is cleared).
-bool RoutineScheduler::tookStandIn() {
-    if (signal().flags != Signal::kStandIn) return false;
-    signal().flags = 0;
-    return true;
+void RoutineScheduler::placeInReady(std::vector<Routine::Handle>& handles, std::vector<std::uint32_t>& records,
+                                    Routine::Handle h, std::uint32_t r) {
+    records_[r].readyAt = static_cast<std::uint32_t>(handles.size());
+    handles.push_back(h);
+    records.push_back(r);
 }
 
-void RoutineScheduler::compact() {
-    if (passDepth_ > 0) return;  // the pass compacts as it goes
+void RoutineScheduler::dropLeftovers() {
+    if (passDepth_ > 0) return;  // the pass drops them as it goes
     std::size_t out = 0;
     for (std::size_t i = 0; i < ready_.size(); ++i) {
-        const std::uint32_t slot = readySlot_[i];
-        if (state_[slot] == kGone) {
-            freeSlot(slot);
-            continue;
-        }
+        const std::uint32_t r = readyRecord_[i];
+        if (r == kNone) continue;
+        records_[r].readyAt = static_cast<std::uint32_t>(out);
         ready_[out] = ready_[i];
-        readySlot_[out] = slot;
-        at_[slot] = static_cast<std::uint32_t>(out++);
+        readyRecord_[out++] = r;
     }
     ready_.resize(out);
-    readySlot_.resize(out);
-    std::erase_if(pending_, [this](std::uint32_t slot) {
-        if (state_[slot] != kGone) return false;
-        freeSlot(slot);
+    readyRecord_.resize(out);
+    std::erase_if(pending_, [this](std::uint32_t r) {
+        if (records_[r].place != Place::Ended) return false;
+        releaseRecord(r);
         return true;
     });
-    dropStaleSleepers();
+    if (asleep_ == 0) {  // nothing to look up: every entry is stale (a world cleared)
+        scaledSleepers_.clear();
+        realSleepers_.clear();
+        newScaledSleepers_.clear();
+        newRealSleepers_.clear();
+    } else {
+        dropStaleSleepers();
+    }
 }
 
 }  // namespace bg

@@ -199,6 +199,8 @@ void Component::stopRoutine(RoutineId id) { world().stopRoutine(*this, id); }
 
 void Component::stopAllRoutines() { world().stopRoutines(*this); }
 
+std::uint32_t Component::runningRoutines() const { return world().routinesOwnedBy(*this); }
+
 namespace {
 // Never destroyed: components still held by static objects stay valid through static teardown.
 BlockPool& componentPool() {

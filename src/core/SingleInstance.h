@@ -5,8 +5,11 @@
 // the rest of its scene reaches it there. A destroyed holder reads as empty, and a holder whose object
 // is already on its way out counts as gone too, so the next scene's manager takes over.
 //
-//   InstanceRule::FirstWins  a live holder stays; the newcomer destroys its own scene object.
-//   InstanceRule::LastWins   the newcomer always replaces the holder.
+//   InstanceRule::FirstWins               a live holder stays; the newcomer destroys its own
+//                                         scene object.
+//   InstanceRule::FirstWinsNewcomerStays  a live holder stays; the newcomer goes on unpublished
+//                                         (for managers whose scene needs both).
+//   InstanceRule::LastWins                the newcomer always replaces the holder.
 //   keepAcrossLoads          the winner's scene root survives scene loads.
 //
 // Call it from the hook the manager claims in (on create, or before the first frame).
@@ -17,20 +20,21 @@
 
 namespace bg {
 
-enum class InstanceRule { FirstWins, LastWins };
+enum class InstanceRule { FirstWins, FirstWinsNewcomerStays, LastWins };
 
 struct InstanceClaim {
     InstanceRule rule = InstanceRule::FirstWins;
     bool keepAcrossLoads = false;
 };
 
-// True when `self` now holds `slot`; false when it lost (its object is then being destroyed).
+// True when `self` now holds `slot`; false when it lost (under FirstWins its object is then being
+// destroyed).
 template <class T>
 bool claimSingleInstance(Weak<T>& slot, T& self, InstanceClaim claim = {}) {
     T* holder = slot.get();
     const bool holderGone = !holder || holder == &self || holder->object().destroyRequested();
-    if (claim.rule == InstanceRule::FirstWins && !holderGone) {
-        self.world().destroy(&self.object());
+    if (claim.rule != InstanceRule::LastWins && !holderGone) {
+        if (claim.rule == InstanceRule::FirstWins) self.world().destroy(&self.object());
         return false;
     }
     slot = &self;

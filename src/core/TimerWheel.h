@@ -103,6 +103,16 @@ public:
 
     std::size_t size() const { return size_; }
 
+    // Drops every entry; the pool keeps its room. Time stays where it is.
+    void clear() {
+        nodes_.clear();
+        free_ = -1;
+        for (auto& level : heads_) level.fill(-1);
+        counts_.fill(0);
+        overflow_ = -1;
+        size_ = 0;
+    }
+
 private:
     static constexpr int kBits = 8;
     static constexpr std::size_t kLevels = 4;

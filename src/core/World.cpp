@@ -228,7 +228,7 @@ void World::frame(double realDelta) {
     ++time_.frameCount;
     Log::setFrame(time_.frameCount);
     if (holdFrame(realDelta)) return;
-    routines_.beginFrame();
+    routines_.admitNewcomers();
     time_.realDeltaTime = realDelta;
     time_.deltaTime = realDelta * time_.timeScale;
     time_.realTime += realDelta;
@@ -245,7 +245,7 @@ void World::frame(double realDelta) {
                       [this](Component& c) { return where(c, "update"); });
     runSystems(&WorldSystem::update, "update");
 
-    routines_.resumeDue();
+    routines_.resumeWaiting();
 
     n = lateList_.size();
     faultBoundaryEach(lateList_, n, [](Component& c) { c.lateUpdate(); },
@@ -370,9 +370,11 @@ RoutineId World::startRoutine(Component& owner, Routine routine, std::string_vie
 
 void World::stopRoutine(Component& owner, RoutineId id) { routines_.stop(owner, id); }
 
-void World::stopRoutines(Component& owner) { routines_.stopAll(owner); }
+void World::stopRoutines(Component& owner) { routines_.stopOwned(owner); }
 
 std::size_t World::routineCount() const { return routines_.count(); }
+
+std::uint32_t World::routinesOwnedBy(const Component& owner) const { return routines_.countOwned(owner); }
 
 // ------------------------------------------------------------------------------------ teardown
 
@@ -445,7 +447,7 @@ void World::clear() {
     for (SceneObject* root : std::vector<SceneObject*>(roots_.rbegin(), roots_.rend())) destroy(root);
     flushDestroyed();
     compactLists();
-    routines_.compact();
+    routines_.dropLeftovers();
 }
 
 // ------------------------------------------------------------------------------------ scenes

@@ -37,6 +37,7 @@
 #include <vector>
 
 #include "core/Component.h"
+#include "core/base/Fault.h"
 #include "core/Routine.h"
 #include "core/RoutineScheduler.h"
 #include "core/SceneObject.h"
@@ -137,6 +138,7 @@ public:
     void stopRoutine(Component& owner, RoutineId id);
     void stopRoutines(Component& owner);
     std::size_t routineCount() const;
+    std::uint32_t routinesOwnedBy(const Component& owner) const;
 
     // ---- scenes
     void setBuildList(std::vector<SceneEntry> scenes);
@@ -179,6 +181,9 @@ public:
 
     // Tears down every object now (with onDisable/onDestroy), e.g. at shutdown.
     void clear();
+    // Logs how often each repeating fault came back since it was last reported (core/base/Fault.h):
+    // at the end of a run, while its log still reaches the player.
+    void reportRepeatedFaults() { faults_.report(); }
 
 private:
     friend class SceneObject;
@@ -209,6 +214,8 @@ private:
     std::string where(const Component& c, std::string_view operation) const;
     void removeRoot(SceneObject* object);
 
+    // First, so that it outlives the teardown's faults and reports them last.
+    FaultTally faults_;
     Time time_;
     double physicsAccumulator_ = 0;
     std::vector<std::unique_ptr<SceneObject>> objects_;  // owner of every object (unordered)

@@ -7,6 +7,7 @@
 #include "core/Input.h"
 #include "core/Prefs.h"
 #include "core/SceneObject.h"
+#include "core/SingleInstance.h"
 #include "core/World.h"
 #include "core/base/Fault.h"
 #include "core/base/Log.h"
@@ -34,8 +35,7 @@ constexpr int kMainMenuScene = 1;
 
 void GameplayScript_Handler::onCreate() {
     world().setTimeScale(1.0);
-    GameplayScript_Handler* holder = gsh.get();
-    if (!holder || holder->object().destroyRequested()) gsh = this;
+    claimSingleInstance(gsh, *this, {InstanceRule::FirstWinsNewcomerStays});
     hideButtons();
 }
 

@@ -4,6 +4,7 @@
 #include "analytics/AnalyticsGameFunctions.h"
 #include "core/Prefs.h"
 #include "core/SceneObject.h"
+#include "core/SingleInstance.h"
 #include "core/World.h"
 #include "core/base/Fault.h"
 #include "core/models/LoadingPanel.h"
@@ -14,7 +15,7 @@
 namespace bg {
 
 void LevelSelection::onCreate() {
-    if (!ls) ls = this;
+    claimSingleInstance(ls, *this, {InstanceRule::FirstWinsNewcomerStays});
 }
 
 void LevelSelection::beforeFirstFrame() {

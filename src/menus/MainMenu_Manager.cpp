@@ -5,6 +5,7 @@
 #include "core/Prefs.h"
 #include "core/SceneObject.h"
 #include "core/Services.h"
+#include "core/SingleInstance.h"
 #include "core/World.h"
 #include "core/models/Audio.h"
 #include "core/models/LoadingPanel.h"
@@ -15,7 +16,7 @@
 namespace bg {
 
 void MainMenu_Manager::beforeFirstFrame() {
-    if (!mmsh) mmsh = this;
+    claimSingleInstance(mmsh, *this, {InstanceRule::FirstWinsNewcomerStays});
     OnStart();
     startRoutine(bannerRoutine(0.0), "bannerRoutine");
 }

@@ -5,6 +5,7 @@
 
 #include "core/Prefs.h"
 #include "core/SceneObject.h"
+#include "core/SingleInstance.h"
 #include "core/World.h"
 #include "core/base/Fault.h"
 #include "core/base/Log.h"
@@ -44,7 +45,7 @@ std::vector<int>& prices(PlayerCustomization::Category c) {
 void PlayerCustomization::onCreate() {
     SaveData::Instance = std::make_shared<SaveData>();
     const GSF_SaveLoad::Loaded loaded = GSF_SaveLoad::LoadProgress(&playerdata);
-    _playerCustominationScp = this;
+    claimSingleInstance(_playerCustominationScp, *this, {InstanceRule::LastWins});
     if (!Prefs::hasKey(keys::initialData)) {
         if (loaded == GSF_SaveLoad::Loaded::Intact) {
             // The preferences were lost, not the save: the player's purchases stay.

@@ -5,6 +5,7 @@
 #include "audio/SoundManager.h"
 #include "core/Prefs.h"
 #include "core/SceneObject.h"
+#include "core/SingleInstance.h"
 #include "core/World.h"
 #include "core/base/Fault.h"
 #include "core/base/Log.h"
@@ -17,7 +18,7 @@
 namespace bg {
 
 void SelectionStoreHandler::beforeFirstFrame() {
-    if (!ssh) ssh = this;
+    claimSingleInstance(ssh, *this, {InstanceRule::FirstWinsNewcomerStays});
     ENV->setActive(true);
     if (Prefs::getInt(keys::unlockedPlayerKey(0), 0) == 0) Prefs::setInt(keys::unlockedPlayerKey(0), 1);
     refreshButtons();

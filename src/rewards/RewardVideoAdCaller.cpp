@@ -2,16 +2,29 @@
 
 #include <exception>
 #include <string>
+#include <utility>
 
 #include "core/SceneObject.h"
 #include "core/Services.h"
+#include "core/base/Fault.h"
 #include "core/base/Log.h"
 #include "rewards/WatchRewardedVideoAd.h"
 
 namespace bg {
 
+namespace {
+
+// A fault inside ends the operation with the caller's own log line; the scene goes on.
+template <class F>
+void guarded(const char* operation, F&& step) {
+    faultBoundaryWith([&] { Log::error(std::string("RewardVideoAdCaller.") + operation + ": " + currentFaultMessage()); },
+                      std::forward<F>(step));
+}
+
+}  // namespace
+
 void RewardVideoAdCaller::CallRewardedVideo() {
-    try {
+    guarded("CallRewardedVideo", [this] {
         if (Services::network().reachability() == Reachability::NotReachable) {
             Log::info("No, Network Available");
             OnWatchVideoFailed.invoke();
@@ -19,18 +32,14 @@ void RewardVideoAdCaller::CallRewardedVideo() {
         }
         WatchRewardedVideoAd::callBackObject = &object();
         WatchRewardedVideoAd::instance->CallRewardedAd();
-    } catch (const std::exception& e) {
-        Log::error(std::string("RewardVideoAdCaller.CallRewardedVideo: ") + e.what());
-    }
+    });
 }
 
 void RewardVideoAdCaller::VideoWatches() {
-    try {
+    guarded("VideoWatches", [this] {
         OnWatchVideoSuccess.invoke();
         if (RewardInteger == 0) Log::info("Set rewarded here for index 0");
-    } catch (const std::exception& e) {
-        Log::error(std::string("RewardVideoAdCaller.VideoWatches: ") + e.what());
-    }
+    });
 }
 
 void RewardVideoAdCaller::RewardedVideoFailed() { OnWatchVideoFailed.invoke(); }

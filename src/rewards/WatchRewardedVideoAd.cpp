@@ -2,10 +2,12 @@
 
 #include <exception>
 #include <string>
+#include <utility>
 
 #include "ads/CheckInternetConnectivity.h"
 #include "ads/InitializeAdNetwork.h"
 #include "core/SingleInstance.h"
+#include "core/base/Fault.h"
 #include "core/base/Log.h"
 
 namespace bg {
@@ -19,11 +21,8 @@ void sendFailed() {
 
 template <class F>
 void guarded(const char* operation, F&& step) {
-    try {
-        step();
-    } catch (const std::exception& e) {
-        Log::error(std::string("WatchRewardedVideoAd.") + operation + ": " + e.what());
-    }
+    faultBoundaryWith([&] { Log::error(std::string("WatchRewardedVideoAd.") + operation + ": " + currentFaultMessage()); },
+                      std::forward<F>(step));
 }
 
 }  // namespace

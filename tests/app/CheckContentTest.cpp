@@ -111,6 +111,23 @@ const Breakage kBreakages[] = {
          c.edit("scenes/start.json", [](json& s) { component(s, "Wallet", "StoreScriptHandler")["fields"]["rewardPerLevels"].erase(0); });
      },
      {"scenes/start.json: Wallet: StoreScriptHandler.rewardPerLevels: has 9 rewards for 10 levels"}},
+    {"NegativeLevelReward",
+     [](const ContentCopy& c) {
+         c.edit("scenes/start.json", [](json& s) { component(s, "Wallet", "StoreScriptHandler")["fields"]["rewardPerLevels"][3] = -50; });
+     },
+     {"scenes/start.json: Wallet: StoreScriptHandler.rewardPerLevels[3]: a level's reward is -50; it must not be negative"}},
+    {"NegativeCharacterPrice",
+     [](const ContentCopy& c) {
+         c.edit("scenes/start.json", [](json& s) { component(s, "Wallet", "StoreScriptHandler")["fields"]["costOfProduct"][1] = -1; });
+     },
+     {"StoreScriptHandler.costOfProduct[1]: a character's price is -1; it must not be negative"}},
+    {"NegativeItemPrice",
+     [](const ContentCopy& c) {
+         c.edit("scenes/menu.json", [](json& s) {
+             (*findObject(s["objects"], "Canvas/PlayerPanel"))["components"][1]["fields"]["playerdata"]["hairPrice"][2] = -10;
+         });
+     },
+     {"PlayerCustomization.playerdata.hairPrice[2]: an item's price is -10; it must not be negative"}},
     {"PriceListOneShort",
      [](const ContentCopy& c) {
          c.edit("scenes/start.json", [](json& s) {
@@ -209,6 +226,30 @@ TEST(CheckContent, SiblingsThatShareANameAreWarnedAboutOncePerPath) {
     EXPECT_EQ(code, kPassed) << printed;
     EXPECT_EQ(printed, "scenes/gameplay.json: Levels/Level7/Balloon: warning: 3 objects have this path; a path "
                        "reaches only the first (give them different names)\n");
+}
+
+// A mistyped field name leaves its list empty; the typo is the one problem, not what follows.
+TEST(CheckContent, AMistypedFieldIsReportedAlone) {
+    ContentCopy copy;
+    copy.edit("scenes/menu.json", [](json& s) {
+        json& data = (*findObject(s["objects"], "Canvas/PlayerPanel"))["components"][1]["fields"]["playerdata"];
+        data["clothPrise"] = data["clothPrice"];
+        data.erase("clothPrice");
+    });
+    int code = -1;
+    std::string printed = run(copy.path(), code);
+    EXPECT_EQ(code, kBadInput);
+    EXPECT_EQ(printed, "scenes/menu.json: Canvas/PlayerPanel: PlayerCustomization.playerdata.clothPrise: PlayerData has "
+                       "no field \"clothPrise\" (closest: clothPrice)\n");
+}
+
+// Content without a gameplay scene (the demonstration's) has no levels to check against: the rest
+// of it is checked, and it passes.
+TEST(CheckContent, AFolderWithoutAGameplaySceneIsCheckedForWhatItHas) {
+    int code = -1;
+    std::string printed = run(fs::path(BABYGAME_SOURCE_DIR) / "content" / "demo", code);
+    EXPECT_EQ(code, kPassed) << printed;
+    EXPECT_EQ(printed, "");
 }
 
 TEST(CheckContent, AFolderWithoutABuildListIsAProblemNotACrash) {

@@ -2,6 +2,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -100,9 +101,46 @@ TEST_F(ReportTest, TableEscapesControlCharactersAndReadsTheOlderFileFirst) {
     EXPECT_NE(err.str().find("analytics.jsonl.1:1: not an event line, skipped"), std::string::npos) << err.str();
 }
 
-TEST_F(ReportTest, MissingLogIsBadInput) {
+TEST_F(ReportTest, MissingLogIsBadInputAndSaysWhatWritesOne) {
     EXPECT_EQ(report(), kBadInput);
-    EXPECT_NE(err.str().find("cannot be read"), std::string::npos);
+    EXPECT_NE(err.str().find("there is no analytics.jsonl in " + dir.string() + "; the game writes one"), std::string::npos)
+        << err.str();
+}
+
+// Every line or name the report cannot use is a warning with its line number; a log with nothing
+// usable is an error, not an empty report.
+TEST_F(ReportTest, UnreadableLinesAndNamesAreWarnedAboutByLine) {
+    struct Case {
+        const char* log;
+        int code;
+        std::vector<std::string> said;  // on stderr, in order
+        const char* total;              // the table's last line
+    };
+    const Case cases[] = {
+        {"garbage\n", kBadInput,
+         {":1: not an event line, skipped", "error: ", ": no line of it is an event (1 line unreadable)"}, nullptr},
+        {R"({"event":"level_completed_Success_abc"})" "\n" R"({"event":"level_failed_Fail_"})" "\n",
+         kPassed,
+         {":1: \"level_completed_Success_abc\" does not end in a level number",
+          ":2: \"level_failed_Fail_\" does not end in a level number"},
+         "2 events"},
+        {R"({"event":"level_started_LevelSelection_4"})" "\n", kPassed, {}, "1 event"},
+    };
+    for (const Case& c : cases) {
+        writeLog(c.log);
+        EXPECT_EQ(report(), c.code) << c.log << err.str();
+        std::size_t at = 0;
+        for (const std::string& part : c.said) {
+            at = err.str().find(part, at);
+            EXPECT_NE(at, std::string::npos) << c.log << " should say " << part << "; said:\n" << err.str();
+        }
+        if (c.said.empty()) {
+            EXPECT_EQ(err.str(), "") << c.log;
+        }
+        if (c.total) {
+            EXPECT_NE(out.str().find("\n" + std::string(c.total) + "\n"), std::string::npos) << out.str();
+        }
+    }
 }
 
 }  // namespace

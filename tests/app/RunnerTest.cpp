@@ -277,7 +277,12 @@ TEST(Runner, ContentProblemsAndBadOptionsExitWithTwo) {
         std::string message;
     };
     const std::vector<Case> cases = {
-        {{"run", "--content", dir.path() + "/none", "--script", script}, "build.json: missing or unreadable"},
+        {{"run", "--content", dir.path() + "/none", "--script", script}, "none: no such content folder (a content folder holds build.json"},
+        {{"run", "--content", script, "--script", script}, "a file, not a content folder"},
+        {{"run", "--content", fixture("content"), "--script", script, "--data-dir", script},
+         "cannot be made: it is a file, not a folder"},
+        {{"run", "--content", fixture("content"), "--script", script, "--data-dir", script + "/data"},
+         "cannot be made: " + script + " is a file, not a folder"},
         {{"run", "--content", fixture("content"), "--script", dir.path() + "/none.script"}, "cannot read the script"},
         {{"run", "--content", fixture("content"), "--script", script, "--scene", "2"},
          "--scene 2: the build list has 2 scenes"},

@@ -49,11 +49,15 @@ TEST(Event, AnEventReachingItselfTwiceStopsAtTheCallBoundWithOneFault) {
     button->onClick.addListener([&] { ++clicks; });
     for (int round = 1; round <= 2; ++round) {
         EXPECT_TRUE(button->click());
-        EXPECT_EQ(log->count(LogLevel::Error), static_cast<std::size_t>(round));
+        // The same fault at the same place again is counted, not logged again.
+        EXPECT_EQ(log->count(LogLevel::Error), 1u);
         EXPECT_TRUE(log->contains(LogLevel::Error, "one event caused 10000 calls"));
         EXPECT_GT(clicks, 3000 * round);
         EXPECT_LE(clicks, 10000 * round);
     }
+    world.reportRepeatedFaults();
+    EXPECT_EQ(log->count(LogLevel::Error), 2u);
+    EXPECT_TRUE(log->contains(LogLevel::Error, "(1 more time, frame ")) << log->entries().back().message;
 }
 
 // A call may change the list it was invoked from; the invocation goes on over the list as it was.

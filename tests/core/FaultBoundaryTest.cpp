@@ -4,6 +4,7 @@
 
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "core/Event.h"
 #include "core/World.h"
@@ -177,9 +178,11 @@ TEST(FaultBoundaryEach, AFaultyComponentEndsOnlyItsOwnCallInEveryLoop) {
             EXPECT_EQ(after->steps, before->steps) << hook;
             EXPECT_GE(after->steps, 1) << hook;
             const std::string where = std::string("Thrower.") + hook + ")";
-            EXPECT_EQ(log->count(LogLevel::Error), static_cast<std::size_t>(2 * (std::string(hook) == "physicsStep"
-                                                                                  ? before->steps : 3)))
-                << hook << " " << standard;
+            // Each place's first fault is logged, its repeats counted and reported once asked.
+            const int calls = std::string(hook) == "physicsStep" ? before->steps : 3;
+            EXPECT_EQ(log->count(LogLevel::Error), 2u) << hook << " " << standard;
+            world.reportRepeatedFaults();
+            EXPECT_EQ(log->count(LogLevel::Error), calls > 1 ? 4u : 2u) << hook << " " << standard;
             EXPECT_TRUE(log->contains(LogLevel::Error, "Faulty (" + where)) << hook;
             EXPECT_TRUE(log->contains(LogLevel::Error, "Faulty2 (" + where)) << hook;
         }
@@ -191,6 +194,44 @@ TEST(FaultBoundaryEach, AFaultyComponentEndsOnlyItsOwnCallInEveryLoop) {
     world.frame(0.02);
     EXPECT_EQ(after->updates, 1);
     EXPECT_TRUE(log->contains(LogLevel::Error, "Fault in Gone (SelfDestroyingThrower.update): unknown error"));
+}
+
+// A fault that comes back every frame at one place is logged once, then counted: a line for the
+// repeats every FaultTally::kReportFrames frames, and one for the rest when the run reports; a
+// fault at another place, or with another message, is its own.
+TEST(FaultTally, ARepeatingFaultIsLoggedOnceThenCounted) {
+    registerType<Thrower>("Thrower");
+    Boundary::throwIn = "update";
+    Boundary::standard = true;
+    test::ScopedLogCapture log;
+    {
+        World world;
+        world.createObject("Faulty")->addComponent<Thrower>();
+        const long long frames = FaultTally::kReportFrames + 100;
+        for (long long i = 0; i < frames; ++i) world.frame(0.02);
+        world.createObject("Other")->addComponent<Thrower>();
+        world.frame(0.02);
+        Boundary::throwIn.clear();
+        world.reportRepeatedFaults();
+        std::vector<std::string> lines;
+        for (const LogEntry& e : log->entries())
+            if (e.level == LogLevel::Error) lines.push_back(e.message);
+        const std::string line = "Fault in Faulty (Thrower.update): boom in update";
+        ASSERT_EQ(lines.size(), 4u) << ::testing::PrintToString(lines);
+        EXPECT_EQ(lines[0], line);
+        EXPECT_EQ(lines[1], line + " (600 more times, frames 2 to 601)");
+        EXPECT_EQ(lines[2], "Fault in Other (Thrower.update): boom in update");
+        EXPECT_EQ(lines[3], line + " (100 more times, frames 602 to 701)");
+        world.reportRepeatedFaults();  // nothing new since
+        EXPECT_EQ(log->count(LogLevel::Error), 4u);
+    }
+    // A new world counts afresh: its first fault is logged again.
+    World world;
+    world.createObject("Faulty")->addComponent<Thrower>();
+    Boundary::throwIn = "update";
+    world.frame(0.02);
+    Boundary::throwIn.clear();
+    EXPECT_EQ(log->count(LogLevel::Error), 5u);
 }
 
 }  // namespace

@@ -16,6 +16,7 @@ struct Manager : Component {
 using FirstWins = Manager<InstanceRule::FirstWins, false>;
 using LastWins = Manager<InstanceRule::LastWins, false>;
 using Kept = Manager<InstanceRule::FirstWins, true>;
+using NewcomerStays = Manager<InstanceRule::FirstWinsNewcomerStays, false>;
 
 TEST(SingleInstance, FirstWinsDestroysTheNewcomerUntilTheHolderGoes) {
     registerType<FirstWins>("FirstWinsManager");
@@ -35,6 +36,24 @@ TEST(SingleInstance, FirstWinsDestroysTheNewcomerUntilTheHolderGoes) {
     auto* next = world.createObject("C")->addComponent<FirstWins>();
     EXPECT_TRUE(next->won);
     EXPECT_EQ(FirstWins::instance.get(), next);
+}
+
+TEST(SingleInstance, FirstWinsNewcomerStaysKeepsBothAndPublishesTheFirst) {
+    registerType<NewcomerStays>("NewcomerStaysManager");
+    World world;
+    NewcomerStays::instance = nullptr;
+    auto* first = world.createObject("A")->addComponent<NewcomerStays>();
+    auto* copy = world.createObject("B")->addComponent<NewcomerStays>();
+    EXPECT_TRUE(first->won);
+    EXPECT_FALSE(copy->won);
+    EXPECT_FALSE(copy->object().destroyRequested());
+    EXPECT_EQ(NewcomerStays::instance.get(), first);
+
+    // A holder on its way out counts as gone, though its weak reference still reads it.
+    world.destroy(&first->object());
+    auto* next = world.createObject("C")->addComponent<NewcomerStays>();
+    EXPECT_TRUE(next->won);
+    EXPECT_EQ(NewcomerStays::instance.get(), next);
 }
 
 TEST(SingleInstance, LastWinsReplacesAndKeepMarksTheRoot) {

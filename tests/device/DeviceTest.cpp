@@ -219,7 +219,10 @@ TEST(SafeAera, FollowsAResolutionChangeAndFaultsWithoutALayout) {
 
     run.world.createObject("Bare")->addComponent<SafeAera>();
     run.frames(2);
-    EXPECT_EQ(run.loggedCount("SafeAera needs a RectLayout on Bare"), 2);
+    // Once, then counted: the repeat is reported with the run's faults.
+    EXPECT_EQ(run.loggedCount("SafeAera needs a RectLayout on Bare"), 1);
+    run.world.reportRepeatedFaults();
+    EXPECT_EQ(run.loggedCount("SafeAera needs a RectLayout on Bare (1 more time, frame "), 1);
 }
 
 TEST(DisableLogs, SwitchLastsAcrossScenes) {

@@ -65,6 +65,36 @@ std::string demangledName(const std::type_info& type);
 
 void logFault(std::string_view where, std::string_view what);
 
+// Repeats of one fault at one place (the same "Fault in <where>: <what>" line): the first is
+// logged, the rest only counted, so a fault raised every frame does not bury the log. Each world
+// keeps a tally while it lives (the newest one alive counts); a fault outside any world is logged
+// every time. Repeats are reported at most every kReportFrames frames, when the fault comes back:
+//     Fault in <where>: <what> (599 more times, frames 1 to 600)
+// and what is still uncounted at report() (a run's end) and at the tally's end, the same way.
+// Distinct lines beyond kMostPlaces are logged every time, so memory stays bounded.
+class FaultTally {
+public:
+    static constexpr long long kReportFrames = 600;  // ten seconds at 60 frames a second
+    static constexpr std::size_t kMostPlaces = 1024;
+
+    FaultTally();
+    ~FaultTally();
+    FaultTally(const FaultTally&) = delete;
+    FaultTally& operator=(const FaultTally&) = delete;
+
+    // Logs the repeats not yet reported, one line per place, in the order the places first faulted.
+    void report();
+
+private:
+    struct Place;
+    friend void logFault(std::string_view, std::string_view);
+    // Logs `line` (a first fault, or a due report) or counts it.
+    void note(std::string line);
+    void reportLocked(std::size_t place);
+    std::vector<Place> places_;
+    std::vector<std::pair<std::string, std::size_t>> index_;  // sorted by line
+};
+
 template <class OnFault, class F>
 bool faultBoundaryWith(OnFault&& onFault, F&& call) noexcept {
     try {

@@ -115,10 +115,19 @@ std::string joinPath(std::string_view folder, std::string_view name) {
     return out;
 }
 
-bool makeFolders(const std::string& path) {
-    std::error_code ec;
-    std::filesystem::create_directories(path, ec);
-    return std::filesystem::is_directory(path, ec);
+bool makeFolders(const std::string& path, std::string* why) {
+    std::error_code ec, made;
+    std::filesystem::create_directories(path, made);
+    if (std::filesystem::is_directory(path, ec)) return true;
+    if (!why) return false;
+    // The nearest part of the path that exists: a file there is the usual reason.
+    std::filesystem::path at = path;
+    while (!at.empty() && !std::filesystem::exists(at, ec) && at != at.parent_path()) at = at.parent_path();
+    if (!at.empty() && std::filesystem::exists(at, ec) && !std::filesystem::is_directory(at, ec))
+        *why = at == std::filesystem::path(path) ? "it is a file, not a folder" : at.string() + " is a file, not a folder";
+    else
+        *why = made ? made.message() : "it cannot be made";
+    return false;
 }
 
 }  // namespace bg

@@ -42,7 +42,8 @@ bool isFolder(const std::string& path);
 bool removeFile(const std::string& path);
 // The platform's path-join rule: one separator between folder and name.
 std::string joinPath(std::string_view folder, std::string_view name);
-// Creates the folder and its parents; true if it exists afterwards.
-bool makeFolders(const std::string& path);
+// Creates the folder and its parents; true if it exists afterwards. Otherwise `why`, when given,
+// says why not ("it is a file", "/a/b is a file, not a folder", "Permission denied").
+bool makeFolders(const std::string& path, std::string* why = nullptr);
 
 }  // namespace bg

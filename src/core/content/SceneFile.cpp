@@ -851,6 +851,13 @@ std::unique_ptr<Content> Content::open(const std::string& dir, std::vector<Conte
     const std::string buildFile = "build.json";
     bool tooLarge = false;
     std::optional<std::string> text = readFile(joinPath(dir, buildFile), 1 << 20, &tooLarge);
+    if (!text && !isFolder(dir)) {
+        problems.push_back({dir, "", "",
+                            std::string(fileExists(dir) ? "a file, not a content folder" : "no such content folder") +
+                                " (a content folder holds build.json, its list of scenes, and the scene and asset "
+                                "files it names)"});
+        return nullptr;
+    }
     if (!text) {
         problems.push_back({buildFile, "", "",
                             tooLarge ? "larger than 1048576 bytes"

@@ -2,7 +2,7 @@
 // Scene files and content folders.
 //
 // A content folder holds "build.json" (the ordered build list: {"scenes": [{"name", "file"}]}),
-// the scene files it names and "assets.json" (core/AssetLibrary.h). A scene file is JSON:
+// the scene files it names and "assets.json" (core/content/AssetLibrary.h). A scene file is JSON:
 //
 //     {"format": 1, "objects": [
 //       {"name": "Canvas", "tag": "UI", "children": [

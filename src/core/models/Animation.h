@@ -2,7 +2,7 @@
 // Animation: animators that run animation sets, and cutscene players that run sequences.
 //
 // Animator
-//   Runs one animation set (core/Assets.h): a current state, the time spent in it, and a bag of
+//   Runs one animation set (core/content/Assets.h): a current state, the time spent in it, and a bag of
 //   parameters (bools, ints, floats, triggers) that the set's content reads. `setAnimationSet`
 //   loads a set by name from the installed source and always runs a fresh copy of it, so that no
 //   two animators, and no two switches, share a runtime controller. A name the source does not

@@ -7,7 +7,7 @@
 // and +X to the right of the view. Viewport coordinates run from (0, 0) at the lower left of the
 // view to (1, 1) at the upper right.
 //
-// Materials are shared assets (core/Assets.h): renderers hold them by shared_ptr, so setting a
+// Materials are shared assets (core/content/Assets.h): renderers hold them by shared_ptr, so setting a
 // texture or colour on one changes how every renderer that uses it draws. The game relies on that
 // to dress the baby.
 #include <cstdint>

@@ -1,9 +1,12 @@
 #include "platform/desktop/DesktopPlatform.h"
 
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
 
+#include <fcntl.h>
 #include <malloc.h>
+#include <unistd.h>
 
 #include <SDL.h>
 #include <epoxy/gl.h>
@@ -66,6 +69,18 @@ public:
         SDL_GL_GetDrawableSize(window_, &w, &h);
         return {w, h};
     }
+    // The 3D view's size: the window's, times the quality factor the game chose (the resolution it
+    // set against the display's own). The game sets resolutions in display pixels, as on a phone;
+    // on the desktop its screen is the window.
+    Resolution sceneSize() const {
+        const Resolution window = windowSize();
+        if (set_.width <= 0 || set_.height <= 0) return window;
+        const Resolution native = currentResolution();
+        auto factor = [](int set, int of) { return of > 0 ? std::clamp(float(set) / float(of), 0.05f, 1.0f) : 1.0f; };
+        auto scaled = [](int size, float f) { return std::clamp(int(float(size) * f + 0.5f), 1, 8192); };
+        return {scaled(window.width, factor(set_.width, native.width)),
+                scaled(window.height, factor(set_.height, native.height))};
+    }
 
 private:
     SDL_Window* window_;
@@ -90,6 +105,66 @@ public:
 
 // ---------------------------------------------------------------- opening and closing
 
+namespace {
+
+// Sends stderr to /dev/null while it lives.
+class QuietStderr {
+public:
+    QuietStderr() : saved_(dup(STDERR_FILENO)) {
+        std::fflush(stderr);
+        int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+        if (null >= 0) {
+            dup2(null, STDERR_FILENO);
+            close(null);
+        }
+    }
+    ~QuietStderr() {
+        std::fflush(stderr);
+        if (saved_ >= 0) {
+            dup2(saved_, STDERR_FILENO);
+            close(saved_);
+        }
+    }
+    QuietStderr(const QuietStderr&) = delete;
+    QuietStderr& operator=(const QuietStderr&) = delete;
+
+private:
+    int saved_;
+};
+
+// Drivers that draw into memory only: a window there is one nobody sees.
+bool drawsNowhere(const char* driver) {
+    return driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0);
+}
+
+}  // namespace
+
+// With no display SDL falls back to its offscreen driver and the game would run, unseen, until
+// killed. That driver is used only when asked for by name (tests, screenshots).
+bool DesktopPlatform::hasRealDisplay(std::string& error) {
+    const char* asked = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+    if ((asked && *asked) || !drawsNowhere(SDL_GetCurrentVideoDriver())) return true;
+    error = "cannot open the display: there is none (neither DISPLAY nor WAYLAND_DISPLAY is set)";
+    return false;
+}
+
+bool DesktopPlatform::probeDisplay(std::string& error) {
+    int started = 0;
+    {
+        QuietStderr quiet;  // the drivers tried on the way say what is missing in lines of their own
+        started = SDL_InitSubSystem(SDL_INIT_VIDEO);
+    }
+    if (started != 0) {
+        error = std::string("cannot open the display: ") + SDL_GetError();
+        return false;
+    }
+    const bool real = hasRealDisplay(error);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    return real;
+}
+
+bool DesktopPlatform::vsyncInForce() const { return vsyncInForce_; }
+
 DesktopPlatform::DesktopPlatform() = default;
 
 std::unique_ptr<DesktopPlatform> DesktopPlatform::open(const WindowOptions& options, std::string contentDir,
@@ -99,9 +174,12 @@ std::unique_ptr<DesktopPlatform> DesktopPlatform::open(const WindowOptions& opti
     // page faults a frame. Keeping freed memory for reuse removes them.
     mallopt(M_MMAP_THRESHOLD, 64 << 20);
     mallopt(M_TRIM_THRESHOLD, 128 << 20);
-    Uint32 systems = SDL_INIT_VIDEO | SDL_INIT_EVENTS | (options.audio ? SDL_INIT_AUDIO : 0);
-    if (SDL_Init(systems) != 0) {
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         error = std::string("cannot open the display: ") + SDL_GetError();
+        SDL_Quit();
+        return nullptr;
+    }
+    if (!hasRealDisplay(error)) {
         SDL_Quit();
         return nullptr;
     }
@@ -155,10 +233,20 @@ std::unique_ptr<DesktopPlatform> DesktopPlatform::open(const WindowOptions& opti
     p->widgets_ = std::make_unique<WidgetLayer>(*p->renderer_, p->font_);
 
     if (options.audio) {
-        p->audio_ = MixerAudioDevice::open(contentDir, error);
-        if (!p->audio_) return nullptr;
-        p->audio_->setMasterVolume(Audio::masterVolume());
-        Audio::install(p->audio_.get());
+        // A machine without a sound card plays in silence, said once; the sound library's own
+        // complaints (several lines of ALSA's) are kept off the console.
+        std::string why;
+        {
+            QuietStderr quiet;
+            if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) why = SDL_GetError();
+            else p->audio_ = MixerAudioDevice::open(contentDir, why);
+        }
+        if (p->audio_) {
+            p->audio_->setMasterVolume(Audio::masterVolume());
+            Audio::install(p->audio_.get());
+        } else {
+            Log::warning("Audio: no sound device (" + why + "); playing without sound");
+        }
     }
 
     p->screen_ = std::make_unique<Screen>(p->window_);
@@ -240,10 +328,14 @@ void DesktopPlatform::handleEvent(const SDL_Event& e) {
         return;
     }
     const bool mouse = e.type == SDL_MOUSEBUTTONDOWN || e.type == SDL_MOUSEBUTTONUP || e.type == SDL_MOUSEMOTION;
-    if (panel_->visible && ImGui::GetCurrentContext()) {
-        ImGuiIO& io = ImGui::GetIO();
-        if ((mouse && io.WantCaptureMouse) || (e.type == SDL_KEYDOWN && io.WantCaptureKeyboard)) return;
+    // The panel's own rectangle decides, not ImGui's capture flag: that one is from the last
+    // frame's pointer, so a move and a click in the same frame would reach the game beneath.
+    if (mouse) {
+        const float x = float(e.type == SDL_MOUSEMOTION ? e.motion.x : e.button.x);
+        const float y = float(e.type == SDL_MOUSEMOTION ? e.motion.y : e.button.y);
+        if (panel_->takesPointer(e.type == SDL_MOUSEBUTTONDOWN, e.type == SDL_MOUSEBUTTONUP, x, y)) return;
     }
+    if (panel_->visible && ImGui::GetCurrentContext() && e.type == SDL_KEYDOWN && ImGui::GetIO().WantCaptureKeyboard) return;
     if (!notice_.empty() && (e.type == SDL_MOUSEBUTTONDOWN || e.type == SDL_MOUSEBUTTONUP) &&
         float(e.button.y) <= noticeBottom_) {
         if (e.type == SDL_MOUSEBUTTONUP) notice_.clear();
@@ -289,29 +381,42 @@ void DesktopPlatform::ensureTarget(int width, int height) {
 void DesktopPlatform::drawFrame(World& world) {
     if (quality_.vSyncCount() != vsyncApplied_) {
         vsyncApplied_ = quality_.vSyncCount();
-        SDL_GL_SetSwapInterval(vsyncApplied_ > 0 ? 1 : 0);  // may fail (Xvfb); harmless
+        // Refused on some drivers (Xvfb's GLX); the offscreen one never waits: the frame loop
+        // paces itself whenever vsync is not in force.
+        const bool set = SDL_GL_SetSwapInterval(vsyncApplied_ > 0 ? 1 : 0) == 0;
+        vsyncInForce_ = vsyncApplied_ > 0 && set && SDL_GL_GetSwapInterval() != 0 &&
+                        !drawsNowhere(SDL_GetCurrentVideoDriver());
     }
     Resolution window = screen_->windowSize();
-    const int w3d = std::clamp(screen_->width(), 1, 8192), h3d = std::clamp(screen_->height(), 1, 8192);
-    if (w3d == window.width && h3d == window.height) {
-        glBindFramebuffer(GL_FRAMEBUFFER, 0);
-        renderer_->render(world, w3d, h3d);
-    } else {
-        ensureTarget(w3d, h3d);
-        glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
-        renderer_->render(world, w3d, h3d);
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo_);
-        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-        glBlitFramebuffer(0, 0, w3d, h3d, 0, 0, window.width, window.height, GL_COLOR_BUFFER_BIT, GL_LINEAR);
-        glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    }
-    glViewport(0, 0, window.width, window.height);
-
     ImGui_ImplOpenGL3_NewFrame();
     ImGui_ImplSDL2_NewFrame();
     ImGui::NewFrame();
     Resolution screen{screen_->width(), screen_->height()};
     widgets_->layout(world, {float(window.width), float(window.height)}, screen, screen_->safeArea());
+
+    // Under an opaque panel that covers the window the 3D view would not be seen.
+    const Resolution scene = widgets_->coversWindow() ? Resolution{0, 0} : screen_->sceneSize();
+    sceneSize_ = scene;
+    if (scene.width == 0) {
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glViewport(0, 0, window.width, window.height);
+        glClearColor(0, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    } else if (scene.width == window.width && scene.height == window.height) {
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        renderer_->render(world, scene.width, scene.height);
+    } else {
+        ensureTarget(scene.width, scene.height);
+        glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
+        renderer_->render(world, scene.width, scene.height);
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo_);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+        glBlitFramebuffer(0, 0, scene.width, scene.height, 0, 0, window.width, window.height, GL_COLOR_BUFFER_BIT,
+                          GL_LINEAR);
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    }
+    glViewport(0, 0, window.width, window.height);
+
     ImDrawList& list = *ImGui::GetBackgroundDrawList();
     widgets_->draw(list);
     adClose_ = {};

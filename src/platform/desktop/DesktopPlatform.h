@@ -17,9 +17,10 @@
 // them; nothing leaves the machine), browser (the system's, with a log line), application (quit
 // ends the loop), and the audio device.
 //
-// The 3D view is drawn at the screen service's resolution (what setResolution sets, the window's
-// size until then) and scaled to the window; widgets, the ad overlay and the panel are drawn at the
-// window's own size.
+// The 3D view is drawn at the window's size times the quality factor (the resolution the game set
+// against the display's), and scaled to the window; it is not drawn at all while an opaque panel
+// covers the window. Widgets, the ad overlay and the panel are drawn at the window's own size.
+// Without a sound device the game plays in silence, with one warning line.
 #include <memory>
 #include <string>
 
@@ -53,7 +54,7 @@ struct WindowOptions {
 class DesktopPlatform {
 public:
     // Opens SDL (video, audio, events), the window, the GL context, ImGui and the mixer. nullptr
-    // with a one-line reason in `error` (no display, no GL context, no audio device).
+    // with a one-line reason in `error` (no display, no GL context); no audio device is a warning.
     static std::unique_ptr<DesktopPlatform> open(const WindowOptions& options, std::string contentDir,
                                                  std::string& error);
     ~DesktopPlatform();
@@ -75,6 +76,15 @@ public:
     // The window's pixels as drawn by the last drawFrame (top row first).
     ImageData readPixels() const;
 
+    // Whether the last frame's swap waits for the display (else the caller paces its frames).
+    bool vsyncInForce() const;
+    // The size the last drawFrame drew the 3D view at; 0x0 when a panel hid it.
+    Resolution sceneSize() const { return sceneSize_; }
+    // Whether a window can be shown: false, with a one-line reason, when SDL's video cannot start
+    // or would fall back to drawing into memory only because there is no display (the offscreen
+    // driver is used only when SDL_VIDEODRIVER asks for it).
+    static bool probeDisplay(std::string& error);
+
     int windowWidth() const;
     int windowHeight() const;
     SceneRenderer& renderer() { return *renderer_; }
@@ -94,6 +104,7 @@ private:
     class Device;
     class Browser;
     DesktopPlatform();
+    static bool hasRealDisplay(std::string& error);
     void ensureTarget(int width, int height);
 
     SDL_Window* window_ = nullptr;
@@ -116,6 +127,8 @@ private:
     std::string notice_;
     float noticeBottom_ = 0;  // the strip's lower edge in window pixels, as last drawn
     int vsyncApplied_ = -2;
+    bool vsyncInForce_ = false;
+    Resolution sceneSize_;
     unsigned fbo_ = 0, colorRb_ = 0, depthRb_ = 0;
     int targetW_ = 0, targetH_ = 0;
     unsigned long long lastTicks_ = 0;

@@ -4,6 +4,7 @@
 #include <charconv>
 #include <string>
 #include <variant>
+#include <vector>
 
 #include <imgui.h>
 
@@ -29,20 +30,59 @@ std::deque<std::string> RecentLog::lines() const {
 void DeveloperPanel::recordFrame(double seconds) {
     frameMs_[frameAt_] = static_cast<float>(seconds * 1000.0);
     frameAt_ = (frameAt_ + 1) % int(std::size(frameMs_));
+    frameCount_ = std::min(frameCount_ + 1, int(std::size(frameMs_)));
+}
+
+FrameSummary DeveloperPanel::frameSummary() const {
+    FrameSummary s;
+    s.frames = frameCount_;
+    if (frameCount_ == 0) return s;
+    // The recorded ones only: before the ring fills, the rest are not frames.
+    std::vector<float> ms(std::begin(frameMs_), std::begin(frameMs_) + frameCount_);
+    double total = 0;
+    for (float m : ms) total += m;
+    auto middle = ms.begin() + ms.size() / 2;
+    std::nth_element(ms.begin(), middle, ms.end());
+    s.medianMs = *middle;
+    if (ms.size() % 2 == 0) s.medianMs = (s.medianMs + *std::max_element(ms.begin(), middle)) / 2;
+    s.worstMs = *std::max_element(ms.begin(), ms.end());
+    s.fps = total > 0 ? static_cast<float>(1000.0 * frameCount_ / total) : 0.0f;
+    return s;
+}
+
+bool DeveloperPanel::takesPointer(bool press, bool release, float x, float y) {
+    const bool over = visible && drawn_ && x >= x0_ && x < x1_ && y >= y0_ && y < y1_;
+    if (press) pressHeld_ = over;
+    const bool taken = over || pressHeld_;
+    if (release) pressHeld_ = false;
+    return taken;
 }
 
 void DeveloperPanel::draw(World& world) {
     if (!visible) return;
     ImGui::SetNextWindowPos(ImVec2(10, 10), ImGuiCond_FirstUseEver);
     ImGui::SetNextWindowSize(ImVec2(420, 560), ImGuiCond_FirstUseEver);
-    if (!ImGui::Begin("Developer (F1)", &visible)) {
+    const bool open = ImGui::Begin("Developer (F1)", &visible);
+    // Even collapsed the title bar is the panel's: a click on it must not reach the game.
+    const ImVec2 at = ImGui::GetWindowPos(), size = ImGui::GetWindowSize();
+    x0_ = at.x, y0_ = at.y, x1_ = at.x + size.x, y1_ = at.y + size.y;
+    drawn_ = true;
+    if (!open) {
         ImGui::End();
         return;
     }
-    float worst = *std::max_element(std::begin(frameMs_), std::end(frameMs_));
-    std::string overlay = "frame ms (worst " + std::to_string(int(worst + 0.5f)) + ")";
-    ImGui::PlotLines("##frames", frameMs_, int(std::size(frameMs_)), frameAt_, overlay.c_str(), 0.0f,
-                     std::max(33.0f, worst), ImVec2(-1, 60));
+    const FrameSummary frames = frameSummary();
+    ImGui::Text("%.0f fps   median %.1f ms   worst %.1f ms", frames.fps, frames.medianMs, frames.worstMs);
+    // Oldest on the left. Scaled to the usual frame rather than the worst, so that one slow frame
+    // (the first, a scene load) does not flatten the rest: taller bars are cut at the top.
+    constexpr int kRing = int(std::size(decltype(frameMs_){}));
+    float ordered[kRing];
+    const int n = frames.frames, first = (frameAt_ - n + kRing) % kRing;
+    for (int i = 0; i < n; ++i) ordered[i] = frameMs_[(first + i) % kRing];
+    const float top = std::max(std::min(frames.worstMs, frames.medianMs * 4) * 1.1f, 1.0f);
+    const std::string caption = "last " + std::to_string(n) + " frames, ms";
+    // A plot takes no negative width ("to the right edge"), unlike most widgets: give it the room.
+    ImGui::PlotHistogram("##frames", ordered, n, 0, caption.c_str(), 0.0f, top, ImVec2(ImGui::GetContentRegionAvail().x, 80));
 
     if (ImGui::CollapsingHeader("Network", ImGuiTreeNodeFlags_DefaultOpen)) {
         int reach = static_cast<int>(network_.reachability());

@@ -1,7 +1,9 @@
 #pragma once
 // The developer panel (F1): simulated network reachability and ping, the ad network's fill and
 // latency (when one is attached), the time scale, the preference store (view, edit, delete), the
-// log, and a graph of recent frame times. Drawn with Dear ImGui windows over the game.
+// log, and a graph of recent frame times with their worst and median and the frame rate. Drawn
+// with Dear ImGui windows over the game; while the pointer is over the panel (or a press that began
+// on it is held), the game gets no pointer input.
 #include <deque>
 #include <memory>
 #include <mutex>
@@ -28,6 +30,14 @@ private:
     std::deque<std::string> lines_;
 };
 
+// The recent frames at a glance: how many, the worst and median time, and frames per second.
+struct FrameSummary {
+    int frames = 0;
+    float worstMs = 0;
+    float medianMs = 0;
+    float fps = 0;
+};
+
 class DeveloperPanel {
 public:
     DeveloperPanel(HeadlessNetwork& network, std::shared_ptr<RecentLog> log) : network_(network), log_(std::move(log)) {}
@@ -37,8 +47,12 @@ public:
     void setAdSource(AdOverlaySource* source) { ads_ = source; }
     // Called once per frame with the real time the last frame took.
     void recordFrame(double seconds);
+    FrameSummary frameSummary() const;
     // Between ImGui::NewFrame and ImGui::Render.
     void draw(World& world);
+    // Whether a pointer event at (x, y) window pixels is the panel's: over it as last drawn, or
+    // part of a press that began on it. Call with every pointer event, in order.
+    bool takesPointer(bool press, bool release, float x, float y);
 
 private:
     HeadlessNetwork& network_;
@@ -46,6 +60,10 @@ private:
     AdOverlaySource* ads_ = nullptr;
     float frameMs_[240] = {};
     int frameAt_ = 0;
+    int frameCount_ = 0;
+    float x0_ = 0, y0_ = 0, x1_ = 0, y1_ = 0;  // the panel's window as last drawn
+    bool drawn_ = false;
+    bool pressHeld_ = false;
     int pingMs_ = 40;
     bool pingAnswers_ = true;
     char newKey_[64] = {};

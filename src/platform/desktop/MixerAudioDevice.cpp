@@ -24,7 +24,7 @@ int mixVolume(float v) { return static_cast<int>(std::lround(std::clamp(v, 0.0f,
 
 std::unique_ptr<MixerAudioDevice> MixerAudioDevice::open(std::string contentDir, std::string& error) {
     if (Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024) != 0) {
-        error = std::string("no audio device: ") + Mix_GetError();
+        error = Mix_GetError();
         return nullptr;
     }
     Mix_Init(MIX_INIT_OGG);

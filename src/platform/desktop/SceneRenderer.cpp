@@ -251,6 +251,9 @@ unsigned SceneRenderer::textureFor(const std::shared_ptr<Texture>& texture) {
         else Log::error("Renderer: texture \"" + texture->name() + "\": " + error + "; drawn as its pattern");
     }
     if (image.empty()) image = makePattern(*texture);
+    bool solid = true;
+    for (std::size_t i = 3; solid && i < image.rgba.size(); i += 4) solid = image.rgba[i] == 255;
+    if (solid) opaque_.insert(texture);
     return textures_.emplace(texture, makeTexture(image)).first->second;
 }
 

@@ -29,6 +29,7 @@
 // window, or an offscreen target at the quality resolution). Needs a current GL context.
 #include <cstdint>
 #include <map>
+#include <set>
 #include <memory>
 #include <string>
 #include <vector>
@@ -96,6 +97,8 @@ public:
     unsigned textureFor(const std::shared_ptr<Texture>& texture);
     // The white 1x1 texture used where there is none.
     unsigned whiteTexture() const { return white_; }
+    // Whether every pixel of the texture, as made by textureFor, is fully opaque (false before).
+    bool opaque(const std::shared_ptr<Texture>& texture) const { return opaque_.count(texture) > 0; }
 
     // The camera render() would use, or nullptr.
     static Camera* activeCamera(World& world);
@@ -131,6 +134,7 @@ private:
     std::vector<ParticleEffect*> effects_;
     std::map<std::shared_ptr<Mesh>, GpuMesh> meshes_;
     std::map<std::shared_ptr<Texture>, unsigned> textures_;
+    std::set<std::shared_ptr<Texture>> opaque_;
     int maxTextureSide_ = 0;  // the context's limit, capped at kMaxImageSide; read at the first file
 };
 

@@ -82,6 +82,17 @@ void WidgetLayer::layout(World& world, glm::vec2 window, Resolution screen, Scre
         for (SceneObject* c : o.children()) walk(*c, box, depth + 1);
     };
     for (auto& [canvas, _] : canvases) walk(canvas->object(), safe, 0);
+    coversWindow_ = std::any_of(items_.begin(), items_.end(), [&](const Item& item) {
+        SceneObject* o = item.object.get();
+        const Image* image = o ? enabledComponent<Image>(*o) : nullptr;
+        if (!image || image->color.a < 1.0f) return false;
+        if (image->sprite && !renderer_.opaque(image->sprite->texture)) return false;
+        if (image->fillMethod == FillMethod::Radial || (image->fillMethod != FillMethod::None && image->fillAmount() < 1.0f))
+            return false;
+        if (const Button* b = enabledComponent<Button>(*o); b && !b->canClick()) return false;  // drawn dimmed
+        const Box& b = item.box;
+        return b.x <= 0 && b.y <= 0 && b.x + b.w >= window.x && b.y + b.h >= window.y;
+    });
 
     stickShown_ = anyActive(world, [](SceneObject& o) { return enabledComponent<CharacterBody>(o) != nullptr; });
     stickRadius_ = std::max(40.0f, std::min(window.x, window.y) * 0.09f);

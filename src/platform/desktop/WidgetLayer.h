@@ -56,6 +56,10 @@ public:
     // go of every key when the window loses the keyboard.
     void noteKey(const SDL_Event& e);
     void draw(ImDrawList& list) const;
+    // Whether the last layout has an opaque panel over the whole window (an image, fully opaque
+    // and unfilled, plain or with a texture already drawn once and found to have no transparency):
+    // nothing drawn below it can be seen.
+    bool coversWindow() const { return coversWindow_; }
 
     // A widget's laid-out rectangle in window pixels (top-left origin): x, y, width, height.
     struct Box {
@@ -93,6 +97,7 @@ private:
     Box view_;
     // The joystick: shown while the scene has a character body.
     bool stickShown_ = false;
+    bool coversWindow_ = false;
     bool stickHeld_ = false;
     // Movement keys held, from the key events themselves: SDL's keyboard state misses keys pushed
     // into its queue (scripted sessions), and this way both take the same path.

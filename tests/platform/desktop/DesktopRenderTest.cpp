@@ -183,6 +183,61 @@ TEST(DesktopRender, LowerSceneResolutionKeepsWidgetsAtWindowSize) {
 
 }
 
+// The game sets resolutions in display pixels; the desktop draws that share of the window.
+TEST(DesktopRender, SceneIsDrawnAtTheWindowSizeTimesTheQualityFactor) {
+    DesktopScene s(1);
+    ASSERT_TRUE(s.ready()) << s.error;
+    s.frame();
+    EXPECT_EQ(s.desktop->sceneSize().width, kWidth);
+    EXPECT_EQ(s.desktop->sceneSize().height, kHeight);
+    const Resolution display = Services::screen().currentResolution();
+    ASSERT_NE(display.width, kWidth) << "the display must differ from the window for this to show anything";
+    Services::screen().setResolution(display.width / 2, display.height / 2, false);
+    s.frame();
+    EXPECT_EQ(s.desktop->sceneSize().width, kWidth / 2);
+    EXPECT_EQ(s.desktop->sceneSize().height, kHeight / 2);
+    Services::screen().setResolution(display.width, display.height, false);
+    s.frame();
+    EXPECT_EQ(s.desktop->sceneSize().width, kWidth);
+}
+
+// An opaque panel over the whole window hides the 3D view: it is not drawn. One that lets it show
+// through (translucent, or short of an edge) does not.
+TEST(DesktopRender, AnOpaqueFullWindowPanelSkipsThe3DView) {
+    DesktopScene s(1);
+    ASSERT_TRUE(s.ready()) << s.error;
+    SceneObject* cover = s.world->createObject("Cover", s.world->find("Canvas"));
+    auto* layout = cover->addComponent<RectLayout>();
+    auto* image = cover->addComponent<Image>();
+    struct Case {
+        float alpha;
+        float right;  // anchorMax.x
+        bool drawn;
+    };
+    for (const Case& c : {Case{1.0f, 1.0f, false}, Case{0.9f, 1.0f, true}, Case{1.0f, 0.98f, true}}) {
+        image->color = {0.2f, 0.4f, 0.6f, c.alpha};
+        layout->anchorMax = {c.right, 1.0f};
+        ImageData shown = s.frame();
+        EXPECT_EQ(s.desktop->sceneSize().width, c.drawn ? kWidth : 0) << c.alpha << " " << c.right;
+        if (!c.drawn) {  // what the player sees is the panel alone
+            EXPECT_EQ(int(shown.rgba[0]), 51);
+            EXPECT_EQ(int(shown.rgba[(std::size_t(kHeight) * kWidth - 1) * 4 + 2]), 153);
+        }
+    }
+    // A textured panel hides the view once its texture is known to have no transparency.
+    layout->anchorMax = {1.0f, 1.0f};
+    image->color = {1, 1, 1, 1};
+    auto solid = std::make_shared<Texture>("solid", 4, 4);
+    auto glass = std::make_shared<Texture>("glass", 4, 4);
+    glass->patternColors[0] = {1, 1, 1, 0.5f};
+    for (const auto& [texture, drawn] : {std::pair{solid, false}, std::pair{glass, true}}) {
+        image->sprite = std::make_shared<Sprite>(texture->name(), texture);
+        s.frame();  // the texture is made on its first draw
+        s.frame();
+        EXPECT_EQ(s.desktop->sceneSize().width, drawn ? kWidth : 0) << texture->name();
+    }
+}
+
 TEST(DesktopWidgets, MouseClickKeyboardFocusAndSliderDrag) {
     DesktopScene s(1);
     ASSERT_TRUE(s.ready()) << s.error;
@@ -229,6 +284,70 @@ TEST(DesktopWidgets, MouseClickKeyboardFocusAndSliderDrag) {
     EXPECT_TRUE(Input::backPressed());
 }
 
+// While the developer panel is open, a click over it is the panel's: the button beneath it is
+// not pressed, not even by a press there that is released elsewhere. Closed, the click lands.
+TEST(DesktopWidgets, APointerOverTheDeveloperPanelReachesNoWidget) {
+    DesktopScene s(1);
+    ASSERT_TRUE(s.ready()) << s.error;
+    auto* title = s.world->find("Canvas/Title")->getComponent<TextLabel>();
+    WidgetLayer::Box play;
+    ASSERT_TRUE(s.desktop->widgets().boxOf("Canvas/PlayButton", play));
+    const int x = int(play.x + play.w / 2), y = int(play.y + play.h / 2);
+    auto mouse = [&](Uint32 type, int at) {
+        SDL_Event e{};
+        e.type = type;
+        if (type == SDL_MOUSEMOTION) {
+            e.motion.x = at;
+            e.motion.y = y;
+        } else {
+            e.button.button = SDL_BUTTON_LEFT;
+            e.button.x = at;
+            e.button.y = y;
+        }
+        s.desktop->handleEvent(e);
+    };
+    auto click = [&](int down, int up) {
+        mouse(SDL_MOUSEMOTION, down);
+        mouse(SDL_MOUSEBUTTONDOWN, down);
+        mouse(SDL_MOUSEMOTION, up);
+        mouse(SDL_MOUSEBUTTONUP, up);
+    };
+    s.desktop->panel().toggle();
+    s.frame();  // the panel is drawn at the upper left, over the button
+    click(x, x);
+    EXPECT_EQ(title->text, "Baby Day");
+    s.desktop->panel().toggle();
+    s.frame();
+    click(x, x);
+    EXPECT_EQ(title->text, "Clicked");
+}
+
+// The frame-time figures: over the frames recorded so far (not the empty ring), with the median of
+// an even count halfway between its middle two.
+TEST(DeveloperPanel, FrameSummaryHasTheWorstTheMedianAndTheRate) {
+    struct Case {
+        std::vector<double> seconds;
+        int frames;
+        float worstMs, medianMs, fps;
+    };
+    const Case cases[] = {
+        {{}, 0, 0, 0, 0},
+        {{0.010, 0.010, 0.010, 0.030}, 4, 30, 10, 4 / 0.060f},
+        {{0.020, 0.010, 0.040}, 3, 40, 20, 3 / 0.070f},
+        {std::vector<double>(300, 1.0 / 60), 240, 1000.0f / 60, 1000.0f / 60, 60},  // the ring keeps the last 240
+    };
+    for (const Case& c : cases) {
+        HeadlessNetwork network;
+        DeveloperPanel panel(network, std::make_shared<RecentLog>());
+        for (double t : c.seconds) panel.recordFrame(t);
+        FrameSummary f = panel.frameSummary();
+        EXPECT_EQ(f.frames, c.frames);
+        EXPECT_NEAR(f.worstMs, c.worstMs, 1e-3);
+        EXPECT_NEAR(f.medianMs, c.medianMs, 1e-3);
+        EXPECT_NEAR(f.fps, c.fps, 0.01);
+    }
+}
+
 TEST(DesktopWidgets, JoystickDragSetsTheMoveAxis) {
     DesktopScene s(2);
     ASSERT_TRUE(s.ready()) << s.error;
@@ -270,6 +389,27 @@ TEST(DesktopPlay, BadContentAndBadSessionAreReportedBeforeAnyWindow) {
     std::ostringstream err3;
     EXPECT_EQ(runProgram({"play", "--content", kContent, "--scene", "9"}, out, err3), kBadInput);
     EXPECT_NE(err3.str().find("--scene 9: the build list has 3 scenes"), std::string::npos) << err3.str();
+}
+
+// A mistake in a session file names the word and the nearest right one, line by line; a folder
+// given as the session says so.
+TEST(DesktopPlay, SessionMistakesNameTheWordAndTheNearestStep) {
+    const std::filesystem::path dir = std::filesystem::path(kOutput) / "session-mistakes";
+    std::filesystem::create_directories(dir);
+    std::ofstream(dir / "typos.events") << "1 clik 3 4\n2 key Escap\n3 screenshot\n4 click 5\n5 wiggle\n";
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    std::ostringstream out, err;
+    EXPECT_EQ(runProgram({"play", "--content", kContent, "--events", (dir / "typos.events").string()}, out, err), kBadInput);
+    const std::string file = (dir / "typos.events").string();
+    EXPECT_EQ(err.str(), file + ":1: error: unknown step \"clik\" (closest: click)\n" +
+                         file + ":2: error: unknown key \"Escap\" (closest: Escape)\n" +
+                         file + ":3: error: screenshot needs a file: FRAME screenshot FILE\n" +
+                         file + ":4: error: click needs a position: FRAME click X Y\n" +
+                         file + ":5: error: unknown step \"wiggle\" (steps: click, press, release, move, key, keydown, "
+                                "keyup, screenshot, quit)\n");
+    std::ostringstream err2;
+    EXPECT_EQ(runProgram({"play", "--content", kContent, "--events", dir.string()}, out, err2), kBadInput);
+    EXPECT_EQ(err2.str(), "error: cannot read the session " + dir.string() + ": it is a folder, not a session file\n");
 }
 
 TEST(DesktopPlay, MissingDisplayIsOneLineAndANonZeroExit) {
