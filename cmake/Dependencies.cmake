@@ -20,6 +20,7 @@ if(BABYGAME_DESKTOP)
   # ImGui's OpenGL3 backend built for GLES 3 calls the GLES library directly.
   pkg_check_modules(GLESV2 REQUIRED IMPORTED_TARGET glesv2)
   find_path(IMGUI_BACKENDS_DIR imgui_impl_opengl3.cpp PATHS /usr/share/doc/libimgui-dev/examples/backends REQUIRED NO_DEFAULT_PATH)
-  find_file(BABYGAME_UI_FONT DejaVuSans.ttf PATHS /usr/share/fonts/truetype/dejavu REQUIRED NO_DEFAULT_PATH)
+  # The interface font: rounded, as a casual game's look wants (fonts-quicksand).
+  find_file(BABYGAME_UI_FONT Quicksand-Bold.ttf PATHS /usr/share/fonts/truetype/quicksand REQUIRED NO_DEFAULT_PATH)
   find_program(XVFB_RUN xvfb-run)
 endif()

@@ -5,18 +5,39 @@ Everything the game plays or shows is made here from a few lines of maths, so no
 anywhere else. The output is checked in; run this again only to change an asset:
 
     scripts/make_assets.py            # writes content/game/audio/*.wav and content/game/textures/*.png
+    scripts/make_assets.py --check    # exit 1 if a checked-in asset differs from what this writes
 
 Uses the Python standard library only, and is deterministic: the same script writes the same bytes.
 """
+import io
 import math
 import os
 import random
 import struct
+import sys
 import wave
 import zlib
 
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "content", "game")
 RATE = 16000
+CHECK = "--check" in sys.argv[1:]
+stale = []  # with --check: the files that differ from what would be written
+
+
+def emit(relative, data):
+    """Writes one asset, or with --check only compares it with the checked-in file."""
+    path = os.path.join(ROOT, relative)
+    if CHECK:
+        try:
+            with open(path, "rb") as f:
+                same = f.read() == data
+        except OSError:
+            same = False
+        if not same:
+            stale.append(relative)
+        return
+    with open(path, "wb") as f:
+        f.write(data)
 
 
 # ---------------------------------------------------------------- sound
@@ -70,13 +91,14 @@ def noise(seconds, volume, seed, decay):
 
 
 def write_wav(name, samples):
-    path = os.path.join(ROOT, "audio", name + ".wav")
-    with wave.open(path, "wb") as w:
+    out = io.BytesIO()
+    with wave.open(out, "wb") as w:
         w.setnchannels(1)
         w.setsampwidth(2)
         w.setframerate(RATE)
         frames = b"".join(struct.pack("<h", int(max(-1.0, min(1.0, s)) * 32000)) for s in samples)
         w.writeframes(frames)
+    emit(os.path.join("audio", name + ".wav"), out.getvalue())
     return len(samples) / RATE
 
 
@@ -123,8 +145,7 @@ def write_png(name, width, height, pixel):
 
     png = b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 2, 0, 0, 0))
     png += chunk(b"IDAT", zlib.compress(bytes(raw), 9)) + chunk(b"IEND", b"")
-    with open(os.path.join(ROOT, "textures", name + ".png"), "wb") as f:
-        f.write(png)
+    emit(os.path.join("textures", name + ".png"), png)
     return width, height
 
 
@@ -200,6 +221,10 @@ def main():
     os.makedirs(os.path.join(ROOT, "textures"), exist_ok=True)
     clips = sounds()
     tex = textures()
+    if CHECK:
+        for relative in stale:
+            print("stale: content/game/%s (run scripts/make_assets.py)" % relative)
+        sys.exit(1 if stale else 0)
     for name, length in sorted(clips.items()):
         print("clip %-14s %.3f s" % (name, length))
     for name, (w, h) in sorted(tex.items()):

@@ -77,8 +77,10 @@ def cutscene(name, duration, activations=(), transforms=(), signals=(), play=Tru
     return obj(name, [comp("CutscenePlayer", **fields)])
 
 
-def ui(name, amin, amax, components=(), children=(), active=True):
-    return obj(name, [comp("RectLayout", anchorMin=list(amin), anchorMax=list(amax)), *components],
+def ui(name, amin, amax, components=(), children=(), active=True, clip=False):
+    """A widget; with `clip` its children are drawn and pressed only inside it."""
+    extra = {"clip": True} if clip else {}
+    return obj(name, [comp("RectLayout", anchorMin=list(amin), anchorMax=list(amax), **extra), *components],
                children, active=active)
 
 
@@ -86,8 +88,10 @@ def text(value, size=24, color="#2B2D42"):
     return comp("TextLabel", text=value, fontSize=size, color=color)
 
 
-def image(color, fill=None, sprite=None, method=None):
+def image(color, fill=None, sprite=None, method=None, keep_aspect=False):
     f = {"color": color}
+    if keep_aspect:
+        f["keepAspect"] = True
     if sprite:
         f["sprite"] = sprite
     if fill is not None:
@@ -100,9 +104,16 @@ def image(color, fill=None, sprite=None, method=None):
 CLICK = call("Sounds", "GamePlaySoundManager", "ButtonClickMusic")
 
 
-def button(name, amin, amax, label, on_click, color="#FFD166", active=True, children=()):
-    return ui(name, amin, amax, [image(color), text(label, 22), comp("Button", onClick=[CLICK, *on_click])],
-              children, active)
+def button(name, amin, amax, label, on_click, color="#FFD166", active=True, children=(), clipped=False):
+    # With `clipped` its children (a shine sweeping across) stay inside it.
+    return ui(name, amin, amax, [image(color, sprite="button"), text(label, 22), comp("Button", onClick=[CLICK, *on_click])],
+              children, active, clip=clipped)
+
+
+def layer(order):
+    """A modal panel drawn at this sort order over the rest of its canvas."""
+    return comp("Layer", sortOrder=order, modal=True)
+
 
 
 def hider(name, target):
@@ -156,7 +167,7 @@ def levels():
             obj("Welcome", [comp("Typer_Text", OKBtn=r + "/Welcome/Panel/OK", infopanel=r + "/Welcome/Panel/Text",
                                  Typer=r + "/Welcome/Typing")], [
                 obj("Typing", [comp("AudioSource", clip="typer")]),
-                ui("Panel", (0.2, 0.68), (0.8, 0.85), [comp("Canvas", sortOrder=2), image("#FFFFFFE0")], [
+                ui("Panel", (0.2, 0.68), (0.8, 0.85), [comp("Canvas", sortOrder=2, referenceResolution=[1280, 720], matchWidthOrHeight=1), image("#FFFFFFE0", sprite="panel")], [
                     ui("Text", (0.05, 0.35), (0.95, 0.95), [text("Good morning! Crawl or walk with the buttons.", 22)]),
                     button("OK", (0.4, 0.05), (0.6, 0.3), "OK", [call(r + "/Welcome/Hide", "CutscenePlayer", "play")],
                            active=False)]),
@@ -463,32 +474,38 @@ def rewarded_video_button():
 
 
 def canvas():
-    loading = ui("Loading", (0, 0), (1, 1), [image("#FFE3EC")], [
+    loading = ui("Loading", (0, 0), (1, 1), [image("#FFE3EC"), layer(50)], [
         ui("Title", (0.2, 0.55), (0.8, 0.7), [text("Baby Day", 48, "#FF8A3D")]),
-        ui("Bar", (0.2, 0.4), (0.8, 0.45), [image("#FF8FB1", fill=0, method="Horizontal")]),
+        ui("Track", (0.2, 0.4), (0.8, 0.45), [image("#FFFFFF", sprite="bar")]),
+        ui("Bar", (0.2, 0.4), (0.8, 0.45), [image("#FF8FB1", fill=0, sprite="bar", method="Horizontal")]),
         ui("Percent", (0.2, 0.3), (0.8, 0.38), [text("", 24)])], active=False)
     ctrl = lambda op: [call(CTRL, G, op)]
     analytics = lambda op: call("Analytics", "AnalyticsGameFunctions", op)
     mv = lambda op: [call("MoveControls", "Button_Handler", op)]
-    return obj("Canvas", [comp("Canvas", renderMode="ScreenSpaceOverlay")], [
+    # Authored at 1280x720, scaled with the screen's height, kept inside the safe area and clear of a
+    # banner; drawn over the levels' own welcome canvases (sort order 2).
+    return obj("Canvas", [comp("Canvas", renderMode="ScreenSpaceOverlay", sortOrder=3, referenceResolution=[1280, 720],
+                               matchWidthOrHeight=1),
+                          comp("RectLayout", anchorMin=[0, 0], anchorMax=[1, 1]), comp("SafeAera")], [
         ui("TaskPanel", (0.3, 0.88), (0.7, 0.97), [image("#FFFFFFC0")],
            [ui("Text", (0, 0), (1, 1), [text("", 26)])], active=False),
         ui("TimerText", (0.02, 0.9), (0.25, 0.97), [text("", 26, "#000000")]),
-        ui("TimeBar", (0.02, 0.86), (0.25, 0.89), [image("#52B788")], [
+        ui("TimeBar", (0.02, 0.86), (0.25, 0.89), [image("#52B788", sprite="bar", method="Horizontal")], clip=True, children=[
             ui("Shine", (0.45, 0), (0.55, 1), [image("#FFFFFF80")])], active=False),
         ui("Clock", (0.8, 0.86), (0.98, 0.97), [image("#FFFFFFC0")], [
             ui("Icon", (0, 0), (0.3, 1), [image("#FFD166")]),
             ui("Text", (0.3, 0), (1, 1), [text("", 28)])], active=False),
         rewarded_video_button(),
         ui("Spinner", (0.61, 0.7), (0.66, 0.8), [image("#E63946", fill=0, method="Radial")]),
-        button("PauseButton", (0.92, 0.9), (0.98, 0.98), "II",
+        button("PauseButton", (0.92, 0.89), (0.98, 0.98), "", children=[
+            ui("Icon", (0.1, 0.1), (0.9, 0.9), [comp("Image", sprite="pauseIcon", keepAspect=True)])], on_click=
                [call(CTRL, G, "pauseGameDialoug"), call(CTRL, G, "volume")]),
         ui("Controls", (0.7, 0.03), (0.98, 0.25), [], [
             button("StandUp", (0, 0), (0.48, 1), "Stand", mv("Stand_Baby"), active=False),
             button("GoCrawl", (0, 0), (0.48, 1), "Crawl", mv("Crawl_Baby"), active=False),
             button("WalkSlow", (0.52, 0), (1, 1), "Walk", mv("Walk_Stand_Crawl"), active=False),
             button("RunFast", (0.52, 0), (1, 1), "Run", mv("Run_Stand_Crawl"), active=False)]),
-        ui("Objective", (0.25, 0.35), (0.75, 0.65), [image("#FFFFFFE8")], [
+        ui("Objective", (0.25, 0.35), (0.75, 0.65), [image("#FFFFFFE8", sprite="panel"), layer(5)], [
             ui("Heading", (0.05, 0.7), (0.95, 0.95), [text("Your mission", 28, "#FF8A3D")]),
             ui("Text", (0.05, 0.35), (0.95, 0.7), [text("", 26)]),
             button("OK", (0.35, 0.05), (0.65, 0.3), "Let's go!",
@@ -497,24 +514,24 @@ def canvas():
         button("Skip", (0.85, 0.05), (0.98, 0.13), "Skip",
                [call(CTRL, G, "skipButtonPressed"), call(CTRL, G, "showButtons"), call(CTRL, G, "ObjectiveDialoug"),
                 hide("Skip")], active=False),
-        ui("Pause", (0.3, 0.25), (0.7, 0.75), [image("#FFFFFFF0")], [
+        ui("Pause", (0.3, 0.25), (0.7, 0.75), [image("#FFFFFFF0", sprite="panel"), layer(20)], [
             ui("Title", (0, 0.8), (1, 1), [text("Paused", 36)]),
             ui("Volume", (0.1, 0.65), (0.9, 0.75), [comp("Slider", minValue=0, maxValue=1, value=1)]),
             button("Resume", (0.2, 0.45), (0.8, 0.6), "Resume", [analytics("Pause_Resumebtn"), *ctrl("resumeGameplay")]),
             button("Restart", (0.2, 0.27), (0.8, 0.42), "Restart", [analytics("Pasue_Restart"), *ctrl("restartGame")]),
             button("Home", (0.2, 0.09), (0.8, 0.24), "Home", [analytics("Pauselvlbtn"), *ctrl("home")])], active=False),
-        ui("Complete", (0.25, 0.2), (0.75, 0.8), [image("#FFF1C1F0")], [
+        ui("Complete", (0.25, 0.2), (0.75, 0.8), [image("#FFF1C1F0", sprite="panel"), layer(10)], [
             ui("Title", (0, 0.8), (1, 1), [text("Well done!", 40, "#FF8A3D")]),
-            ui("CoinIcon", (0.1, 0.6), (0.2, 0.75), [image("#FFFFFF", sprite="coinIcon")]),
+            ui("CoinIcon", (0.1, 0.6), (0.2, 0.75), [image("#FFFFFF", sprite="coinIcon", keep_aspect=True)]),
             ui("LevelCoins", (0.2, 0.6), (0.5, 0.75), [text("0", 30)]),
             ui("Total", (0.55, 0.6), (0.9, 0.75), [text("0", 30)]),
             button("Next", (0.55, 0.1), (0.9, 0.3), "Next",
                    [analytics("Complete_Nextbtn"), *ctrl("next")], "#52B788",
-                   children=[ui("Shine", (0.45, 0), (0.55, 1), [image("#FFFFFF80")])]),
+                   children=[ui("Shine", (0.45, 0), (0.55, 1), [image("#FFFFFF80")])], clipped=True),
             button("Home", (0.1, 0.1), (0.45, 0.3), "Home", [analytics("Complete_Mainmenu"), *ctrl("home")])],
            active=False),
         ui("FailBanner", (0, 0.4), (1, 0.6), [image("#E63946D0"), text("Oh no!", 48, "#FFFFFF")], active=False),
-        ui("Failed", (0.25, 0.2), (0.75, 0.8), [image("#FFFFFFF0")], [
+        ui("Failed", (0.25, 0.2), (0.75, 0.8), [image("#FFFFFFF0", sprite="panel"), layer(10)], [
             ui("Title", (0, 0.7), (1, 1), [text("Try again?", 40, "#E63946")]),
             button("Restart", (0.55, 0.1), (0.9, 0.3), "Restart", ctrl("restartGame"), "#52B788"),
             button("Home", (0.1, 0.1), (0.45, 0.3), "Home", ctrl("home"))], active=False),
@@ -578,10 +595,12 @@ def scene():
         obj("Sun", [comp("Light", color="#FFF4E0", intensity=1.0, ambient=0.45)], rot=(50, -30, 0)),
         canvas(),
         obj("UiHiders", [], [hider("Objective", "Canvas/Objective"), hider("Skip", "Canvas/Skip")]),
-        obj("Effects", [comp("Shinning", shine="Canvas/Complete/Next/Shine", offset=0.4, speed=0.5, mindelay=1,
+        obj("Effects", [comp("Shinning", shine="Canvas/Complete/Next/Shine", offset=150, speed=0.5, mindelay=1,
                              maxdelay=2.5),
-                        comp("Shinning", shine="Canvas/TimeBar/Shine", offset=0.45, speed=0.8, mindelay=2,
+                        comp("Shinning", shine="Canvas/TimeBar/Shine", offset=170, speed=0.8, mindelay=2,
                              maxdelay=4)]),
+        # Lowers the 3D resolution when the frame rate drops during a level, as the menu's does.
+        obj("Quality", [comp("QualitySettingsAdjuster", thisSceneType="Gameplay", timerForFPS_Low=4, updateRate=4)]),
         obj("Levels", [], [build_level(i, lv) for i, lv in enumerate(levels())]),
         obj("OverviewCam", [comp("Camera", fieldOfView=55, clearColor="#FFE8D6")], pos=(0, 4.5, -4.5), rot=(32, 0, 0)),
     ]

@@ -68,8 +68,8 @@ def label(name, text, a_min=(0, 0), a_max=(1, 1), size=24, color="#3A3A5A", acti
 
 
 def button(name, clicks, text=None, a_min=(0.4, 0.4), a_max=(0.6, 0.5), color="#FFB3C6", children=None,
-           active=True, sprite=None):
-    image = comp("Image", color=color) if sprite is None else comp("Image", sprite=sprite, color=color)
+           active=True, sprite="button"):
+    image = comp("Image", sprite=sprite, color=color)
     kids = []
     if text is not None:
         kids.append(label("Label", text, size=22))
@@ -77,16 +77,23 @@ def button(name, clicks, text=None, a_min=(0.4, 0.4), a_max=(0.6, 0.5), color="#
     return obj(name, [rect(a_min, a_max), image, comp("Button", onClick=clicks)], kids, active=active)
 
 
-def panel(name, children, a_min=(0, 0), a_max=(1, 1), color="#FFF4E6", active=True, components=None):
-    return obj(name, [rect(a_min, a_max), comp("Image", color=color)] + (components or []), children,
-               active=active)
+def panel(name, children, a_min=(0, 0), a_max=(1, 1), color="#FFF4E6", active=True, components=None, layer=None,
+          opaque=False):
+    """A panel, rounded unless it fills the screen; with `layer` a modal one drawn at that sort order
+    over the rest of its canvas."""
+    extra = [comp("Layer", sortOrder=layer, modal=True, opaque=opaque)] if layer is not None else []
+    whole = tuple(a_min) == (0, 0) and tuple(a_max) == (1, 1)
+    image = comp("Image", color=color) if whole else comp("Image", color=color, sprite="panel")
+    return obj(name, [rect(a_min, a_max), image] + extra + (components or []), children, active=active)
 
 
 def loading_panel():
     return panel("Loading", [
         label("Text", "0%", (0.4, 0.5), (0.6, 0.6), size=32),
-        obj("Bar", [rect((0.2, 0.4), (0.8, 0.45)), comp("Image", color="#7BD389", fillAmount=0)]),
-    ], color="#FFE3EC", active=False)
+        obj("Track", [rect((0.2, 0.4), (0.8, 0.45)), comp("Image", color="#FFFFFF", sprite="bar")]),
+        obj("Bar", [rect((0.2, 0.4), (0.8, 0.45)), comp("Image", color="#7BD389", sprite="bar", fillAmount=0,
+                                                         fillMethod="Horizontal")]),
+    ], color="#FFE3EC", active=False, layer=50)
 
 
 def sound_manager():
@@ -100,8 +107,15 @@ def sound_manager():
     ])
 
 
-def canvas(children):
-    return obj("Canvas", [comp("Canvas", renderMode="ScreenSpaceOverlay")], children)
+# Screens are authored at 1280x720 and scale with the screen's height (the game is landscape).
+REFERENCE = [1280, 720]
+
+
+def canvas(children, sort_order=0):
+    """A screen: scaled from the reference size, and kept inside the safe area and clear of a banner."""
+    return obj("Canvas", [comp("Canvas", renderMode="ScreenSpaceOverlay", sortOrder=sort_order,
+                               referenceResolution=REFERENCE, matchWidthOrHeight=1),
+                          rect((0, 0), (1, 1)), comp("SafeAera")], children)
 
 
 def baby(name, look, position, active=True, rotation=None):
@@ -157,14 +171,19 @@ def start_scene():
             comp("CheckInternetConnectivity", timeOut=1.0, address=PING_ADDRESS),
             comp("WatchRewardedVideoAd"),
         ]),
-        obj("NoInternet", [comp("Canvas", renderMode="ScreenSpaceOverlay", sortOrder=10),
+        obj("NoInternet", [comp("Canvas", renderMode="ScreenSpaceOverlay", sortOrder=10,
+                                referenceResolution=REFERENCE, matchWidthOrHeight=1),
+                           rect((0, 0), (1, 1)), comp("SafeAera"),
                            comp("InternetChecker", internetPanel="NoInternet/Panel")], [
             panel("Panel", [label("Text", "No internet connection", (0, 0.45), (1, 0.55), size=30)],
-                  color="#FFFFFFE0", active=False),
+                  color="#FFFFFFE0", active=False, layer=0),
         ]),
         obj("Logs", [comp("DisableLogs", ShowLogs=True)]),
+        # The click sound lives here, not on the prompt, which the splash hides in the same frame.
         obj("Splash", [comp("Splash", SplashImage="Canvas/SplashImage", splashSprite="splashArt",
-                            BtnClick="Canvas/SplashImage/Click")]),
+                            BtnClick="Splash/Click",
+                            OnConsentFound=[call("Ads", "AdsInitilizer", "CallAdsNow")])], [
+            obj("Click", [comp("AudioSource", clip="click")])]),
         obj("Policy", [comp("PolicyManager", PolicyPanel="Canvas/PolicyPanel", url=PRIVACY_URL, OnAcceptPolicy=[
             call("Wallet", "StoreScriptHandler", "firstTimeComing", STARTING_COINS),
             call("Ads", "AdsInitilizer", "CallAdsNow"),
@@ -174,8 +193,8 @@ def start_scene():
         canvas([
             obj("Background", [rect((0, 0), (1, 1)), comp("Image", sprite="splashArt")]),
             label("Title", "Baby Day", (0, 0.75), (1, 0.95), size=56, color="#FF8A3D"),
-            obj("SplashImage", [rect((0.15, 0.15), (0.85, 0.7)), comp("Image", color="#FFFFFF")], [
-                obj("Click", [comp("AudioSource", clip="click")]),
+            obj("SplashImage", [rect((0.15, 0.15), (0.85, 0.7)), comp("Image", color="#FFFFFF", sprite="panel"),
+                                comp("Layer", sortOrder=10, modal=True)], [
                 label("Text", "We use your data to show ads and count level results.", (0.05, 0.55),
                       (0.95, 0.9), size=22),
                 button("Accept", [call("Splash", "Splash", "PlayBtnClick"),
@@ -193,7 +212,7 @@ def start_scene():
                        "Accept", (0.3, 0.1), (0.7, 0.3), color="#7BD389"),
                 button("Link", [call("Policy", "PolicyManager", "VisitWebsite")],
                        "Privacy policy", (0.3, 0.35), (0.7, 0.5), color="#BDE0FE"),
-            ], (0.15, 0.15), (0.85, 0.7), color="#FFFFFF", active=False),
+            ], (0.15, 0.15), (0.85, 0.7), color="#FFFFFF", active=False, layer=20),
         ]),
     ]
 
@@ -206,23 +225,29 @@ def menu_scene():
     tiles = []
     for i, (kind, amount) in enumerate(REWARD_LADDER):
         x = 0.05 + i * 0.15
-        tiles.append(obj(f"Tile{i}", [rect((x, 0.45), (x + 0.13, 0.7)), comp("Image", color="#FFF1C1")], [
-            obj("Bg", [rect((0, 0), (1, 1)), comp("Image", color="#FFE08A")]),
-            obj("Icon", [rect((0.2, 0.4), (0.8, 0.9)), comp("Image")]),
+        tiles.append(obj(f"Tile{i}", [rect((x, 0.45), (x + 0.13, 0.7)), comp("Image", color="#FFF1C1", sprite="panel")], [
+            obj("Bg", [rect((0.04, 0.04), (0.96, 0.96)), comp("Image", color="#FFE08A", sprite="panel")]),
+            obj("Icon", [rect((0.2, 0.4), (0.8, 0.9)), comp("Image", keepAspect=True)]),
             label("Amount", "?", (0, 0), (1, 0.35), size=20),
         ]))
     checks = []
     for i in range(len(REWARD_LADDER)):
         x = 0.05 + i * 0.15
-        checks.append(obj(f"Check{i}", [rect((x, 0.45), (x + 0.13, 0.7)), comp("TextLabel", text="OK", fontSize=28,
-                                                                                  color="#2D6A4F")], active=False))
+        checks.append(obj(f"Check{i}", [rect((x, 0.45), (x + 0.13, 0.7)), comp("Image", sprite="tickIcon",
+                                                                                  keepAspect=True)], active=False))
 
     def items(category, op, prices):
+        # Each item shows the texture it applies.
         return [button(f"Item{n}", [call(menu, "MainMenu_Manager", "PlayButtonClickSound"),
                                     call("Canvas/PlayerPanel", "PlayerCustomization", op, n)],
-                       str(n), (0.05 + (n - 1) * 0.18, 0.05), (0.2 + (n - 1) * 0.18, 0.2), color="#E2ECE9")
+                       None, (0.05 + (n - 1) * 0.18, 0.12), (0.2 + (n - 1) * 0.18, 0.88), color="#FFFFFF",
+                       children=[obj("Thumb", [rect((0.12, 0.12), (0.88, 0.88)),
+                                               comp("Image", sprite=f"{category.lower()}Thumb{n}", keepAspect=True)])])
                 for n in range(1, len(prices) + 1)]
 
+    # An item list is drawn over the category chooser it replaces (a layer of its own, not modal:
+    # Back and Buy stay usable).
+    list_layer = comp("Layer", sortOrder=11)
     customization = comp(
         "PlayerCustomization",
         playerdata={
@@ -272,10 +297,10 @@ def menu_scene():
                                             for k, a in REWARD_LADDER])]),
         baby("Baby", ["Dress", "Skin", "Eye", "Hair"], (0, 0, 0), active=False, rotation=(0, 180, 0)),
         canvas([
-            obj("Safe", [rect((0, 0), (1, 1)), comp("SafeAera")]),
             panel("MainMenu", [
                 label("Title", "Baby Day", (0, 0.75), (1, 0.95), size=56, color="#FF8A3D"),
-                obj("Coins", [rect((0.75, 0.88), (0.98, 0.98)), comp("Image", sprite="coinIcon")], [
+                obj("Coins", [rect((0.75, 0.86), (0.98, 0.98)), comp("Image", sprite="panel", color="#FFFFFFC0")], [
+                    obj("Icon", [rect((0.04, 0.1), (0.3, 0.9)), comp("Image", sprite="coinIcon", keepAspect=True)]),
                     label("Text", "0", (0.3, 0), (1, 1), size=28)]),
                 button("Play", [call(menu, "MainMenu_Manager", "PlayButtonClickSound"),
                                 call("Analytics", A, "Playbtn_Mainmenu"),
@@ -286,7 +311,9 @@ def menu_scene():
                 button("RewardButton", [call(menu, "MainMenu_Manager", "PlayButtonClickSound"),
                                         call("RewardBox", "RewardBox", "OpenUI")], "Gifts", (0.05, 0.4), (0.2, 0.55),
                        color="#FFD166", children=[
-                           obj("Badge", [rect((0.7, 0.7), (1, 1)), comp("Image", color="#E63946")], [
+                           obj("Gift", [rect((0.05, 0.3), (0.35, 0.9)), comp("Image", sprite="giftIcon", keepAspect=True)]),
+                           obj("Badge", [rect((0.78, 0.7), (1, 1)), comp("Image", color="#E63946", sprite="dot",
+                                                                       keepAspect=True)], [
                                label("Text", "!", size=18, color="#FFFFFF")])]),
                 button("SettingsButton", [call(menu, "MainMenu_Manager", "PlayButtonClickSound"),
                                           call(menu, "MainMenu_Manager", "settingsDialougStatus", True)],
@@ -319,25 +346,28 @@ def menu_scene():
                 button("Close", [call(menu, "MainMenu_Manager", "PlayButtonClickSound"),
                                  call(menu, "MainMenu_Manager", "settingsDialougStatus", False)], "Close",
                        (0.4, 0.02), (0.6, 0.12)),
-            ], (0.2, 0.1), (0.8, 0.9), color="#FFFFFF", active=False),
+            ], (0.2, 0.1), (0.8, 0.9), color="#FFFFFF", active=False, layer=10),
             panel("RewardBox", [
                 label("Title", "Daily gifts", (0, 0.85), (1, 0.97), size=36),
                 obj("Tiles", [rect((0, 0), (1, 1))], tiles),
                 obj("Checks", [rect((0, 0), (1, 1))], checks),
-                obj("Progress", [rect((0.1, 0.35), (0.9, 0.4)), comp("Image", color="#7BD389", fillAmount=0)]),
+                obj("Track", [rect((0.1, 0.35), (0.9, 0.4)), comp("Image", color="#FFFFFF", sprite="bar")]),
+                obj("Progress", [rect((0.1, 0.35), (0.9, 0.4)), comp("Image", color="#7BD389", sprite="bar", fillAmount=0,
+                                                                     fillMethod="Horizontal")]),
                 label("Counter", "0/6", (0.4, 0.27), (0.6, 0.34), size=24),
-                button("Watch", [call("RewardBox", "RewardBox", "WatchAdButtonClick")], "WATCH", (0.35, 0.12),
+                button("Watch", [call("RewardBox", "RewardBox", "WatchAdButtonClick")], "Open a gift", (0.35, 0.12),
                        (0.65, 0.25), color="#FFD166"),
                 label("Coins", "", (0.05, 0.88), (0.2, 0.97), size=18),
                 label("Gems", "", (0.8, 0.88), (0.95, 0.97), size=18),
                 obj("CoinsFx", [comp("ParticleEffect")]),
                 obj("GemsFx", [comp("ParticleEffect")]),
                 panel("NoMore", [label("Text", "Come back later for more gifts", size=26)], (0.1, 0.45), (0.9, 0.72),
-                      color="#FFF1C1", active=False),
+                      color="#FFF1C1", active=False, layer=11),
                 button("Close", [call(menu, "MainMenu_Manager", "PlayButtonClickSound"),
                                  call("RewardBox", "RewardBox", "CloseUI")], "Close", (0.4, 0.02), (0.6, 0.1)),
-            ], color="#FFF8E1", active=False),
-            obj("PlayerPanel", [rect((0, 0), (1, 1)), customization], [
+            ], color="#FFF8E1", active=False, layer=10, opaque=True),
+            # Opaque: the menu under it is not drawn, so the baby it dresses shows.
+            obj("PlayerPanel", [rect((0, 0), (1, 1)), customization, comp("Layer", sortOrder=10, modal=True, opaque=True)], [
                 obj("Background", [rect((0, 0), (1, 0.3)), comp("Image", color="#FFE3EC")]),
                 obj("Chooser", [rect((0, 0), (1, 0.3))], [
                     button("Cloth", [call(menu, "MainMenu_Manager", "PlayButtonClickSound"),
@@ -350,15 +380,18 @@ def menu_scene():
                                    call("Canvas/PlayerPanel", "PlayerCustomization", "OpenEyePanel")], "Eyes",
                            (0.7, 0.3), (0.95, 0.7)),
                 ]),
-                obj("ClothList", [rect((0, 0), (1, 0.3))], items("Cloth", "ClothChangeTemp", CLOTH_PRICES), active=False),
-                obj("HairList", [rect((0, 0), (1, 0.3))], items("Hair", "HairChangeTemp", HAIR_PRICES), active=False),
-                obj("EyeList", [rect((0, 0), (1, 0.3))], items("Eye", "EyeChangeTemp", EYE_PRICES), active=False),
+                obj("ClothList", [rect((0, 0), (1, 0.3)), list_layer], items("Cloth", "ClothChangeTemp", CLOTH_PRICES), active=False),
+                obj("HairList", [rect((0, 0), (1, 0.3)), list_layer], items("Hair", "HairChangeTemp", HAIR_PRICES), active=False),
+                obj("EyeList", [rect((0, 0), (1, 0.3)), list_layer], items("Eye", "EyeChangeTemp", EYE_PRICES), active=False),
                 button("Back", [call(menu, "MainMenu_Manager", "PlayButtonClickSound"),
                                 call("Canvas/PlayerPanel", "PlayerCustomization", "OpenCustomizationPanel")], "Back",
                        (0.02, 0.88), (0.17, 0.98), active=False),
                 button("Buy", [call(menu, "MainMenu_Manager", "PlayButtonClickSound"),
                                call("Canvas/PlayerPanel", "PlayerCustomization", "Buy")], None, (0.4, 0.32), (0.6, 0.42),
-                       color="#FFD166", active=False, children=[label("Price", "0", size=24)]),
+                       color="#FFD166", active=False, children=[
+                           # The price must stay the first child; the coin beside it.
+                           label("Price", "0", (0.3, 0), (1, 1), size=28),
+                           obj("Coin", [rect((0.08, 0.15), (0.32, 0.85)), comp("Image", sprite="coinIcon", keepAspect=True)])]),
                 button("Finish", [call(menu, "MainMenu_Manager", "PlayButtonClickSound"),
                                   call("Canvas/PlayerPanel", "PlayerCustomization", "FinishBtn")], "Done",
                        (0.83, 0.88), (0.98, 0.98), color="#7BD389"),
@@ -379,7 +412,6 @@ def store_scene():
         characters.append(baby(f"C{i}", [f"{look}Dress", "Skin", f"{look}Eye", f"{look}Hair"], (i * spacing, 0, 0),
                                rotation=(0, 180, 0)))
         poses.append(obj(f"P{i}", position=[i * spacing, 1, -3]))
-    names = " / ".join(n for n, _ in CHARACTERS)
     return [
         obj("StoreCamera", [comp("Camera", clearColor="#E8F7EE")], position=[0, 1, -3]),
         obj("Light", [comp("Light", intensity=1.0)], rotation={"euler": [50, -30, 0]}),
@@ -392,7 +424,8 @@ def store_scene():
                          costOfPlayerText="Canvas/Cost/Text", notEnoughCoins="Canvas/NotEnough",
                          UserCoinsText="Canvas/Coins/Text", LoadingBar="Canvas/Loading/Bar",
                          loading_Text="Canvas/Loading/Text", loadingPanel="Canvas/Loading", isLoading=False,
-                         loadingDelayTime=0.5)]),
+                         loadingDelayTime=0.5, characterTitle="Canvas/Title",
+                         characterNames=[n for n, _ in CHARACTERS])]),
         obj("CameraRig", [comp("SelectionCamera", MainCamera="StoreCamera",
                                Target_Position=[f"Poses/P{i}" for i in range(len(CHARACTERS))])]),
         obj("Poses", None, poses),
@@ -402,8 +435,9 @@ def store_scene():
                 position=[(len(CHARACTERS) - 1) * spacing / 2, -0.6, 0], scale=[20, 1, 6]),
         ], active=False),
         canvas([
-            label("Title", "Choose your baby: " + names, (0, 0.88), (1, 0.98), size=24),
-            obj("Coins", [rect((0.75, 0.78), (0.98, 0.87)), comp("Image", sprite="coinIcon")], [
+            label("Title", "Choose your baby", (0.2, 0.88), (0.8, 0.98), size=32),
+            obj("Coins", [rect((0.75, 0.78), (0.98, 0.87)), comp("Image", sprite="panel", color="#FFFFFFC0")], [
+                obj("Icon", [rect((0.04, 0.1), (0.3, 0.9)), comp("Image", sprite="coinIcon", keepAspect=True)]),
                 label("Text", "0", (0.3, 0), (1, 1), size=28)]),
             button("Left", [call(store, "SelectionStoreHandler", "PlayButtonClickSound"),
                             call(store, "SelectionStoreHandler", "leftRightState", False)], "<", (0.02, 0.45), (0.12, 0.6)),
@@ -411,18 +445,18 @@ def store_scene():
                              call(store, "SelectionStoreHandler", "leftRightState", True)], ">", (0.88, 0.45), (0.98, 0.6)),
             button("Select", [call(store, "SelectionStoreHandler", "PlayButtonClickSound"),
                               call("Analytics", "AnalyticsGameFunctions", "PlayerSelectionbtn"),
-                              call(store, "SelectionStoreHandler", "selectedPlayer")], "Select", (0.4, 0.05), (0.6, 0.17),
+                              call(store, "SelectionStoreHandler", "selectedPlayer")], "Select", (0.51, 0.05), (0.71, 0.17),
                    color="#7BD389"),
             button("Buy", [call(store, "SelectionStoreHandler", "PlayButtonClickSound"),
-                           call(store, "SelectionStoreHandler", "buyProduct")], "Buy", (0.4, 0.05), (0.6, 0.17),
-                   color="#FFD166"),
-            obj("Cost", [rect((0.4, 0.18), (0.6, 0.26)), comp("Image", sprite="coinIcon")], [
+                           call(store, "SelectionStoreHandler", "buyProduct")], "Buy", (0.29, 0.05), (0.49, 0.17),
+                   color="#FFD166", active=False),
+            obj("Cost", [rect((0.29, 0.18), (0.49, 0.26)), comp("Image", sprite="coinIcon")], [
                 label("Text", "0", (0.3, 0), (1, 1), size=24)]),
             panel("NotEnough", [
                 label("Text", "Not enough coins", (0, 0.5), (1, 0.9), size=28),
                 button("Ok", [call(store, "SelectionStoreHandler", "PlayButtonClickSound"),
                               call("Canvas/NotEnoughCloser", "CutscenePlayer", "play")], "OK", (0.35, 0.1), (0.65, 0.4)),
-            ], (0.25, 0.35), (0.75, 0.65), color="#FFFFFF", active=False),
+            ], (0.25, 0.35), (0.75, 0.65), color="#FFFFFF", active=False, layer=20),
             # Closes the message: while it plays, the message lies outside every interval and is hidden.
             obj("NotEnoughCloser", [comp("CutscenePlayer", playOnCreate=False, sequence={
                 "duration": 0.05, "activations": [{"target": "Canvas/NotEnough", "intervals": [[-1.0, -1.0]]}]})]),
@@ -444,7 +478,9 @@ def levels_scene():
                                             call("Levels", "LevelSelection", "selectLevel", i)],
                               None, (x, y), (x + 0.15, y + 0.2), color="#BDE0FE", children=[
                                   # The lock cover must be the first child.
-                                  obj("Lock", [rect((0, 0), (1, 1)), comp("Image", color="#9AA0A6C0")]),
+                                  obj("Lock", [rect((0, 0), (1, 1)), comp("Image", color="#9AA0A6E0", sprite="button")], [
+                                      obj("Icon", [rect((0.66, 0.06), (0.94, 0.42)),
+                                                   comp("Image", sprite="lockIcon", keepAspect=True)])]),
                                   label("Number", str(i + 1), size=30),
                               ]))
     return [
@@ -457,7 +493,8 @@ def levels_scene():
                             loadingDelayTime=0.5)]),
         canvas([
             label("Title", "Choose a level", (0, 0.85), (1, 0.97), size=40),
-            obj("Coins", [rect((0.75, 0.78), (0.98, 0.87)), comp("Image", sprite="coinIcon")], [
+            obj("Coins", [rect((0.75, 0.78), (0.98, 0.87)), comp("Image", sprite="panel", color="#FFFFFFC0")], [
+                obj("Icon", [rect((0.04, 0.1), (0.3, 0.9)), comp("Image", sprite="coinIcon", keepAspect=True)]),
                 label("Text", "0", (0.3, 0), (1, 1), size=28)]),
             obj("LevelButtons", [rect((0, 0), (1, 1))], buttons),
             button("Back", [call("Levels", "LevelSelection", "PlayButtonClickSound"),

@@ -6,7 +6,7 @@ packages=(
   libsqlite3-dev nlohmann-json3-dev libssl-dev libglm-dev libfmt-dev libtweeny-dev libcli11-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   libsdl2-dev libsdl2-mixer-dev libimgui-dev libepoxy-dev libgles-dev libstb-dev libgl1-mesa-dri xvfb xauth
-  fonts-dejavu-core
+  fonts-dejavu-core fonts-quicksand
 )
 # Another apt or dpkg (on a fresh machine, usually its automatic upgrades) may hold the package
 # lock: wait for it, saying so, up to SETUP_APT_LOCK_TIMEOUT seconds (default 600), then give up.

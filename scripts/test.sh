@@ -12,6 +12,7 @@ echo "== build (warnings are errors)"
 scripts/build.sh build -DBABYGAME_WERROR=ON
 echo "== shipped content"
 build/src/app/babygame check-content content/game
+build/src/app/babygame check-layout content/game
 echo "== tests"
 ctest --test-dir build --output-on-failure --parallel "$jobs"
 

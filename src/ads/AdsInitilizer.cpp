@@ -6,7 +6,12 @@
 
 namespace bg {
 
-void AdsInitilizer::CallAdsNow() { startRoutine(CallAds(), "CallAds"); }
+// One start-up at a time: consent given and consent found (the policy panel and the splash both
+// report it on a later launch) must not start the network twice.
+void AdsInitilizer::CallAdsNow() {
+    if (runningRoutines() > 0) return;
+    startRoutine(CallAds(), "CallAds");
+}
 
 Routine AdsInitilizer::CallAds() {
     co_await wait::realSeconds(1.0);

@@ -26,12 +26,14 @@ void AdsManager_ZL::ShowMyBanner() { ShowBanner(); }
 void AdsManager_ZL::ShowBanner() {
     InitializeAdNetwork* b = bootstrap("ShowBanner");
     if (!b) return;
+    InitializeAdNetwork::BannerWanted = showBanner == ShowBannerEnum::showBanner;
     if (!InitializeAdNetwork::BannerIsLoaded) b->RequestBanner();
     else if (showBanner == ShowBannerEnum::showBanner) b->ShowBanner();
     else b->HideBanner();
 }
 
 void AdsManager_ZL::HideBanner() {
+    InitializeAdNetwork::BannerWanted = false;
     if (!InitializeAdNetwork::BannerIsLoaded) return;
     InitializeAdNetwork* b = bootstrap("HideBanner");
     if (!b) return;
@@ -40,6 +42,7 @@ void AdsManager_ZL::HideBanner() {
 }
 
 void AdsManager_ZL::DestoryBanner() {
+    InitializeAdNetwork::BannerWanted = false;
     if (!InitializeAdNetwork::BannerIsLoaded) return;
     if (InitializeAdNetwork* b = bootstrap("DestoryBanner")) b->DestroyBanner();
 }

@@ -50,6 +50,7 @@ AdsManager_ZL* settings(std::string_view operation) {
 void InitializeAdNetwork::onCreate() {
     claimSingleInstance(instance, *this, {InstanceRule::LastWins, /*keepAcrossLoads=*/false});
     BannerIsLoaded = false;
+    BannerWanted = false;
 }
 
 void InitializeAdNetwork::onEnable() { registerHandlers(); }
@@ -244,7 +245,10 @@ void InitializeAdNetwork::InterstitialOnAdClosed(const AdEventRecord&) {
     adLog("interstitial closed");
 }
 
-void InitializeAdNetwork::BannerOnAdLoaded(const AdEventRecord&) { BannerIsLoaded = true; }
+void InitializeAdNetwork::BannerOnAdLoaded(const AdEventRecord&) {
+    BannerIsLoaded = true;
+    if (BannerWanted) ShowBanner();
+}
 void InitializeAdNetwork::BannerOnAdLoadFailed(const AdEventRecord&) {}
 void InitializeAdNetwork::BannerOnAdClicked(const AdEventRecord&) {}
 void InitializeAdNetwork::BannerOnAdScreenPresented(const AdEventRecord&) {}

@@ -39,6 +39,9 @@ class InitializeAdNetwork : public Component {
 public:
     static inline Weak<InitializeAdNetwork> instance;
     static inline bool BannerIsLoaded = false;
+    // The game asked to show a banner that had not loaded yet: it is shown as soon as one loads
+    // (the menu asks before the network has finished starting; the banner comes later).
+    static inline bool BannerWanted = false;
 
     void CallAds();
     void RequestBanner();

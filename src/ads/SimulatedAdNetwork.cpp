@@ -172,23 +172,38 @@ void SimulatedAdNetwork::loadBanner(const AdBannerSize& size, int position) {
     bannerPosition_ = position;
     banner_ = BannerState::Loading;
     bannerLeft_ = settings_.loadLatency;
+    coverStrip();
 }
 
 void SimulatedAdNetwork::displayBanner() {
     record("displayBanner");
     if (banner_ == BannerState::Hidden) banner_ = BannerState::Showing;
     else if (banner_ != BannerState::Showing) say("no banner to display");
+    coverStrip();
 }
 
 void SimulatedAdNetwork::hideBanner() {
     record("hideBanner");
     if (banner_ == BannerState::Showing) banner_ = BannerState::Hidden;
+    coverStrip();
 }
 
 void SimulatedAdNetwork::destroyBanner() {
     record("destroyBanner");
     if (banner_ != BannerState::None) say("banner destroyed");
     banner_ = BannerState::None;
+    coverStrip();
+}
+
+SimulatedAdNetwork::~SimulatedAdNetwork() {
+    if (banner_ == BannerState::Showing) Services::screen().setCoveredStrip({});
+}
+
+// The screen learns which strip the banner covers, so that the game lays nothing out under it.
+void SimulatedAdNetwork::coverStrip() {
+    ScreenStrip strip;
+    if (banner_ == BannerState::Showing) strip = {bannerPosition_ == kAdPositionTop, float(bannerSize_.height)};
+    Services::screen().setCoveredStrip(strip);
 }
 
 void SimulatedAdNetwork::loadInterstitial() {

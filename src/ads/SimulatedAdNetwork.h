@@ -64,6 +64,7 @@ public:
     // Seeds its generator from Random::currentSeed().
     SimulatedAdNetwork();
     explicit SimulatedAdNetwork(std::uint64_t seed);
+    ~SimulatedAdNetwork() override;
 
     // ---- settings (out-of-range values are refused with a logged error; false then)
     const Settings& settings() const { return settings_; }
@@ -125,6 +126,7 @@ public:
     static constexpr int kBadPosition = 522;
 
 private:
+    void coverStrip();
     bool fills();
     bool showFails();
     void endVideo(bool watched);

@@ -246,11 +246,15 @@ int playLoop(Run& run, Content& content, DesktopPlatform& desktop, SimulatedAdOv
         const double real = desktop.frameSeconds();
         desktop.panel().recordFrame(real);
         const double step = options.frameTime > 0 ? options.frameTime : real;
+        const std::uint64_t scenes = world.scenesBuilt();
         world.frame(step);
         overlay.tick(step);
         analytics.deliverReady();
-        desktop.drawFrame(world);
-        desktop.present();
+        // The frame that built a new scene is not shown: its set-up runs at the start of the next.
+        if (world.scenesBuilt() == scenes) {
+            desktop.drawFrame(world);
+            desktop.present();
+        }
         // Without a swap that waits for the display the loop would spin as fast as it can: hold
         // the game's target frame rate (60 when it sets none). A session on a fixed frame time
         // follows no clock and runs as fast as it draws.
@@ -343,6 +347,7 @@ int runPlay(const PlayOptions& options, std::ostream& out, std::ostream& err) {
         window.width = options.width;
         window.height = options.height;
         window.fullScreen = options.fullScreen;
+        window.orientation = content->orientation();
         std::string error;
         std::unique_ptr<DesktopPlatform> opened = DesktopPlatform::open(window, content->dir(), error);
         if (!opened) {

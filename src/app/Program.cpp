@@ -9,6 +9,7 @@
 #include <CLI/CLI.hpp>
 
 #include "app/CheckContent.h"
+#include "app/CheckLayout.h"
 #include "app/Describe.h"
 #include "app/Report.h"
 #include "app/Runner.h"
@@ -103,6 +104,19 @@ int runProgram(const std::vector<std::string>& args, std::ostream& out, std::ost
         "check-content", "Check every scene of a content folder and that its levels, prices, items and rewards agree");
     check->add_option("DIR", checkDir, "The content folder (default: the shipped game, content/game)");
 
+    std::string layoutDir = gameContentDir();
+    std::vector<std::string> layoutSizes;
+    CLI::App* layout = app.add_subcommand(
+        "check-layout", "Lay out every screen of a content folder at phone and tablet sizes and name what breaks");
+    layout->add_option("DIR", layoutDir, "The content folder (default: the shipped game, content/game)");
+    layout->add_option("--size", layoutSizes, "A screen size WxH to check instead of the table (repeatable)")
+        ->check(CLI::Validator(
+            [](std::string& text) -> std::string {
+                int w = 0, h = 0;
+                return parseScreenSize(text, w, h) ? std::string() : "expected WxH, each 64 to 16384, like 2340x1080";
+            },
+            "WxH"));
+
     std::string describeType;
     bool describeMarkdown = false;
     CLI::App* describe = app.add_subcommand(
@@ -149,6 +163,15 @@ int runProgram(const std::vector<std::string>& args, std::ostream& out, std::ost
 
     if (*run) return runScript(runOptions, out, err);
     if (*check) return runCheckContent(checkDir, out);
+    if (*layout) {
+        std::vector<LayoutScreen> screens;
+        for (const std::string& text : layoutSizes) {
+            LayoutScreen s;
+            parseScreenSize(text, s.width, s.height);
+            screens.push_back(s);
+        }
+        return runCheckLayout(layoutDir, screens.empty() ? defaultLayoutScreens() : screens, out);
+    }
     if (*describe) return runDescribe(describeType, describeMarkdown, out, err);
     if (*report) return runReport(reportDir, reportFormat == "json" ? ReportFormat::Json : ReportFormat::Table, out, err);
 #ifdef BABYGAME_HAS_DESKTOP

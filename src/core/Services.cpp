@@ -8,6 +8,20 @@
 
 namespace bg {
 
+ScreenRect ScreenService::layoutArea() const {
+    ScreenRect safe = safeArea();
+    if (!(covered_.height > 0)) return safe;
+    const float h = float(height());
+    if (covered_.top) {
+        const float limit = h - covered_.height;
+        if (safe.y + safe.height > limit) safe.height = std::max(0.0f, limit - safe.y);
+    } else if (safe.y < covered_.height) {
+        safe.height = std::max(0.0f, safe.y + safe.height - covered_.height);
+        safe.y = covered_.height;
+    }
+    return safe;
+}
+
 std::string_view toString(PlatformKind kind) {
     switch (kind) {
         case PlatformKind::Desktop: return "Desktop";

@@ -36,6 +36,18 @@ struct Resolution {
     friend bool operator==(const Resolution&, const Resolution&) = default;
 };
 
+// The shape a game locks its screens to, as phone games do; a window of the other shape shows the
+// game fitted inside it with bars, never stretched.
+enum class ScreenOrientation { Any, Landscape, Portrait };
+
+// A strip along the bottom or the top edge of the screen that something drawn over the game
+// covers (a banner ad), in the pixels of the screen's width() x height().
+struct ScreenStrip {
+    bool top = false;
+    float height = 0;  // 0: nothing covered
+    friend bool operator==(const ScreenStrip&, const ScreenStrip&) = default;
+};
+
 // ---------------------------------------------------------------- screen
 
 class ScreenService {
@@ -60,6 +72,15 @@ public:
     virtual int sleepTimeout() const = 0;
     virtual void setSleepTimeout(int seconds) = 0;
     virtual float dpi() const = 0;  // 0 when unknown
+
+    // Whoever draws over the game (the ad network's banner) says what it covers; layoutArea() is
+    // the safe area without that strip: where the widgets that must stay usable are laid out.
+    void setCoveredStrip(ScreenStrip strip) { covered_ = strip; }
+    ScreenStrip coveredStrip() const { return covered_; }
+    ScreenRect layoutArea() const;
+
+private:
+    ScreenStrip covered_;
 };
 
 // ---------------------------------------------------------------- quality

@@ -544,6 +544,7 @@ void World::applySceneChange() {
     flushDestroyed();
     if (listsDirty_) compactLists();
     buildScene(load->index);  // checked above; a check can be costly (it reads the scene file)
+    ++scenesBuilt_;
     if (load->async) {
         load->async->progress_ = 1.0f;
         load->async->done_ = true;

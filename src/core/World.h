@@ -154,6 +154,9 @@ public:
     std::shared_ptr<SceneLoad> loadSceneAsync(int index);
     std::shared_ptr<SceneLoad> loadSceneAsync(std::string_view name);
     const std::string& activeSceneName() const { return activeSceneName_; }
+    // Scene changes made at the end of frames so far. A frame that ended with one holds a scene
+    // whose components have not had their first-frame set-up yet: not a frame to show.
+    std::uint64_t scenesBuilt() const { return scenesBuilt_; }
     int activeSceneIndex() const { return activeSceneIndex_; }
     int asyncLoadFrames = 4;
 
@@ -217,6 +220,7 @@ private:
     // First, so that it outlives the teardown's faults and reports them last.
     FaultTally faults_;
     Time time_;
+    std::uint64_t scenesBuilt_ = 0;
     double physicsAccumulator_ = 0;
     std::vector<std::unique_ptr<SceneObject>> objects_;  // owner of every object (unordered)
     std::vector<SceneObject*> roots_;

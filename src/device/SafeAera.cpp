@@ -13,7 +13,8 @@ void SafeAera::_SafeAera() {
     RectLayout* layout = rectTransform.get();
     if (!layout) raiseFault("SafeAera needs a RectLayout on " + object().path());
     const ScreenService& screen = Services::screen();
-    safeArea = screen.safeArea();
+    // The safe area less what a banner covers, so that no panel fitted here sits under one.
+    safeArea = screen.layoutArea();
     minAnchor = {safeArea.x, safeArea.y};
     maxAnchor = {safeArea.x + safeArea.width, safeArea.y + safeArea.height};
     const float width = static_cast<float>(screen.width());

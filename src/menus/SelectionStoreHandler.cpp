@@ -28,6 +28,9 @@ void SelectionStoreHandler::update() { updateCoins(); }
 
 void SelectionStoreHandler::refreshButtons() {
     const int n = characterCount();
+    if (TextLabel* title = characterTitle.get();
+        title && currentSelected >= 0 && std::size_t(currentSelected) < characterNames.size())
+        title->setText(characterNames[std::size_t(currentSelected)]);
     if (currentSelected < n - 1) {
         leftButton->setActive(true);
         rightButton->setActive(true);
@@ -111,6 +114,8 @@ void SelectionStoreHandler::describe(TypeBuilder<SelectionStoreHandler>& t) {
     t.field("buyPlayer", &SelectionStoreHandler::buyPlayer);
     t.field("costOfPlayer", &SelectionStoreHandler::costOfPlayer);
     t.field("costOfPlayerText", &SelectionStoreHandler::costOfPlayerText);
+    t.field("characterTitle", &SelectionStoreHandler::characterTitle);
+    t.field("characterNames", &SelectionStoreHandler::characterNames);
     t.field("notEnoughCoins", &SelectionStoreHandler::notEnoughCoins);
     t.field("UserCoinsText", &SelectionStoreHandler::UserCoinsText);
     t.field("LoadingBar", &SelectionStoreHandler::LoadingBar);

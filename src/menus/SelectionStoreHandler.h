@@ -14,6 +14,7 @@
 //
 // Each browse step starts a position and a rotation glide of 0.8 seconds on this component; earlier
 // glides are not stopped, and the newest leaves the camera on its target.
+#include <string>
 #include <vector>
 
 #include "core/Component.h"
@@ -49,6 +50,10 @@ public:
     Weak<SceneObject> loadingPanel;
     bool isLoading = false;      // not used by the store's logic
     float loadingDelayTime = 0;  // not used by the store's logic
+    // The title naming the character shown (optional): characterNames[currentSelected], when there
+    // is one.
+    Weak<TextLabel> characterTitle;
+    std::vector<std::string> characterNames;
 
     static inline Weak<SelectionStoreHandler> ssh;
 

@@ -27,6 +27,7 @@ void Splash::beforeFirstFrame() {
         SplashImage->object().setActive(false);
         SplashImage->sprite = splashSprite;
         startRoutine(splashRoutine(), "splashRoutine");
+        OnConsentFound.invoke();
     }
     // Any other value: the scene stays as authored.
 }
@@ -42,6 +43,7 @@ void Splash::describe(TypeBuilder<Splash>& t) {
     t.field("SplashImage", &Splash::SplashImage);
     t.field("splashSprite", &Splash::splashSprite);
     t.field("BtnClick", &Splash::BtnClick);
+    t.field("OnConsentFound", &Splash::OnConsentFound);
     t.op("AcceptPolicy", &Splash::AcceptPolicy);
     t.op("VisitWebsite", [](Splash& s, std::string url) { s.VisitWebsite(url); });
     t.op("PlayBtnClick", &Splash::PlayBtnClick);

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "core/Component.h"
+#include "core/Event.h"
 #include "core/Handle.h"
 #include "core/content/Assets.h"
 #include "core/content/Reflect.h"
@@ -29,6 +30,9 @@ public:
     Weak<Image> SplashImage;
     std::shared_ptr<Sprite> splashSprite;
     Weak<AudioSource> BtnClick;
+    // Invoked when the splash finds consent already given at start (a later launch): what starts
+    // the ads on the platform that shows no privacy-policy panel.
+    Event OnConsentFound;
 
     // The accept button: stores the consent and starts the splash routine.
     void AcceptPolicy();

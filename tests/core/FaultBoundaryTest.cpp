@@ -44,6 +44,7 @@ public:
     void onDisable() override { Boundary::maybeThrow("onDisable"); }
     void onDestroy() override { Boundary::maybeThrow("onDestroy"); }
     void Boom() { Boundary::maybeThrow("Boom"); }
+    void Shout() { Boundary::maybeThrow("Shout"); }  // reached by message only, so its row shows that boundary
     Routine stepping() {
         co_await wait::nextFrame();
         Boundary::maybeThrow("routine");
@@ -54,7 +55,10 @@ public:
             return false;
         });
     }
-    static void describe(TypeBuilder<Thrower>& t) { t.op("Boom", &Thrower::Boom); }
+    static void describe(TypeBuilder<Thrower>& t) {
+        t.op("Boom", &Thrower::Boom);
+        t.op("Shout", &Thrower::Shout);
+    }
     int updates = 0;
 };
 
@@ -96,7 +100,7 @@ TEST_P(FaultBoundaryTest, FaultIsLoggedWithWhereAndTheFrameGoesOn) {
         t->startRoutine(t->waiting(), "waiting");
         for (int i = 0; i < 3; ++i) world.frame(0.02);
         event.invoke();
-        o->sendMessage("Boom");
+        o->sendMessage("Shout");
         o->setActive(false);
         const int updates = t->updates;  // read before the destroyed component is freed
         world.destroy(o);
@@ -126,7 +130,7 @@ const BoundaryCase kBoundaries[] = {
     {"TriggerContact", "onTriggerEnter", "Thrower (Thrower.onTriggerEnter)"},
     {"EventCall", "Boom", "Thrower (Thrower.Boom)"},
     {"EventListener", "listener", "event listener"},
-    {"Message", "Boom", "Thrower (Thrower.Boom)"},
+    {"Message", "Shout", "Thrower (Thrower.Shout)"},
     {"TweenCallback", "tween", "tween step"},
 };
 

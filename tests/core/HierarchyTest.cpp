@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <glm/gtc/quaternion.hpp>
+
 #include "LifecycleJournal.h"
 #include "core/base/Fault.h"
 #include "support/TestLog.h"
@@ -88,6 +90,35 @@ TEST(Hierarchy, FindByTagSeesActiveLiveObjectsOnly) {
     EXPECT_EQ(names(world.findByTag("Player")), (std::vector<std::string>{"Active"}));
     EXPECT_EQ(names(world.findByTag("Enemy")), (std::vector<std::string>{"Other"}));
     EXPECT_TRUE(world.findByTag("Nobody").empty());
+}
+
+void expectNear(const glm::vec3& got, const glm::vec3& want, const char* what) {
+    for (int i = 0; i < 3; ++i) EXPECT_NEAR(got[i], want[i], 1e-4f) << what << " axis " << i;
+}
+
+// World positions go through every parent's scale, then rotation, then position; setting a
+// world position or rotation under such parents reads back the same.
+TEST(Hierarchy, PositionsUnderRotatedAndScaledParents) {
+    World world;
+    SceneObject* parent = world.createObject("Parent");
+    parent->transform().localPosition = {10, 0, 0};
+    parent->transform().localRotation = glm::angleAxis(glm::radians(90.0f), glm::vec3(0, 1, 0));
+    parent->transform().localScale = glm::vec3(2);
+    SceneObject* child = world.createObject("Child", parent);
+    child->transform().localPosition = {1, 0, 0};
+    child->transform().localScale = {1, 3, 1};
+    SceneObject* grandchild = world.createObject("Grandchild", child);
+    grandchild->transform().localPosition = {0, 1, 0};
+
+    expectNear(child->transform().position(), {10, 0, -2}, "child: (1,0,0) scaled 2, turned 90 degrees about Y");
+    expectNear(grandchild->transform().position(), {10, 6, -2}, "grandchild: (0,1,0) scaled 3 then 2");
+    expectNear(child->transform().forward(), {1, 0, 0}, "the parent's turn carries +Z to +X");
+
+    grandchild->transform().setPosition({4, 5, 6});
+    expectNear(grandchild->transform().position(), {4, 5, 6}, "setPosition reads back");
+    const glm::quat want = glm::angleAxis(glm::radians(30.0f), glm::vec3(1, 0, 0));
+    grandchild->transform().setRotation(want);
+    EXPECT_NEAR(std::abs(glm::dot(grandchild->transform().rotation(), want)), 1.0f, 1e-5f);
 }
 
 // A frame run from inside a routine runs the frame's other phases, but this pass is not over:

@@ -244,10 +244,21 @@ private:
             return ok ? c : nullptr;
         }
         if (kind == typeid(Sprite)) {
-            ok = only(v, {"texture"});
+            ok = only(v, {"texture", "border"});
             auto s = std::make_shared<Sprite>(name);
             if (auto it = v.find("texture"); it != v.end() && !it->is_null())
                 ok = texture(*it, where_ + ".texture", s->texture) && ok;
+            if (auto it = v.find("border"); it != v.end()) {
+                bool good = it->is_array() && it->size() == 4;
+                for (std::size_t i = 0; good && i < 4; ++i) {
+                    good = (*it)[i].is_number() && (*it)[i].get<double>() >= 0 && (*it)[i].get<double>() <= 4096;
+                    if (good) s->border[i] = (*it)[i].get<float>();
+                }
+                if (!good) {
+                    member("border", "expected four numbers from 0 to 4096 (left, bottom, right, top texture pixels)");
+                    ok = false;
+                }
+            }
             return ok ? s : nullptr;
         }
         if (kind == typeid(Mesh)) {

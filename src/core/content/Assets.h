@@ -52,6 +52,11 @@ public:
     explicit Sprite(std::string name, std::shared_ptr<Texture> texture = nullptr)
         : Asset(std::move(name)), texture(std::move(texture)) {}
     std::shared_ptr<Texture> texture;
+    // Nine-slice borders in texture pixels (left, bottom, right, top): the corners keep their size
+    // and the edges and the middle stretch, so one rounded panel fits every rectangle. All 0: the
+    // texture stretches whole.
+    float border[4] = {0, 0, 0, 0};
+    bool sliced() const { return border[0] > 0 || border[1] > 0 || border[2] > 0 || border[3] > 0; }
 };
 
 // A mesh is one of the built-in shapes ("cube", "sphere", "cylinder", "plane", "quad"; unit

@@ -791,6 +791,7 @@ json saveScene(const std::vector<SceneObject*>& roots) {
 struct Content::State {
     std::string dir;
     std::vector<Scene> scenes;
+    ScreenOrientation orientation = ScreenOrientation::Any;
     AssetLibrary assets;
 
     // One template per scene file, kept while the file's modification time and size stay the
@@ -880,8 +881,16 @@ std::unique_ptr<Content> Content::open(const std::string& dir, std::vector<Conte
         problem("", "expected {\"scenes\": [{\"name\": ..., \"file\": ...}, ...]}");
     } else {
         list = &(*doc)["scenes"];
-        for (auto it = doc->begin(); it != doc->end(); ++it)
-            if (it.key() != "scenes") problem(it.key(), "unknown member (expected scenes)");
+        for (auto it = doc->begin(); it != doc->end(); ++it) {
+            if (it.key() == "orientation") {
+                const json& o = it.value();
+                if (o == "landscape") state->orientation = ScreenOrientation::Landscape;
+                else if (o == "portrait") state->orientation = ScreenOrientation::Portrait;
+                else if (o != "any") problem("orientation", "expected \"landscape\", \"portrait\" or \"any\", got " + o.dump());
+            } else if (it.key() != "scenes") {
+                problem(it.key(), "unknown member (expected scenes, orientation)");
+            }
+        }
         if (list->empty()) problem("scenes", "the build list is empty");
     }
     std::set<std::string, std::less<>> names;
@@ -908,6 +917,8 @@ std::unique_ptr<Content> Content::open(const std::string& dir, std::vector<Conte
     if (problems.size() != before) return nullptr;
     return std::unique_ptr<Content>(new Content(std::move(state)));
 }
+
+ScreenOrientation Content::orientation() const { return state_->orientation; }
 
 std::vector<SceneEntry> Content::buildList() {
     std::vector<SceneEntry> out;

@@ -37,6 +37,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/Services.h"
 #include "core/content/AssetLibrary.h"
 #include "core/base/Json.h"
 #include "core/World.h"
@@ -78,6 +79,9 @@ public:
     const std::string& dir() const;
     const std::vector<Scene>& scenes() const;
     int sceneIndex(std::string_view name) const;  // -1 if not listed
+    // The orientation build.json locks the game to ("orientation": "landscape", "portrait" or
+    // "any", the default).
+    ScreenOrientation orientation() const;
 
 private:
     struct State;

@@ -96,7 +96,8 @@ void HudNavigation::setTarget(Transform& transform) { target = &transform.object
 void HudNavigation::refresh() {
     Camera* camera = playerCamera.get();
     SceneObject* followed = target.get();
-    hasTarget_ = camera && followed;
+    // Only while the player's camera is the one in use: a cutscene's camera shows no marker.
+    hasTarget_ = camera && camera->activeAndEnabled() && followed;
     if (!hasTarget_) {
         onScreen_ = false;
         return;

@@ -24,6 +24,7 @@ void Image::describe(TypeBuilder<Image>& t) {
     t.field("color", &Image::color);
     t.field("fillAmount", &Image::fillAmount_);
     t.field("fillMethod", &Image::fillMethod);
+    t.field("keepAspect", &Image::keepAspect);
     t.op("setFillAmount", &Image::setFillAmount);
 }
 
@@ -72,13 +73,28 @@ void Canvas::describe(TypeBuilder<Canvas>& t) {
     t.field("renderMode", &Canvas::renderMode);
     t.field("camera", &Canvas::camera);
     t.field("sortOrder", &Canvas::sortOrder);
+    t.field("referenceResolution", &Canvas::referenceResolution);
+    t.field("matchWidthOrHeight", &Canvas::matchWidthOrHeight);
 }
 
-LayoutRect RectLayout::rectIn(const LayoutRect& parent) const {
-    float x0 = parent.x + anchorMin.x * parent.width + offsetMin.x;
-    float y0 = parent.y + anchorMin.y * parent.height + offsetMin.y;
-    float x1 = parent.x + anchorMax.x * parent.width + offsetMax.x;
-    float y1 = parent.y + anchorMax.y * parent.height + offsetMax.y;
+float Canvas::scaleFor(glm::vec2 screen) const {
+    if (!(referenceResolution.x > 0 && referenceResolution.y > 0 && screen.x > 0 && screen.y > 0)) return 1.0f;
+    const float match = std::clamp(std::isnan(matchWidthOrHeight) ? 0.0f : matchWidthOrHeight, 0.0f, 1.0f);
+    const float logW = std::log2(screen.x / referenceResolution.x), logH = std::log2(screen.y / referenceResolution.y);
+    return std::exp2(logW + (logH - logW) * match);
+}
+
+void Layer::describe(TypeBuilder<Layer>& t) {
+    t.field("sortOrder", &Layer::sortOrder);
+    t.field("modal", &Layer::modal);
+    t.field("opaque", &Layer::opaque);
+}
+
+LayoutRect RectLayout::rectIn(const LayoutRect& parent, float scale) const {
+    float x0 = parent.x + anchorMin.x * parent.width + offsetMin.x * scale;
+    float y0 = parent.y + anchorMin.y * parent.height + offsetMin.y * scale;
+    float x1 = parent.x + anchorMax.x * parent.width + offsetMax.x * scale;
+    float y1 = parent.y + anchorMax.y * parent.height + offsetMax.y * scale;
     return {x0, y0, x1 - x0, y1 - y0};
 }
 
@@ -94,6 +110,7 @@ void RectLayout::describe(TypeBuilder<RectLayout>& t) {
     t.field("anchorMax", &RectLayout::anchorMax);
     t.field("offsetMin", &RectLayout::offsetMin);
     t.field("offsetMax", &RectLayout::offsetMax);
+    t.field("clip", &RectLayout::clip);
 }
 
 void registerWidgetTypes() {
@@ -102,6 +119,7 @@ void registerWidgetTypes() {
     registerType<Button>("Button");
     registerType<Slider>("Slider");
     registerType<Canvas>("Canvas");
+    registerType<Layer>("Layer");
     registerType<RectLayout>("RectLayout");
 }
 

@@ -53,6 +53,9 @@ public:
     std::shared_ptr<Sprite> sprite;
     Color color;
     FillMethod fillMethod = FillMethod::None;
+    // Draws the sprite as large as fits in the rectangle at its own aspect, centred (icons),
+    // instead of stretched over the whole rectangle.
+    bool keepAspect = false;
 
     float fillAmount() const;
     void setFillAmount(float amount);
@@ -102,17 +105,45 @@ struct EnumNames<RenderMode> {
     static constexpr std::array<const char*, 3> names{"ScreenSpaceOverlay", "ScreenSpaceCamera", "WorldSpace"};
 };
 
-// The root of a widget tree: how it is composed with the 3D view.
+// The root of a widget tree: how it is composed with the 3D view, and how it scales.
+//
+// A canvas with a reference resolution is authored at that size: its layouts' offsets and its
+// labels' font sizes are reference pixels, multiplied on screen by
+//     scale = (w / refW)^(1 - match) * (h / refH)^match
+// where w, h is the screen's size and match is `matchWidthOrHeight` (0: follow the width, 1: the
+// height, between: a blend in log space, so that doubling both sides always doubles the scale).
+// Without one (0 x 0) a reference pixel is a screen pixel.
 class Canvas : public Component {
 public:
     RenderMode renderMode = RenderMode::ScreenSpaceOverlay;
     Weak<Camera> camera;  // used by ScreenSpaceCamera and WorldSpace
     int sortOrder = 0;
+    glm::vec2 referenceResolution{0.0f, 0.0f};
+    float matchWidthOrHeight = 0.0f;
+
+    // The factor above for a screen of this size (1 without a reference resolution).
+    float scaleFor(glm::vec2 screen) const;
 
     void setRenderMode(RenderMode mode) { renderMode = mode; }
     void setCamera(Camera* c) { camera = c; }
 
     static void describe(TypeBuilder<Canvas>& t);
+};
+
+// A panel drawn in its own layer of its canvas: layers draw in `sortOrder` (lower first; the canvas's
+// own widgets are layer 0), and those of equal order in object order. While a modal layer is shown,
+// it takes every press and key of the widgets drawn under it, its canvas's and lower canvases';
+// those stay visible but cannot be used.
+//
+// An opaque layer covers the whole screen: while it is shown, what would be drawn under it is not
+// drawn at all (a full-screen panel over the 3D view shows the 3D view, not the menu under it).
+class Layer : public Component {
+public:
+    int sortOrder = 0;
+    bool modal = false;
+    bool opaque = false;
+
+    static void describe(TypeBuilder<Layer>& t);
 };
 
 // A rectangle in pixels with its origin at the lower-left corner.
@@ -130,8 +161,10 @@ public:
     glm::vec2 anchorMax{1.0f, 1.0f};
     glm::vec2 offsetMin{0.0f, 0.0f};
     glm::vec2 offsetMax{0.0f, 0.0f};
+    bool clip = false;  // children are drawn and pressed only inside this rectangle
 
-    LayoutRect rectIn(const LayoutRect& parent) const;
+    // `scale` multiplies the offsets: a canvas's reference pixels to screen pixels.
+    LayoutRect rectIn(const LayoutRect& parent, float scale = 1.0f) const;
     LayoutRect rectIn(glm::vec2 parentSize) const { return rectIn(LayoutRect{0, 0, parentSize.x, parentSize.y}); }
     // Through the layouts of the parent objects up to the first one without a layout, whose
     // rectangle is the whole screen.

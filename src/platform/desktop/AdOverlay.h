@@ -10,11 +10,14 @@
 #include <string>
 
 #include "core/Services.h"
+#include "core/models/WidgetLayout.h"
 
 struct ImDrawList;
 struct ImFont;
 
 namespace bg {
+
+class FontSet;
 
 enum class AdShowing { None, Interstitial, RewardedVideo };
 
@@ -50,7 +53,9 @@ struct AdCloseButton {
     float x = 0, y = 0, w = 0, h = 0;
     bool contains(float px, float py) const { return shown && px >= x && px < x + w && py >= y && py < y + h; }
 };
-AdCloseButton drawAdOverlay(ImDrawList& list, ImFont* font, const AdOverlayState& state, float windowWidth,
-                            float windowHeight, Resolution screen);
+// The banner is drawn in the game's area (engine screen pixels map onto it); a full-screen ad covers
+// the area.
+AdCloseButton drawAdOverlay(ImDrawList& list, FontSet& fonts, const AdOverlayState& state, WidgetBox area,
+                            Resolution screen);
 
 }  // namespace bg

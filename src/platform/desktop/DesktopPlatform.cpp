@@ -1,6 +1,7 @@
 #include "platform/desktop/DesktopPlatform.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <filesystem>
 
@@ -28,14 +29,14 @@ namespace bg {
 
 class DesktopPlatform::Screen final : public ScreenService {
 public:
-    explicit Screen(SDL_Window* window) : window_(window) {}
+    Screen(SDL_Window* window, ScreenOrientation orientation) : window_(window), orientation_(orientation) {}
     Resolution currentResolution() const override {
         SDL_DisplayMode mode;
         if (SDL_GetCurrentDisplayMode(SDL_GetWindowDisplayIndex(window_), &mode) == 0) return {mode.w, mode.h};
         return windowSize();
     }
-    int width() const override { return set_.width > 0 ? set_.width : windowSize().width; }
-    int height() const override { return set_.height > 0 ? set_.height : windowSize().height; }
+    int width() const override { return set_.width > 0 ? set_.width : int(area().w); }
+    int height() const override { return set_.height > 0 ? set_.height : int(area().h); }
     bool fullScreen() const override { return (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0; }
     // The game asks for full screen as it starts, as a phone game does; on the desktop the window
     // is the player's (--window, --fullscreen), so the request is noted once and the window kept.
@@ -69,21 +70,27 @@ public:
         SDL_GL_GetDrawableSize(window_, &w, &h);
         return {w, h};
     }
-    // The 3D view's size: the window's, times the quality factor the game chose (the resolution it
-    // set against the display's own). The game sets resolutions in display pixels, as on a phone;
-    // on the desktop its screen is the window.
+    // Where the game is drawn in the window (see gameAreaFor).
+    WidgetBox area() const {
+        Resolution window = windowSize();
+        return gameAreaFor(window.width, window.height, orientation_);
+    }
+    // The 3D view's size: the game area's, times the quality factor the game chose (the resolution
+    // it set against the display's own). The game sets resolutions in display pixels, as on a
+    // phone; on the desktop its screen is the game area.
     Resolution sceneSize() const {
-        const Resolution window = windowSize();
-        if (set_.width <= 0 || set_.height <= 0) return window;
+        const WidgetBox a = area();
+        const Resolution whole{int(a.w), int(a.h)};
+        if (set_.width <= 0 || set_.height <= 0) return whole;
         const Resolution native = currentResolution();
         auto factor = [](int set, int of) { return of > 0 ? std::clamp(float(set) / float(of), 0.05f, 1.0f) : 1.0f; };
         auto scaled = [](int size, float f) { return std::clamp(int(float(size) * f + 0.5f), 1, 8192); };
-        return {scaled(window.width, factor(set_.width, native.width)),
-                scaled(window.height, factor(set_.height, native.height))};
+        return {scaled(whole.width, factor(set_.width, native.width)), scaled(whole.height, factor(set_.height, native.height))};
     }
 
 private:
     SDL_Window* window_;
+    ScreenOrientation orientation_;
     Resolution set_;
     int sleep_ = kSystemSleep;
     bool told_ = false;
@@ -210,14 +217,7 @@ std::unique_ptr<DesktopPlatform> DesktopPlatform::open(const WindowOptions& opti
     ImGuiIO& io = ImGui::GetIO();
     io.IniFilename = nullptr;  // no imgui.ini beside whatever folder the game starts in
     io.LogFilename = nullptr;
-    const bool haveFont = std::filesystem::exists(BABYGAME_UI_FONT);
-    if (haveFont) {
-        io.Fonts->AddFontFromFileTTF(BABYGAME_UI_FONT, 16.0f);
-        p->font_ = io.Fonts->AddFontFromFileTTF(BABYGAME_UI_FONT, 48.0f);
-    } else {
-        Log::warning(std::string("Desktop: the font ") + BABYGAME_UI_FONT + " is missing; using the built-in one");
-        p->font_ = io.Fonts->AddFontDefault();
-    }
+    p->fonts_ = std::make_unique<FontSet>(*io.Fonts, BABYGAME_UI_FONT);
     ImGui::StyleColorsDark();
     ImGui_ImplSDL2_InitForOpenGL(p->window_, p->context_);
     if (!ImGui_ImplOpenGL3_Init("#version 300 es")) {
@@ -230,7 +230,7 @@ std::unique_ptr<DesktopPlatform> DesktopPlatform::open(const WindowOptions& opti
 
     p->renderer_ = std::make_unique<SceneRenderer>(contentDir);
     if (!p->renderer_->init(error)) return nullptr;
-    p->widgets_ = std::make_unique<WidgetLayer>(*p->renderer_, p->font_);
+    p->widgets_ = std::make_unique<WidgetLayer>(*p->renderer_, *p->fonts_);
 
     if (options.audio) {
         // A machine without a sound card plays in silence, said once; the sound library's own
@@ -249,7 +249,8 @@ std::unique_ptr<DesktopPlatform> DesktopPlatform::open(const WindowOptions& opti
         }
     }
 
-    p->screen_ = std::make_unique<Screen>(p->window_);
+    p->orientation_ = options.orientation;
+    p->screen_ = std::make_unique<Screen>(p->window_, options.orientation);
     p->device_ = std::make_unique<Device>();
     p->browser_ = std::make_unique<Browser>();
     p->network_.setReachability(Reachability::LocalNetwork);
@@ -305,6 +306,9 @@ void DesktopPlatform::setAdSource(AdOverlaySource* source) {
 
 int DesktopPlatform::windowWidth() const { return screen_->windowSize().width; }
 int DesktopPlatform::windowHeight() const { return screen_->windowSize().height; }
+WidgetBox DesktopPlatform::gameArea() const { return screen_->area(); }
+
+
 
 // ---------------------------------------------------------------- events
 
@@ -388,31 +392,43 @@ void DesktopPlatform::drawFrame(World& world) {
                         !drawsNowhere(SDL_GetCurrentVideoDriver());
     }
     Resolution window = screen_->windowSize();
+    const WidgetBox area = screen_->area();
+    // Text sizes first drawn last frame get their own atlases before this one is drawn.
+    if (fonts_->addMissing()) {
+        ImGui_ImplOpenGL3_DestroyFontsTexture();
+        ImGui_ImplOpenGL3_CreateFontsTexture();
+    }
     ImGui_ImplOpenGL3_NewFrame();
     ImGui_ImplSDL2_NewFrame();
     ImGui::NewFrame();
     Resolution screen{screen_->width(), screen_->height()};
-    widgets_->layout(world, {float(window.width), float(window.height)}, screen, screen_->safeArea());
+    widgets_->layout(world, {float(window.width), float(window.height)}, area);
 
-    // Under an opaque panel that covers the window the 3D view would not be seen.
-    const Resolution scene = widgets_->coversWindow() ? Resolution{0, 0} : screen_->sceneSize();
+    // Under an opaque panel that covers the game area the 3D view would not be seen.
+    const Resolution scene = widgets_->coversArea() ? Resolution{0, 0} : screen_->sceneSize();
     sceneSize_ = scene;
-    if (scene.width == 0) {
+    const bool wholeWindow = int(area.w) == window.width && int(area.h) == window.height;
+    if (scene.width == 0 || !wholeWindow) {  // no 3D view, or bars beside it
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
         glViewport(0, 0, window.width, window.height);
         glClearColor(0, 0, 0, 1);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    } else if (scene.width == window.width && scene.height == window.height) {
+    }
+    if (scene.width == 0) {
+        // nothing to draw under the panel
+    } else if (wholeWindow && scene.width == window.width && scene.height == window.height) {
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
         renderer_->render(world, scene.width, scene.height);
     } else {
         ensureTarget(scene.width, scene.height);
         glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
         renderer_->render(world, scene.width, scene.height);
+        // GL's rows run bottom to top: the area's lower edge from the window's bottom.
+        const int x0 = int(area.x), y0 = window.height - int(area.y + area.h);
         glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo_);
         glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-        glBlitFramebuffer(0, 0, scene.width, scene.height, 0, 0, window.width, window.height, GL_COLOR_BUFFER_BIT,
-                          GL_LINEAR);
+        glBlitFramebuffer(0, 0, scene.width, scene.height, x0, y0, x0 + int(area.w), y0 + int(area.h),
+                          GL_COLOR_BUFFER_BIT, GL_LINEAR);
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
     }
     glViewport(0, 0, window.width, window.height);
@@ -420,17 +436,18 @@ void DesktopPlatform::drawFrame(World& world) {
     ImDrawList& list = *ImGui::GetBackgroundDrawList();
     widgets_->draw(list);
     adClose_ = {};
-    if (ads_) adClose_ = drawAdOverlay(list, font_, ads_->overlayState(), float(window.width), float(window.height), screen);
+    if (ads_) adClose_ = drawAdOverlay(list, *fonts_, ads_->overlayState(), area, screen);
     if (!notice_.empty()) {
         // Over everything, the ad included: the player must see it.
         ImDrawList& top = *ImGui::GetForegroundDrawList();
         const float size = std::clamp(window.height / 24.0f, 14.0f, 40.0f), pad = size * 0.5f;
         const float wrap = float(window.width) - 2 * pad;
         const std::string text = notice_ + "  (tap to close)";
-        const ImVec2 extent = font_->CalcTextSizeA(size, FLT_MAX, wrap, text.c_str());
+        ImFont* font = fonts_->at(size);
+        const ImVec2 extent = font->CalcTextSizeA(size, FLT_MAX, wrap, text.c_str());
         noticeBottom_ = extent.y + 2 * pad;
         top.AddRectFilled({0, 0}, {float(window.width), noticeBottom_}, IM_COL32(150, 30, 40, 235));
-        top.AddText(font_, size, {pad, pad}, IM_COL32(255, 255, 255, 255), text.c_str(), nullptr, wrap);
+        top.AddText(font, size, {pad, pad}, IM_COL32(255, 255, 255, 255), text.c_str(), nullptr, wrap);
     }
     panel_->draw(world);
     ImGui::Render();

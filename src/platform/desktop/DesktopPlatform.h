@@ -17,9 +17,12 @@
 // them; nothing leaves the machine), browser (the system's, with a log line), application (quit
 // ends the loop), and the audio device.
 //
-// The 3D view is drawn at the window's size times the quality factor (the resolution the game set
-// against the display's), and scaled to the window; it is not drawn at all while an opaque panel
-// covers the window. Widgets, the ad overlay and the panel are drawn at the window's own size.
+// The game is drawn in its area of the window: all of it, or, when the content locks the game to
+// the other orientation than the window's, the largest rectangle of the turned window's shape,
+// centred between black bars. The screen service's size is the area's. The 3D view is drawn at the
+// area's size times the quality factor (the resolution the game set against the display's) and
+// scaled to the area; it is not drawn at all while an opaque panel covers the area. Widgets and
+// the ad banner are drawn at the window's own pixels, inside the area; the panel over the window.
 // Without a sound device the game plays in silence, with one warning line.
 #include <memory>
 #include <string>
@@ -27,6 +30,7 @@
 #include "core/Services.h"
 #include "platform/desktop/AdOverlay.h"
 #include "platform/desktop/DeveloperPanel.h"
+#include "platform/desktop/FontSet.h"
 #include "platform/desktop/ImageData.h"
 #include "platform/desktop/MixerAudioDevice.h"
 #include "platform/desktop/SceneRenderer.h"
@@ -48,6 +52,7 @@ struct WindowOptions {
     bool hidden = false;  // tests and benchmarks: no window on screen
     bool vsync = true;
     bool audio = true;    // false: no mixer is opened and sounds are not played
+    ScreenOrientation orientation = ScreenOrientation::Any;  // the content's
     std::string title = "babygame";
 };
 
@@ -87,6 +92,8 @@ public:
 
     int windowWidth() const;
     int windowHeight() const;
+    // Where the game is drawn in the window (pixels, top-left origin).
+    WidgetBox gameArea() const;
     SceneRenderer& renderer() { return *renderer_; }
     WidgetLayer& widgets() { return *widgets_; }
     DeveloperPanel& panel() { return *panel_; }
@@ -110,7 +117,8 @@ private:
     SDL_Window* window_ = nullptr;
     void* context_ = nullptr;
     bool imguiReady_ = false;
-    ImFont* font_ = nullptr;
+    ScreenOrientation orientation_ = ScreenOrientation::Any;
+    std::unique_ptr<FontSet> fonts_;
     std::unique_ptr<Screen> screen_;
     std::unique_ptr<Device> device_;
     std::unique_ptr<Browser> browser_;

@@ -470,35 +470,72 @@ namespace bg {
 namespace {
 
 // The shipped game through `babygame play` itself (its run, modules and ad network), offscreen:
-// one screenshot at a fixed frame of a fresh data folder, against its golden image.
+// each screen at a landscape monitor's, a phone's and a tablet's size, a screenshot at a fixed
+// frame of a fresh data folder (reached by clicks where needed), against its golden image. The
+// images are compared and kept at a quarter of their size: what a person reviews when the look
+// changes, small enough for the repository.
 struct ShippedCase {
     const char* name;
     int scene;
     int frame;
-    bool levelZero;  // the data folder holds level 0 as the selected level (the gameplay scene)
+    const char* seed;   // a runner script preparing the data folder, or nullptr
+    // Clicks before the screenshot: frame, and the point as fractions of the window.
+    struct Click {
+        int frame;
+        float x, y;
+    };
+    std::vector<Click> clicks;
 };
 
-class ShippedGolden : public testing::TestWithParam<ShippedCase> {};
+struct ShippedSize {
+    int width, height;
+};
+
+ImageData quarter(const ImageData& in) {
+    ImageData out;
+    out.width = in.width / 4;
+    out.height = in.height / 4;
+    out.rgba.resize(std::size_t(out.width) * out.height * 4);
+    for (int y = 0; y < out.height; ++y)
+        for (int x = 0; x < out.width; ++x)
+            for (int c = 0; c < 4; ++c) {
+                int sum = 0;
+                for (int dy = 0; dy < 4; ++dy)
+                    for (int dx = 0; dx < 4; ++dx)
+                        sum += in.rgba[(std::size_t(y * 4 + dy) * in.width + (x * 4 + dx)) * 4 + c];
+                out.rgba[(std::size_t(y) * out.width + x) * 4 + c] = std::uint8_t((sum + 8) / 16);
+            }
+    return out;
+}
+
+class ShippedGolden : public testing::TestWithParam<std::tuple<ShippedCase, ShippedSize>> {};
 
 TEST_P(ShippedGolden, ScreenMatchesGoldenImage) {
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
     setenv("SDL_AUDIODRIVER", "dummy", 0);
-    const ShippedCase& c = GetParam();
+    const auto& [c, size] = GetParam();
     const std::string content = std::string(BABYGAME_SOURCE_DIR) + "/content/game";
-    const std::string dir = kOutput + "/shipped-" + c.name;
+    const std::string tag = std::string(c.name) + "_" + std::to_string(size.width) + "x" + std::to_string(size.height);
+    const std::string dir = kOutput + "/shipped-" + tag;
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
     std::ostringstream out, err;
-    if (c.levelZero) {
-        std::ofstream(dir + "/seed.script") << "pref set int SelectedLevel 0\npref set int TotalLevelsUnlocked 0\n";
+    if (c.seed) {
+        std::ofstream(dir + "/seed.script") << c.seed;
         ASSERT_EQ(runProgram({"run", "--content", content, "--data-dir", dir + "/data", "--script", dir + "/seed.script"},
                              out, err),
                   kPassed)
             << err.str();
     }
     const std::string shot = dir + "/shot.png";
-    std::ofstream(dir + "/session.events") << c.frame << " screenshot " << shot << "\n" << c.frame + 1 << " quit\n";
-    ASSERT_EQ(runProgram({"play", "--content", content, "--scene", std::to_string(c.scene), "--window", "320x180",
+    {
+        std::ofstream session(dir + "/session.events");
+        for (const auto& click : c.clicks)
+            session << click.frame << " click " << int(click.x * size.width) << " " << int(click.y * size.height) << "\n";
+        session << c.frame << " screenshot " << shot << "\n" << c.frame + 1 << " quit\n";
+    }
+    const std::string window = std::to_string(size.width) + "x" + std::to_string(size.height);
+    ASSERT_EQ(runProgram({"play", "--content", content, "--scene", std::to_string(c.scene), "--window", window,
                           "--data-dir", dir + "/data", "--events", dir + "/session.events", "--frame-time", "0.02",
                           "--seed", "3"},
                          out, err),
@@ -507,14 +544,30 @@ TEST_P(ShippedGolden, ScreenMatchesGoldenImage) {
     std::string error;
     std::optional<ImageData> image = loadPng(shot, error);
     ASSERT_TRUE(image) << error;
-    expectMatchesGolden(*image, std::string("shipped_") + c.name);
+    expectMatchesGolden(quarter(*image), "shipped_" + tag);
 }
 
-// The start scene's consent, the main menu, and level 0 with its objective up after the loading panel.
-INSTANTIATE_TEST_SUITE_P(Shipped, ShippedGolden,
-                         testing::Values(ShippedCase{"start", 0, 30, false}, ShippedCase{"menu", 1, 30, false},
-                                         ShippedCase{"level0", 4, 80, true}),
-                         [](const auto& p) { return std::string(p.param.name); });
+std::string shippedName(const testing::TestParamInfo<std::tuple<ShippedCase, ShippedSize>>& info) {
+    const ShippedCase& c = std::get<0>(info.param);
+    const ShippedSize& size = std::get<1>(info.param);
+    return std::string(c.name) + "_" + std::to_string(size.width) + "x" + std::to_string(size.height);
+}
+
+constexpr const char* kLevelZero = "pref set int SelectedLevel 0\npref set int TotalLevelsUnlocked 0\n";
+constexpr const char* kSomeCoins = "pref set int TotalCoinsEarned 420\npref set int TotalLevelsUnlocked 3\n";
+
+// The consent prompt, the main menu, its gift box and dress-up screens (a click on Gifts, on Dress
+// up), the character store, the level selection with some levels open, and level 0 with its
+// objective up after the loading panel.
+INSTANTIATE_TEST_SUITE_P(
+    Shipped, ShippedGolden,
+    testing::Combine(testing::Values(ShippedCase{"start", 0, 30, nullptr, {}}, ShippedCase{"menu", 1, 40, kSomeCoins, {}},
+                                     ShippedCase{"gifts", 1, 40, kSomeCoins, {{20, 0.125f, 0.5f}}},
+                                     ShippedCase{"dressup", 1, 50, kSomeCoins, {{20, 0.5f, 0.69f}}},
+                                     ShippedCase{"store", 2, 40, kSomeCoins, {}}, ShippedCase{"levels", 3, 30, kSomeCoins, {}},
+                                     ShippedCase{"level0", 4, 80, kLevelZero, {}}),
+                     testing::Values(ShippedSize{1920, 1080}, ShippedSize{2340, 1080}, ShippedSize{2048, 1536})),
+    shippedName);
 
 }  // namespace
 }  // namespace bg

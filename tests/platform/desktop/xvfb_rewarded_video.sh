@@ -5,7 +5,8 @@
 # period's "+15 s" button and its rewarded video watched to its own end. The video holds the game,
 # so the level is still on when it ends and the 15 seconds are added: at the last frame, where the
 # level would long have failed without them, no level_failed event has been logged. Every click is
-# by position in a 640x360 window.
+# by position in a 640x360 window, where the banner (shown from the menu on) keeps the screens'
+# buttons above its strip.
 # Usage: xvfb_rewarded_video.sh BABYGAME IMAGE_CHECK CONTENT_DIR WORK_DIR
 set -eu
 babygame="$1"; check="$2"; content="$3"; work="$4"
@@ -19,13 +20,13 @@ printf 'pref set int TotalLevelsUnlocked 1\n' > "$work/seed.script"
 cat > "$work/session.events" <<EVENTS
 2 click 320 266
 60 click 320 189
-80 click 320 320
+80 click 390 298
 100 click 208 126
 112 screenshot $work/interstitial.png
 140 click 612 28
 165 screenshot $work/mission.png
-170 click 320 215
-470 click 320 90
+170 click 320 200
+470 click 320 80
 540 screenshot $work/video.png
 650 screenshot $work/end.png
 660 quit
