@@ -29,6 +29,9 @@ public:
         }
     }
     Routine oneSecond() { co_await wait::seconds(1.0); }
+    Routine sleepLoop(double seconds) {
+        for (;;) co_await wait::seconds(seconds);
+    }
     Routine tenSeconds() { co_await wait::seconds(10.0); }
 };
 
@@ -119,6 +122,27 @@ void BM_RoutineSleep_Engine(benchmark::State& state) {
         state.SkipWithError("a sleeper woke, or the frame routine did not run every frame");
 }
 BENCHMARK(BM_RoutineSleep_Engine)->Arg(1000)->Arg(100000)->Iterations(500);
+
+// Spread wakes: every routine sleeps in a loop for its own span between half a second and a
+// second and a half, so each frame about one routine in sixty wakes and sleeps again. The cost per routine should not grow with their number: 1,000 against 1,000,000.
+void sleepSpread(benchmark::State& state) {
+    const auto routines = state.range(0);
+    World world;
+    auto* owner = world.createObject("Sleepers")->addComponent<BenchRoutineOwner>();
+    for (std::int64_t i = 0; i < routines; ++i)
+        owner->startRoutine(owner->sleepLoop(0.5 + static_cast<double>((i * 7919) % 1000) / 1000.0), "sleepLoop");
+    for (int i = 0; i < 120; ++i) world.frame(kFrame);  // two seconds: every span has come round
+    const std::uint64_t before = bench::allocations();
+    for (auto _ : state) world.frame(kFrame);
+    reportPerFrame(state, before);
+    state.SetItemsProcessed(state.iterations() * routines);
+    if (world.routineCount() != static_cast<std::size_t>(routines)) state.SkipWithError("a routine ended");
+}
+// Named as the sleep benchmark, with a second argument (1: spread wakes) to tell them apart.
+[[maybe_unused]] const auto* const kSleepSpread = benchmark::RegisterBenchmark("BM_RoutineSleep_Engine", sleepSpread)
+                                                      ->Args({1000, 1})
+                                                      ->Args({1000000, 1})
+                                                      ->Iterations(300);
 
 // One start and one frame per iteration: about 60 one-second routines are in flight at any time
 // and one ends every frame, so the frame pool and the routine list are in steady state.

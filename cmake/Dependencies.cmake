@@ -20,7 +20,11 @@ if(BABYGAME_DESKTOP)
   # ImGui's OpenGL3 backend built for GLES 3 calls the GLES library directly.
   pkg_check_modules(GLESV2 REQUIRED IMPORTED_TARGET glesv2)
   find_path(IMGUI_BACKENDS_DIR imgui_impl_opengl3.cpp PATHS /usr/share/doc/libimgui-dev/examples/backends REQUIRED NO_DEFAULT_PATH)
-  # The interface font: rounded, as a casual game's look wants (fonts-quicksand).
+  # The interface font: rounded, as a casual game's look wants (fonts-quicksand). A build folder
+  # configured before the font changed caches the old one: look again.
+  if(BABYGAME_UI_FONT AND NOT BABYGAME_UI_FONT MATCHES "Quicksand-Bold\\.ttf$")
+    unset(BABYGAME_UI_FONT CACHE)
+  endif()
   find_file(BABYGAME_UI_FONT Quicksand-Bold.ttf PATHS /usr/share/fonts/truetype/quicksand REQUIRED NO_DEFAULT_PATH)
   find_program(XVFB_RUN xvfb-run)
 endif()

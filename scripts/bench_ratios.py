@@ -18,7 +18,7 @@ from collections import defaultdict
 
 
 # Engine benchmarks whose baseline sits under another stem.
-CROSS = {"BM_SceneReload": ["BM_SceneLoad_JsonParseOnly"]}
+CROSS = {"BM_SceneReload": ["BM_SceneLoad_JsonParseOnly", "BM_SceneBuild_ByHand"]}
 
 
 def split(run_name):

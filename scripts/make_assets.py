@@ -213,7 +213,34 @@ def textures():
     }
     for name, px in scenery.items():
         made[name] = write_png(name, size, size, px)
+    made.update(room_textures())
     return made
+
+
+def room_textures():
+    """Floors and walls of the rooms: each image covers one metre and repeats, light and near white
+    where a material tints it."""
+    n = 64
+    rng = random.Random(5)
+    tone = [0.88 + 0.12 * rng.random() for _ in range(16)]
+
+    def planks(x, y):
+        row = y // 16                      # four boards a metre
+        seam = (x + row * 23) % n          # the board ends step along each row
+        board = row * 4 + (x + row * 23) // n
+        grain = 0.94 + 0.06 * math.sin(x * 0.45 + math.sin(y * 0.7 + row) * 2.0)
+        k = tone[board % 16] * grain * (0.72 if y % 16 in (0, 15) or seam < 1 else 1.0)
+        return shade((214, 160, 108), k)
+
+    def tiles(x, y):
+        grout = x % 32 in (0, 31) or y % 32 in (0, 31)
+        return (200, 200, 196) if grout else shade((250, 250, 246), 0.97 + 0.03 * ((x // 32 + y // 32) % 2))
+
+    def dots(x, y):
+        near = min(math.hypot(x % 32 - 16, y % 32 - 16), math.hypot((x + 16) % 32 - 16, (y + 16) % 32 - 16))
+        return (255, 255, 255) if near < 4.5 else (236, 236, 236)
+
+    return {name: write_png(name, n, n, px) for name, px in (("planks", planks), ("tiles", tiles), ("dots", dots))}
 
 
 def main():

@@ -51,7 +51,8 @@ def obj(name, components=(), children=(), active=True, pos=None, rot=None, scale
 
 
 def prop(name, mesh, material, pos, scale, rot=None, children=(), active=True, extra=()):
-    return obj(name, [comp("MeshSlot", mesh=mesh), comp("Renderer", materials=[material]), *extra],
+    materials = material if isinstance(material, list) else [material]
+    return obj(name, [comp("MeshSlot", mesh=mesh), comp("Renderer", materials=materials), *extra],
                children, active=active, pos=pos, rot=rot, scale=scale)
 
 
@@ -138,6 +139,10 @@ G = "GameplayScript_Handler"
 DRESS_FLAGS = {"casual": "Causal_dress", "office": "Office_dress", "party": "Party_dress"}
 
 
+# The room each level is played in (scripts/art/make_rooms.py builds them).
+ROOMS = ["kitchen", "bathroom", "playroom", "living", "living", "garden", "nursery", "party", "office", "bedroom"]
+
+
 def level_root(i):
     return "Levels/Level%d" % i
 
@@ -160,10 +165,9 @@ def levels():
         title="Breakfast time: drink your milk", dress="casual", reward=REWARDS[0],
         hazard=("HotOven", (3.2, 0, 5.5), "Stay away from the hot oven"),
         props=[
-            prop("HighChair", "cube", "Wood", (0, 0.35, 5), (0.7, 0.7, 0.7)),
+            prop("HighChair", "propHighChair", [], (0, 0.35, 5), (1, 1, 1)),
             prop("ChairTray", "cube", "White", (0, 0.75, 4.6), (0.8, 0.05, 0.4)),
-            prop("Oven", "cube", "Grey", (3.2, 0.5, 6.2), (1.2, 1, 1), children=[
-                prop("Door", "cube", "Dark", (0, 0, -0.5), (0.8, 0.6, 0.05))]),
+            prop("Oven", "propOven", [], (3.2, 0.5, 6.2), (1, 1, 1)),
             obj("Welcome", [comp("Typer_Text", OKBtn=r + "/Welcome/Panel/OK", infopanel=r + "/Welcome/Panel/Text",
                                  Typer=r + "/Welcome/Typing")], [
                 obj("Typing", [comp("AudioSource", clip="typer")]),
@@ -177,8 +181,7 @@ def levels():
             task("Crawl to your high chair", ("Zone", (0, 0, 3.8)), delay=2.5),
             task("Mummy brings the bottle: grab it", ("Zone", (-1.6, 0, 3.2)), delay=0.5,
                  on_goal=[sound("PlayPickUpSound")],
-                 props=[prop("Bottle", "cylinder", "White", (-4, 0.3, 3.2), (0.14, 0.3, 0.14), children=[
-                     prop("Teat", "sphere", "Yellow", (0, 0.6, 0), (0.8, 0.4, 0.8))])],
+                 props=[prop("Bottle", "propBottle", [], (-4, 0.3, 3.2), (1, 1, 1))],
                  cutscene_=("Bring", 2.5, [], [("Bottle", [(0, (-4.5, 0.3, 3.2)), (2.0, (-1.6, 0.3, 3.2))])])),
             task("Drink your milk in the chair", ("Zone", (0, 0, 4.4))),
         ]))
@@ -188,7 +191,7 @@ def levels():
         title="Bath time before the water gets cold", dress="casual", reward=REWARDS[1], timed=30,
         hazard=("WetFloor", (-3.5, 0, 6), "Slippery floor!"),
         props=[
-            prop("Tub", "cylinder", "White", (1.5, 0.3, 5), (1.8, 0.6, 1.2)),
+            prop("Tub", "propTub", [], (1.5, 0.3, 5), (1, 1, 1)),
             prop("Water", "cylinder", "Water", (1.5, 0.2, 5), (1.6, 0.05, 1.0)),
             prop("Puddle", "cylinder", "Water", (-3.5, 0.01, 6), (1.2, 0.02, 1.2)),
             obj("Curtain", [comp("WallINOUT", Wall=r + "/ShowerWall", Player=r + "/CurtainRod")]),
@@ -199,7 +202,7 @@ def levels():
         tasks=[
             task("Find your rubber duck", ("Zone", (-2, 0, 2.5)), delay=3,
                  on_goal=[sound("PlayPickUpSound")],
-                 props=[prop("Duck", "sphere", "Yellow", (-2, 0.15, 2.5), (0.3, 0.3, 0.3))]),
+                 props=[prop("Duck", "propDuck", [], (-2, 0.15, 2.5), (1, 1, 1))]),
             task("Climb into the warm bath", ("Zone", (1.5, 0, 4)),
                  on_goal=[call(r + "/Splash", "AudioSource", "play"), call(r + "/Curtain", "WallINOUT", "WallOut", 1.0)],
                  cutscene_=("Fill", 3, [], [(r + "/Water", [(0, (1.5, 0.05, 5)), (2.5, (1.5, 0.5, 5))])],
@@ -287,7 +290,6 @@ def levels():
         title="A walk in the garden", dress="casual", reward=REWARDS[5],
         hazard=("Pond", (3, 0, 2.5), "Careful, the pond!"),
         props=[
-            prop("Lawn", "plane", "Grass", (0, 0.02, 3), (9.8, 1, 9.8)),
             prop("PondWater", "cylinder", "Water", (3, 0.03, 2.5), (1.6, 0.02, 1.6)),
             obj("GateHinge", [comp("WallINOUT", Wall=r + "/Gate", Player=r + "/Latch")]),
             prop("Gate", "cube", "Wood", (0, 0.5, 2.5), (2, 1, 0.1)),
@@ -314,8 +316,7 @@ def levels():
         title="Nap time: get into the crib before the lullaby ends", dress="casual", reward=REWARDS[6],
         clock=12,
         props=[
-            prop("Crib", "cube", "White", (2, 0.45, 5.5), (1.4, 0.9, 0.9), children=[
-                prop("Mattress", "cube", "Blue", (0, 0.3, 0), (0.9, 0.2, 0.9))]),
+            prop("Crib", "propCrib", [], (2, 0.45, 5.5), (1, 1, 1)),
             obj("Mobile", [comp("CameraRotater", Speed=45)], [
                 prop("Star%d" % k, "sphere", ["Yellow", "Pink", "Blue"][k],
                      (0.4 * math.cos(k * 2.094), 0, 0.4 * math.sin(k * 2.094)), (0.12, 0.12, 0.12)) for k in range(3)],
@@ -423,6 +424,9 @@ def build_level(i, lv):
         children.append(zone(name, pos, [sound("Baby_cried"), call(CTRL, G, "levelFail_CompleteStatusEvent", False)]))
     if lv.get("intro"):
         children.append(lv["intro"](r, LOADING_TIME))
+    theme = ROOMS[i]
+    slots = [theme.title() + "Floor"] + ([theme.title() + "Wall"] if theme != "garden" else [])
+    children.append(prop("Room", "room_" + theme, slots, (0, 0, 0), (1, 1, 1)))
     children += lv["props"]
     model = dict(timerScript="Countdown", primaryObjective=lv["title"],
                  secondaryObjectives=[t["desc"] for t in tasks])
@@ -439,22 +443,16 @@ def build_level(i, lv):
 
 
 def baby():
-    skin = lambda n, p, s, rot=None: prop(n, "cylinder", "Skin", p, s, rot=rot)
+    """The rigged baby: its body and hair are skinned to the skeleton the Animator poses, and so are
+    the level outfits (a bib, a tie, a party hat) that the level turns on."""
     return obj("Player", [comp("CharacterBody", radius=0.25, height=0.9, center=[0, 0.45, 0]), comp("Animator"),
                           comp("CharacterController", camera="Player/PlayerCam")], [
-        prop("Body", "sphere", "Dress", (0, 0.38, 0), (0.42, 0.46, 0.36)),
-        prop("Head", "sphere", "Face", (0, 0.78, 0), (0.36, 0.36, 0.36)),
-        prop("EyeL", "sphere", "Eye", (-0.07, 0.8, 0.165), (0.07, 0.07, 0.04)),
-        prop("EyeR", "sphere", "Eye", (0.07, 0.8, 0.165), (0.07, 0.07, 0.04)),
-        prop("HairMesh", "hairCap", "Hair", (0, 0.93, -0.02), (0.34, 0.14, 0.32)),
-        skin("ArmL", (-0.24, 0.42, 0), (0.09, 0.2, 0.09), (0, 0, -25)),
-        skin("ArmR", (0.24, 0.42, 0), (0.09, 0.2, 0.09), (0, 0, 25)),
-        skin("LegL", (-0.1, 0.08, 0.02), (0.11, 0.14, 0.11)),
-        skin("LegR", (0.1, 0.08, 0.02), (0.11, 0.14, 0.11)),
+        prop("Body", "babyBody", ["Dress", "Face", "Eye"], (0, 0, 0), (1, 1, 1)),
+        prop("HairMesh", "hairCap", "Hair", (0, 0, 0), (1, 1, 1)),
         obj("Dresses", [], [
-            prop("Casual", "cube", "CasualCloth", (0, 0.42, 0.17), (0.22, 0.2, 0.03), active=False),
-            prop("Office", "cube", "OfficeCloth", (0, 0.45, 0.18), (0.06, 0.22, 0.02), active=False),
-            prop("Party", "cylinder", "PartyCloth", (0, 1.04, 0), (0.12, 0.18, 0.12), active=False)]),
+            prop("Casual", "babyBib", "CasualCloth", (0, 0, 0), (1, 1, 1), active=False),
+            prop("Office", "babyTie", "OfficeCloth", (0, 0, 0), (1, 1, 1), active=False),
+            prop("Party", "babyPartyHat", "PartyCloth", (0, 0, 0), (1, 1, 1), active=False)]),
         obj("PlayerCam", [comp("Camera", fieldOfView=55, clearColor="#FFE8D6"),
                           comp("CameraFollow", target="Player", smoothTime=0.12)], active=False,
             pos=(0, 1.5, -2.2), rot=(20, 0, 0)),
@@ -568,14 +566,8 @@ def scene():
         src("BackGround", loop=True, volume=0.6), src("Fail"), src("Complete"), src("Click", volume=0.8),
         src("Cry", volume=0.7), src("PickUp", clip="pickUp"), src("Drop", clip="drop"), src("Cat", clip="cat"),
         src("Bird", clip="bird", volume=0.7)])
-    env = obj("Environment", [], [
-        prop("Floor", "plane", "Floor", (0, 0, 3), (10, 1, 10)),
-        prop("BackWall", "cube", "Wall", (0, 1.5, 8), (10, 3, 0.2)),
-        prop("LeftWall", "cube", "Wall", (-5, 1.5, 3), (0.2, 3, 10)),
-        prop("RightWall", "cube", "Wall", (5, 1.5, 3), (0.2, 3, 10)),
-        prop("Rug", "cylinder", "Pink", (0, 0.01, 1.5), (3, 0.02, 2)),
-        prop("Window", "quad", "Blue", (-2.5, 1.8, 7.88), (1.6, 1, 1)),
-    ], active=False)
+    # The rooms belong to the levels (each level's "Room"); what every level shares stays here.
+    env = obj("Environment", [], [], active=False)
     fade = lambda name: obj(name, [comp("CutscenePlayer", playOnCreate=False, sequence={
         "duration": 1.0, "activations": [{"target": "Canvas/Fade", "intervals": [[0, 0.8]]}]})])
     roots = [

@@ -118,17 +118,20 @@ def canvas(children, sort_order=0):
                           rect((0, 0), (1, 1)), comp("SafeAera")], children)
 
 
-def baby(name, look, position, active=True, rotation=None):
-    """A baby built from primitives; `look` is the 1-based texture set (dress, face, hair, eyes)."""
+# The hair style of each character (the gameplay scene's looks table picks the same), as the mesh
+# of the whole baby that shows it.
+HAIR_MESHES = ["babyWithTuft", "babyWithCurl", "babyWithCap", "babyWithBun", "babyWithTuft"]
+
+
+def baby(name, look, position, mesh="babyWithTuft", active=True, rotation=None):
+    """The rigged baby model, breathing in its idle cycle; `look` fills its material slots
+    (dress, face, eyes, hair)."""
     extra = {"position": list(position)}
     if rotation is not None:
         extra["rotation"] = {"euler": list(rotation)}
-    return obj(name, None, [
+    return obj(name, [comp("Animator", animationSet="Stand_Walk")], [
         obj("Body", None, [
-            obj("Mesh", [comp("MeshSlot", mesh="sphere"),
-                         comp("Renderer", materials=look)], scale=[0.8, 1.0, 0.7]),
-            obj("Head", [comp("MeshSlot", mesh="sphere"), comp("Renderer", materials=["Skin"])],
-                position=[0, 0.9, 0], scale=[0.6, 0.6, 0.6]),
+            obj("Mesh", [comp("MeshSlot", mesh=mesh), comp("Renderer", materials=look)]),
         ]),
     ], active=active, **extra)
 
@@ -295,7 +298,7 @@ def menu_scene():
                                waitTimeToActivateRewards=REWARD_COOLDOWN_MINUTES,
                                userRewards=[{"RewardType": k, "Amount": a, "Icon": "coinIcon" if k == "Coins" else "gemIcon"}
                                             for k, a in REWARD_LADDER])]),
-        baby("Baby", ["Dress", "Skin", "Eye", "Hair"], (0, 0, 0), active=False, rotation=(0, 180, 0)),
+        baby("Baby", ["Dress", "Face", "Eye", "Hair"], (0, 0, 0), active=False, rotation=(0, 180, 0)),
         canvas([
             panel("MainMenu", [
                 label("Title", "Baby Day", (0, 0.75), (1, 0.95), size=56, color="#FF8A3D"),
@@ -409,11 +412,12 @@ def store_scene():
     characters, poses = [], []
     for i, (name, _) in enumerate(CHARACTERS):
         look = f"look{i + 1}"
-        characters.append(baby(f"C{i}", [f"{look}Dress", "Skin", f"{look}Eye", f"{look}Hair"], (i * spacing, 0, 0),
-                               rotation=(0, 180, 0)))
-        poses.append(obj(f"P{i}", position=[i * spacing, 1, -3]))
+        characters.append(baby(f"C{i}", [f"{look}Dress", f"{look}Face", f"{look}Eye", f"{look}Hair"], (i * spacing, 0, 0),
+                               HAIR_MESHES[i], rotation=(0, 180, 0)))
+        poses.append(obj(f"P{i}", position=[i * spacing, 0.8, -2.0]))
     return [
-        obj("StoreCamera", [comp("Camera", clearColor="#E8F7EE")], position=[0, 1, -3]),
+        obj("StoreCamera", [comp("Camera", fieldOfView=50, clearColor="#E8F7EE")], position=[0, 0.8, -2.0],
+            rotation={"euler": [8, 0, 0]}),
         obj("Light", [comp("Light", intensity=1.0)], rotation={"euler": [50, -30, 0]}),
         sound_manager(),
         obj("Analytics", [comp("AnalyticsGameFunctions")]),
@@ -431,8 +435,10 @@ def store_scene():
         obj("Poses", None, poses),
         obj("Characters", None, characters),
         obj("Environment", None, [
-            obj("Floor", [comp("MeshSlot", mesh="plane"), comp("Renderer", materials=["Floor"])],
-                position=[(len(CHARACTERS) - 1) * spacing / 2, -0.6, 0], scale=[20, 1, 6]),
+            obj("Floor", [comp("MeshSlot", mesh="plane"), comp("Renderer", materials=["StoreFloor"])],
+                position=[(len(CHARACTERS) - 1) * spacing / 2, 0, 1], scale=[40, 1, 8]),
+            obj("Backdrop", [comp("MeshSlot", mesh="quad"), comp("Renderer", materials=["StoreWall"])],
+                position=[(len(CHARACTERS) - 1) * spacing / 2, 1.5, 3], scale=[40, 3, 1], rotation={"euler": [0, 180, 0]}),
         ], active=False),
         canvas([
             label("Title", "Choose your baby", (0.2, 0.88), (0.8, 0.98), size=32),

@@ -8,6 +8,11 @@ packages=(
   libsdl2-dev libsdl2-mixer-dev libimgui-dev libepoxy-dev libgles-dev libstb-dev libgl1-mesa-dri xvfb xauth
   fonts-dejavu-core fonts-quicksand
 )
+# The art generators' test (scripts/art/check_models.py --regenerate) runs Blender: about 200 MB to
+# download and 30 s to install, so only the test run asks for it (SETUP_ART=1), never play.sh.
+if [ "${SETUP_ART:-0}" = 1 ]; then
+  packages+=(blender python3-numpy)
+fi
 # Another apt or dpkg (on a fresh machine, usually its automatic upgrades) may hold the package
 # lock: wait for it, saying so, up to SETUP_APT_LOCK_TIMEOUT seconds (default 600), then give up.
 lock_timeout="${SETUP_APT_LOCK_TIMEOUT:-600}"

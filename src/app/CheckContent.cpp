@@ -11,6 +11,7 @@
 #include "app/Runner.h"
 #include "core/base/Files.h"
 #include "core/base/Json.h"
+#include "core/content/ModelFile.h"
 #include "core/content/SceneFile.h"
 
 namespace bg {
@@ -124,6 +125,91 @@ public:
                 if (!isContentPath(file) || !std::filesystem::is_regular_file(joinPath(dir, file), ec))
                     problem("assets.json", "", kind + "." + name + ".file", "no file \"" + file + "\" in the content folder");
             }
+        }
+    }
+
+    // Every model a mesh asset names: the file reads, its meshes and slots exist; every renderer
+    // of such a mesh has no more materials than the mesh has slots; and a skinned model under an
+    // Animator has a clip for every state the animation sets can play (the movement controls
+    // give the baby any of them).
+    void models(const std::string& dir, const AssetLibrary& assets, const std::vector<SceneDoc>& scenes) {
+        auto text = readFile(joinPath(dir, "assets.json"), AssetLibrary::kMaxFileBytes);
+        JsonError error;
+        auto doc = text ? parseJson(*text, {}, error) : std::nullopt;
+        if (!doc || !doc->is_object()) return;
+        std::vector<std::shared_ptr<const AnimationSet>> sets;
+        if (doc->contains("animationSets") && (*doc)["animationSets"].is_object())
+            for (const auto& [name, v] : (*doc)["animationSets"].items())
+                if (auto set = assets.find<AnimationSet>(name)) sets.push_back(set);
+        struct Checked {
+            std::shared_ptr<const ModelFile> file;
+            bool skinned = false;
+        };
+        std::map<std::string, Checked> meshes;
+        if (doc->contains("meshes") && (*doc)["meshes"].is_object())
+            for (const auto& [name, v] : (*doc)["meshes"].items()) {
+                std::shared_ptr<Mesh> mesh = assets.find<Mesh>(name);
+                if (!mesh || !mesh->isModel()) continue;
+                const std::string at = "meshes." + name;
+                std::string why;
+                std::error_code ec;
+                if (!std::filesystem::is_regular_file(joinPath(dir, mesh->file), ec)) continue;  // reported by assetFiles
+                std::shared_ptr<const ModelFile> file = sharedModelFile(joinPath(dir, mesh->file), why);
+                if (!file) {
+                    problem("assets.json", "", at + ".file", "\"" + mesh->file + "\" is not a model the game reads: " + why);
+                    continue;
+                }
+                std::vector<const ModelFile::Mesh*> drawn;
+                for (const std::string& m : mesh->fileMeshes) {
+                    if (const ModelFile::Mesh* found = file->mesh(m)) drawn.push_back(found);
+                    else problem("assets.json", "", at + ".mesh", "\"" + mesh->file + "\" has no mesh \"" + m + "\"");
+                }
+                if (mesh->fileMeshes.empty())
+                    for (const ModelFile::Mesh& m : file->meshes)
+                        if (!m.skinned) drawn.push_back(&m);
+                for (const std::string& slot : mesh->slots) {
+                    bool found = false;
+                    for (const ModelFile::Mesh* m : drawn)
+                        for (const std::string& s : m->slots()) found = found || s == slot;
+                    if (!found) problem("assets.json", "", at + ".slots", "no part of the mesh has the material \"" + slot + "\"");
+                }
+                bool skinned = false;
+                for (const ModelFile::Mesh* m : drawn) skinned = skinned || m->skinned;
+                meshes[name] = {file, skinned};
+            }
+        for (const Found& slot : componentsOfType(scenes, "MeshSlot")) {
+            const json& ref = slot.field("mesh");
+            if (!ref.is_string()) continue;
+            auto it = meshes.find(ref.get<std::string>());
+            if (it == meshes.end()) continue;
+            std::shared_ptr<Mesh> mesh = assets.find<Mesh>(it->first);
+            const json* o = slot.scene->object(slot.path);
+            for (const json& c : o && o->contains("components") ? (*o)["components"] : json::array()) {
+                if (c.value("type", "") != "Renderer" || !c.contains("fields") || !c["fields"].contains("materials")) continue;
+                const std::size_t n = c["fields"]["materials"].is_array() ? c["fields"]["materials"].size() : 0;
+                if (n > mesh->slots.size())
+                    problem(slot.scene->file, slot.path, "Renderer.materials",
+                            "has " + std::to_string(n) + " materials for the " + std::to_string(mesh->slots.size()) +
+                                " slots of mesh \"" + it->first + "\"");
+            }
+            if (!it->second.skinned) continue;
+            // The animator that poses it: on the object or its nearest ancestor.
+            std::string at = slot.path;
+            bool animated = false;
+            while (!animated && !at.empty()) {
+                const json* up = slot.scene->object(at);
+                for (const json& c : up && up->contains("components") ? (*up)["components"] : json::array())
+                    animated = animated || c.value("type", "") == "Animator";
+                auto cut = at.rfind('/');
+                at = cut == std::string::npos ? "" : at.substr(0, cut);
+            }
+            if (!animated) continue;
+            for (const auto& set : sets)
+                for (const AnimationSet::State& state : set->states)
+                    if (!it->second.file->clip(state.name))
+                        problem(slot.scene->file, slot.path, "MeshSlot.mesh",
+                                "\"" + mesh->file + "\" has no clip \"" + state.name + "\" for state \"" + state.name +
+                                    "\" of animation set \"" + set->name() + "\"");
         }
     }
 
@@ -448,6 +534,7 @@ std::vector<ContentProblem> checkContent(const std::string& dir, std::vector<Con
                                      "only the first (give them different names)"});
     }
     checker.crossChecks(scenes);
+    checker.models(dir, content->assets(), scenes);
     return problems;
 }
 

@@ -24,30 +24,24 @@ std::string routineWhere(const Component& owner, const char* name) {
     return s;
 }
 
-bool later(const DeadlineQueue::Entry& a, const DeadlineQueue::Entry& b) { return a.deadline > b.deadline; }
-
 }  // namespace
 
 // ------------------------------------------------------------------------------------ deadlines
 
-void DeadlineQueue::add(const Entry& entry) {
-    heap_.push_back(entry);
-    std::push_heap(heap_.begin(), heap_.end(), later);
-}
+void DeadlineQueue::add(const Entry& entry) { wheel_.add(entry); }
 
 template <class StillAsleep>
 void DeadlineQueue::takeDue(double now, std::vector<Entry>& due, StillAsleep stillAsleep) {
-    while (!heap_.empty() && now + kTimeEpsilon >= heap_.front().deadline) {
-        std::pop_heap(heap_.begin(), heap_.end(), later);
-        if (stillAsleep(heap_.back())) due.push_back(heap_.back());
-        heap_.pop_back();
-    }
+    const std::size_t from = due.size();
+    wheel_.takeDue(now + kTimeEpsilon, due);
+    due.erase(std::remove_if(due.begin() + static_cast<std::ptrdiff_t>(from), due.end(),
+                             [&](const Entry& e) { return !stillAsleep(e); }),
+              due.end());
 }
 
 template <class StillAsleep>
 void DeadlineQueue::dropStale(StillAsleep stillAsleep) {
-    std::erase_if(heap_, [&](const Entry& e) { return !stillAsleep(e); });
-    std::make_heap(heap_.begin(), heap_.end(), later);
+    wheel_.eraseIf([&](const Entry& e) { return !stillAsleep(e); });
 }
 
 // ------------------------------------------------------------------------------------ records

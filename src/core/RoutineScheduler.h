@@ -16,8 +16,9 @@
 //  - A routine started during a frame already ran its first step and waits in a pending list
 //    that joins the ready list at the next frame's start, so the pass walks entries taken once.
 //  - Routines on a timed wait leave the ready list for a deadline queue (one for scaled, one for
-//    real time), so a frame touches only the sleepers that are due; the due ones are merged back
-//    into the ready list by start order before the pass.
+//    real time; a timing wheel, core/TimerWheel.h), so a frame touches only the sleepers that are
+//    due, each at a constant cost however many sleep; the due ones are merged back into the ready
+//    list by start order before the pass.
 //  - Which routine is running is one index (its ready list position during the walk); a stop
 //    aimed at a running routine only marks it (its frame is on the stack), and it ends when its
 //    step returns.
@@ -27,6 +28,7 @@
 #include <vector>
 
 #include "core/Routine.h"
+#include "core/TimerWheel.h"
 
 namespace bg {
 
@@ -49,11 +51,11 @@ public:
     void takeDue(double now, std::vector<Entry>& due, StillAsleep stillAsleep);
     template <class StillAsleep>
     void dropStale(StillAsleep stillAsleep);
-    std::size_t size() const { return heap_.size(); }
-    void clear() { heap_.clear(); }
+    std::size_t size() const { return wheel_.size(); }
+    void clear() { wheel_.clear(); }
 
 private:
-    std::vector<Entry> heap_;  // a min-heap on the deadline
+    TimerWheel<Entry> wheel_;
 };
 
 class RoutineScheduler {

@@ -55,11 +55,16 @@ constexpr ArgKind argKindOf() {
 // `owner` is the object that declared the field, as the pointer its describer works with: a
 // `Component*` for a component type's fields (so that types whose Component base is not their
 // first base work too), the record itself (`R*`) for a record's fields.
+class FieldRemap;
+
 struct FieldInfo {
     std::string name;
     std::string kind;  // "int", "float[]", "AudioSource", ...
     std::function<bool(void* owner, const json& value, FieldReader& reader)> read;
     std::function<json(const void* owner, FieldWriter& writer)> write;
+    // Copies the field from another owner of the same type, references mapped through `remap`: how
+    // a scene built again takes the values its first build decoded (core/content/Reflect.h).
+    std::function<void(void* owner, const void* from, FieldRemap& remap)> copy;
     // For a record field (or a list of records): that record's description, for the reference.
     const RecordInfo& (*record)() = nullptr;
     // For an enum field (or a list of them): the names a scene may give, in order.

@@ -74,6 +74,24 @@ void World::destroy(SceneObject* object) {
     destroyQueue_.push_back(object);
 }
 
+void World::discard(SceneObject* object) {
+    if (!object || object->dying_) return;
+    auto neverRan = [](const SceneObject& o, auto& self) -> bool {
+        if (o.activeInHierarchy_) return false;
+        for (const auto& c : o.components_)
+            if (c->created_) return false;
+        for (const SceneObject* child : o.children_)
+            if (!self(*child, self)) return false;
+        return true;
+    };
+    if (!neverRan(*object, neverRan)) {
+        destroy(object);
+        return;
+    }
+    markDying(*object);
+    destroyNow(*object);
+}
+
 void World::markDying(SceneObject& object) {
     object.dying_ = true;
     for (auto& c : object.components_) {

@@ -115,6 +115,9 @@ public:
     SceneObject* createObject(std::string name, SceneObject* parent = nullptr);
     // Destroys the object and its children at the end of the frame; skipped from now on.
     void destroy(SceneObject* object);
+    // Takes a tree that has never been active (a scene found broken while it was being built) out
+    // of the world at once, running nothing; any other object is destroyed as by destroy().
+    void discard(SceneObject* object);
     // Every root object (of every loaded scene and the kept ones), in creation order.
     const std::vector<SceneObject*>& roots() const { return roots_; }
     // By path from a root ("Canvas/Panel/Button"), active or not.

@@ -207,6 +207,40 @@ const Breakage kBreakages[] = {
      },
      {"scenes/menu.json: Canvas/MainMenu/Play: Button.onClick: the event can reach itself: Canvas/MainMenu/Play "
       "(Button.onClick) -> Canvas/MainMenu/Rate (Button.onClick) -> Canvas/MainMenu/Play"}},
+    // Model references: the file, the mesh in it, its material slots, the clips the animators play.
+    {"ModelFileUnreadable",
+     [](const ContentCopy& c) { std::ofstream(c.path() / "models" / "props.glb") << "not a model"; },
+     {"assets.json: meshes.propBottle.file:", "is not a model the game reads"}},
+    {"ModelMeshMissing",
+     [](const ContentCopy& c) {
+         json assets = c.read("assets.json");
+         assets["meshes"]["hairBun"]["mesh"] = "HairBraid";
+         c.write("assets.json", assets);
+     },
+     {"assets.json: meshes.hairBun.mesh:", "no mesh \"HairBraid\""}},
+    {"ModelSlotMissing",
+     [](const ContentCopy& c) {
+         json assets = c.read("assets.json");
+         assets["meshes"]["babyBody"]["slots"].push_back("Cape");
+         c.write("assets.json", assets);
+     },
+     {"assets.json: meshes.babyBody.slots:", "\"Cape\""}},
+    {"ModelClipMissing",
+     [](const ContentCopy& c) {
+         json assets = c.read("assets.json");
+         assets["animationSets"]["Stand_Run"]["states"][1]["name"] = "sprint";
+         assets["animationSets"]["Stand_Run"]["moveState"] = "sprint";
+         c.write("assets.json", assets);
+     },
+     {"scenes/gameplay.json: Player/Body: MeshSlot.mesh:", "no clip \"sprint\"", "\"Stand_Run\""}},
+    {"MoreMaterialsThanSlots",
+     [](const ContentCopy& c) {
+         c.edit("scenes/store.json", [](json& s) {
+             json* mesh = findObject(s["objects"], "Characters/C0/Body/Mesh");
+             (*mesh)["components"][1]["fields"]["materials"].push_back("Skin");
+         });
+     },
+     {"scenes/store.json: Characters/C0/Body/Mesh: Renderer.materials: has 5 materials for the 4 slots"}},
 };
 
 INSTANTIATE_TEST_SUITE_P(CheckContent, BrokenCopy, ::testing::ValuesIn(kBreakages),

@@ -1,5 +1,6 @@
 #include "core/content/AssetLibrary.h"
 
+#include <algorithm>
 #include <cmath>
 #include <set>
 
@@ -170,6 +171,22 @@ private:
         return true;
     }
 
+    // A string, or an array of strings, member.
+    bool names(const json& v, std::string_view name, std::vector<std::string>& out, const char* expected) {
+        auto it = v.find(name);
+        if (it == v.end()) return true;
+        if (it->is_string()) {
+            out.push_back(it->get<std::string>());
+            return true;
+        }
+        if (!it->is_array() || !std::all_of(it->begin(), it->end(), [](const json& s) { return s.is_string(); })) {
+            member(name, std::string("expected ") + expected);
+            return false;
+        }
+        for (const json& s : *it) out.push_back(s.get<std::string>());
+        return true;
+    }
+
     // A string member that must be one of `allowed`.
     bool oneOf(const json& v, std::string_view name, std::initializer_list<std::string_view> allowed, std::string& out) {
         std::string text = out;
@@ -262,15 +279,30 @@ private:
             return ok ? s : nullptr;
         }
         if (kind == typeid(Mesh)) {
-            ok = only(v, {"shape", "file"});
+            ok = only(v, {"shape", "file", "mesh", "slots"});
             auto m = std::make_shared<Mesh>(name);
             ok = oneOf(v, "shape", {"cube", "sphere", "cylinder", "plane", "quad"}, m->shape) && ok;
             ok = file(v, m->file) && ok;
+            ok = names(v, "mesh", m->fileMeshes, "a mesh name or an array of mesh names") && ok;
+            ok = names(v, "slots", m->slots, "an array of material names") && ok;
+            if ((!m->fileMeshes.empty() || !m->slots.empty()) && !m->isModel()) {
+                member("file", "\"mesh\" and \"slots\" name parts of a model: the file must be a .glb");
+                ok = false;
+            }
             return ok ? m : nullptr;
         }
         if (kind == typeid(Material)) {
-            ok = only(v, {"color", "mainTexture", "textures", "colors"});
+            ok = only(v, {"color", "mainTexture", "textures", "colors", "tiling"});
             auto m = std::make_shared<Material>(name);
+            if (auto it = v.find("tiling"); it != v.end()) {
+                if (!it->is_array() || it->size() != 2 ||
+                    !std::all_of(it->begin(), it->end(), [](const json& n) { return n.is_number() && std::isfinite(n.get<double>()) && n.get<double>() > 0; })) {
+                    member("tiling", "expected two positive numbers (repeats across and down)");
+                    ok = false;
+                } else {
+                    m->tiling = {(*it)[0].get<float>(), (*it)[1].get<float>()};
+                }
+            }
             if (auto it = v.find("color"); it != v.end()) ok = color(*it, where_ + ".color", m->color) && ok;
             if (auto it = v.find("mainTexture"); it != v.end() && !it->is_null())
                 ok = texture(*it, where_ + ".mainTexture", m->mainTexture) && ok;

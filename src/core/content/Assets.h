@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include <glm/vec2.hpp>
 #include <glm/vec4.hpp>
 
 namespace bg {
@@ -60,14 +61,22 @@ public:
 };
 
 // A mesh is one of the built-in shapes ("cube", "sphere", "cylinder", "plane", "quad"; unit
-// size, centred on the origin) or, when `file` is set, a Wavefront OBJ file under content/ that
-// the renderer reads (docs/scene-format.md lists the subset).
+// size, centred on the origin) or, when `file` is set, a file under content/ that the renderer
+// reads: a Wavefront OBJ (docs/scene-format.md lists the subset) or a glTF model (.glb,
+// core/content/ModelFile.h). Of a model, `fileMesh` ("mesh" in assets.json) names the mesh drawn (empty: every mesh of the
+// file, where its scene puts them), and `slots` names the model's materials that a renderer's
+// materials replace, in order: a renderer's material i draws the parts of slot i, and the parts
+// of any other material keep the file's colour.
 class Mesh : public Asset {
 public:
     explicit Mesh(std::string name, std::string shape = "cube", std::string file = {})
         : Asset(std::move(name)), shape(std::move(shape)), file(std::move(file)) {}
     std::string shape;
     std::string file;
+    std::vector<std::string> fileMeshes;
+    std::vector<std::string> slots;
+
+    bool isModel() const { return file.size() > 4 && file.compare(file.size() - 4, 4, ".glb") == 0; }
 };
 
 class Material : public Asset {
@@ -75,6 +84,8 @@ public:
     using Asset::Asset;
     Color color;
     std::shared_ptr<Texture> mainTexture;
+    // How many times the main texture repeats across the mesh's texture space (floors, walls).
+    glm::vec2 tiling{1.0f, 1.0f};
     // Further named texture and colour properties authored on the material.
     std::map<std::string, std::shared_ptr<Texture>, std::less<>> textures;
     std::map<std::string, Color, std::less<>> colors;

@@ -16,7 +16,7 @@ bool FieldCodec<Event>::read(const json& v, Event& out, FieldReader& r) {
     bool ok = true;
     for (std::size_t i = 0; i < v.size(); ++i) {
         const json& c = v[i];
-        r.pushPath("[" + std::to_string(i) + "]");
+        r.pushIndex(i);
         bool callOk = true;
         auto fail = [&](std::string message) {
             r.error(std::move(message));
@@ -89,6 +89,14 @@ bool FieldCodec<Event>::read(const json& v, Event& out, FieldReader& r) {
     }
     if (ok) out.calls = std::move(calls);
     return ok;
+}
+
+void FieldCopy<Event>::copy(const Event& from, Event& to, FieldRemap& remap) {
+    to.calls = from.calls;
+    for (EventCall& call : to.calls) {
+        call.target = remap.object(call.target.get());
+        if (auto* object = std::get_if<Weak<SceneObject>>(&call.arg)) *object = remap.object(object->get());
+    }
 }
 
 json FieldCodec<Event>::write(const Event& e, FieldWriter& w) {

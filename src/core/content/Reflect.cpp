@@ -17,9 +17,10 @@ bool readFields(void* owner, const std::vector<FieldInfo>& fields, const json& v
     }
     bool ok = true;
     for (auto it = value.begin(); it != value.end(); ++it) {
+        // From the back: a name registered twice means its last registration.
         const FieldInfo* field = nullptr;
-        for (const auto& f : fields)
-            if (f.name == it.key()) field = &f;
+        for (auto f = fields.rbegin(); f != fields.rend() && !field; ++f)
+            if (f->name == it.key()) field = &*f;
         reader.pushPath(it.key());
         if (!field) {
             std::vector<std::string> names;
@@ -32,6 +33,10 @@ bool readFields(void* owner, const std::vector<FieldInfo>& fields, const json& v
         reader.popPath();
     }
     return ok;
+}
+
+void FieldCopy<Weak<SceneObject>>::copy(const Weak<SceneObject>& from, Weak<SceneObject>& to, FieldRemap& remap) {
+    to = Weak<SceneObject>(remap.object(from.get()));
 }
 
 json writeFields(const void* owner, const std::vector<FieldInfo>& fields, FieldWriter& writer) {

@@ -54,6 +54,7 @@ public:
     virtual std::shared_ptr<Asset> resolveAsset(const json& ref, std::type_index kind, std::string_view kindName) = 0;
     // Records nest names for messages: "tasks[2].target".
     virtual void pushPath(std::string part) = 0;
+    virtual void pushIndex(std::size_t index) { pushPath("[" + std::to_string(index) + "]"); }  // "[2]"
     virtual void popPath() = 0;
 };
 
@@ -66,8 +67,25 @@ public:
     virtual json assetRef(const Asset* asset) = 0;
 };
 
+// Where references go when a field is copied from one build of a scene to the next: from an
+// object or component of the first build to the one at the same place in the new build.
+class FieldRemap {
+public:
+    virtual ~FieldRemap() = default;
+    virtual SceneObject* object(const SceneObject* from) = 0;
+    virtual Component* component(const Component* from) = 0;
+};
+
 template <class T, class = void>
 struct FieldCodec;  // specialised below for every supported kind
+
+// Copying a field's value to another owner: a plain assignment, except where the value holds
+// references to objects or components (objects, components, events, and lists and records of them).
+template <class T, class = void>
+struct FieldCopy {
+    static constexpr bool plain = true;
+    static void copy(const T& from, T& to, FieldRemap&) { to = from; }
+};
 
 // Enums are written by name: specialise `EnumNames<E>` with `static constexpr std::array names`.
 // The names stand for the values 0..N-1 in order unless the specialisation also gives
@@ -132,6 +150,9 @@ struct RecordElement {
 template <class M>
 struct RecordElement<std::vector<M>> : RecordElement<M> {};
 
+template <class R>
+const std::vector<FieldInfo>& recordFields();
+
 template <class O, class M, class Base, class C>
 FieldInfo makeField(std::string name, M C::*member) {
     FieldInfo f;
@@ -143,8 +164,17 @@ FieldInfo makeField(std::string name, M C::*member) {
     f.write = [member](const void* owner, FieldWriter& writer) {
         return FieldCodec<M>::write(static_cast<const O*>(static_cast<const Base*>(owner))->*member, writer);
     };
+    if constexpr (std::is_copy_assignable_v<M>)
+        f.copy = [member](void* owner, const void* from, FieldRemap& remap) {
+            FieldCopy<M>::copy(static_cast<const O*>(static_cast<const Base*>(from))->*member,
+                               static_cast<O*>(static_cast<Base*>(owner))->*member, remap);
+        };
     using Record = typename RecordElement<M>::type;
-    if constexpr (!std::is_void_v<Record>) f.record = &recordInfo<Record>;
+    if constexpr (!std::is_void_v<Record>) {
+        f.record = &recordInfo<Record>;
+        for (const FieldInfo& part : recordFields<Record>())
+            if (!part.copy) f.copy = nullptr;  // read again from the scene instead
+    }
     using Element = typename ListElement<M>::type;
     if constexpr (requires { FieldCodec<Element>::choices(); }) f.choices = FieldCodec<Element>::choices();
     return f;
@@ -374,7 +404,7 @@ struct FieldCodec<std::vector<T>> {
         std::vector<T> items(v.size());
         bool ok = true;
         for (std::size_t i = 0; i < v.size(); ++i) {
-            r.pushPath("[" + std::to_string(i) + "]");
+            r.pushIndex(i);
             if constexpr (std::is_same_v<T, bool>) {
                 bool b = false;
                 ok = FieldCodec<bool>::read(v[i], b, r) && ok;
@@ -401,6 +431,47 @@ struct FieldCodec<R, std::enable_if_t<IsRecord<R>::value>> {
         return readFields(&out, recordFields<R>(), v, r, kindName());
     }
     static json write(const R& v, FieldWriter& w) { return writeFields(&v, recordFields<R>(), w); }
+};
+
+template <>
+struct FieldCopy<Weak<SceneObject>> {
+    static constexpr bool plain = false;
+    static void copy(const Weak<SceneObject>& from, Weak<SceneObject>& to, FieldRemap& remap);
+};
+
+template <class C>
+struct FieldCopy<Weak<C>, std::enable_if_t<std::is_base_of_v<Component, C>>> {
+    static constexpr bool plain = false;
+    static void copy(const Weak<C>& from, Weak<C>& to, FieldRemap& remap) {
+        to = Weak<C>(static_cast<C*>(remap.component(from.get())));
+    }
+};
+
+template <class T>
+struct FieldCopy<std::vector<T>> {
+    static constexpr bool plain = FieldCopy<T>::plain;
+    static void copy(const std::vector<T>& from, std::vector<T>& to, FieldRemap& remap) {
+        to = from;
+        if constexpr (!plain)
+            for (std::size_t i = 0; i < from.size(); ++i) FieldCopy<T>::copy(from[i], to[i], remap);
+    }
+};
+
+template <class R>
+struct FieldCopy<R, std::enable_if_t<IsRecord<R>::value>> {
+    static constexpr bool plain = false;
+    // Field by field, each as its own kind copies (makeField leaves a record without a copy when
+    // one of its fields has none).
+    static void copy(const R& from, R& to, FieldRemap& remap) {
+        for (const FieldInfo& f : recordFields<R>()) f.copy(&to, &from, remap);
+    }
+};
+
+// The authored calls only: listeners are code's, never a scene's.
+template <>
+struct FieldCopy<Event> {
+    static constexpr bool plain = false;
+    static void copy(const Event& from, Event& to, FieldRemap& remap);
 };
 
 // Scene form: [{"target": <object ref>, "component": "Type", "operation": "name", "arg": <value>}].

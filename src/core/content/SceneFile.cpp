@@ -16,12 +16,21 @@ namespace {
 
 // ------------------------------------------------------------------------------------ loading
 
+// A field the scene sets, resolved once: the copy from the prototype or, for a kind that cannot be
+// copied, the value to read again.
+struct FieldSlot {
+    const FieldInfo* field;
+    const json* value;
+};
+
 struct ComponentSpec {
     const TypeInfo* type = nullptr;
     const json* fields = nullptr;  // null when the entry gives none
     bool enabled = true;
     std::string label;             // "AudioSource", or "AudioSource[1]" for a second one on the object
     Component* built = nullptr;    // in the world being built
+    Component* prototype = nullptr;  // in a template's own world: the values as first decoded
+    std::vector<FieldSlot> plan;
 };
 
 struct Node {
@@ -47,7 +56,7 @@ std::string joinList(std::initializer_list<std::string_view> items) {
 // Reads one scene document: `parse` checks its structure into a flat list of nodes (parents
 // before children), `build` makes the objects in a world and reads every field, resolving
 // references against the objects it made. Every problem goes to `problems`.
-class SceneLoader final : public FieldReader {
+class SceneLoader final : public FieldReader, public FieldRemap {
 public:
     SceneLoader(const std::string& file, AssetLibrary& assets, std::vector<ContentProblem>& problems)
         : file_(file), assets_(assets), problems_(problems) {}
@@ -71,6 +80,8 @@ public:
         } else if (!objects->is_array()) {
             report("", "objects", "expected an array of objects, got " + codec_detail::describe(*objects));
         } else {
+            // Sized once: a growing list would move every node (and free ever larger blocks) as it grows.
+            nodes_.reserve(countObjects(*objects));
             for (std::size_t i = 0; i < objects->size(); ++i) parseObject((*objects)[i], -1, "objects", i);
         }
         // Paths are known only now: a sibling of the same name may come later.
@@ -84,6 +95,82 @@ public:
     // Makes the objects (roots inactive, so no lifecycle runs) and reads every field.
     bool build(World& world) {
         const int before = count_;
+        makeObjects(world);
+        for (std::size_t i = 0; i < nodes_.size(); ++i) {
+            node_ = static_cast<int>(i);
+            for (ComponentSpec& spec : nodes_[i].components) {
+                if (!spec.fields) continue;
+                field_ = spec.label;
+                readFields(static_cast<void*>(spec.built), spec.type->fields(), *spec.fields, *this, spec.type->name());
+            }
+        }
+        node_ = -1;
+        field_.clear();
+        return count_ == before;
+    }
+
+    // After a clean build: what was built becomes the prototypes that buildFromPrototypes copies,
+    // and each component's fields are resolved to the slots the scene sets.
+    void keepPrototypes() {
+        prototypeNodes_.clear();
+        prototypeComponents_.clear();
+        for (std::size_t i = 0; i < nodes_.size(); ++i) {
+            Node& n = nodes_[i];
+            prototypeNodes_.emplace(n.built, static_cast<int>(i));
+            for (std::size_t c = 0; c < n.components.size(); ++c) {
+                ComponentSpec& spec = n.components[c];
+                spec.prototype = spec.built;
+                prototypeComponents_.emplace(spec.built, std::pair{static_cast<int>(i), static_cast<int>(c)});
+                spec.plan.clear();
+                if (!spec.fields) continue;
+                const auto& fields = spec.type->fields();
+                for (auto it = spec.fields->begin(); it != spec.fields->end(); ++it)
+                    for (const FieldInfo& f : fields)
+                        if (f.name == it.key()) spec.plan.push_back({&f, &it.value()});
+            }
+        }
+    }
+
+    // A build of a checked scene whose prototypes were kept: the same objects, with every field
+    // copied from its prototype (references to the new objects) instead of decoded again.
+    bool buildFromPrototypes(World& world) {
+        const int before = count_;
+        makeObjects(world);
+        for (std::size_t i = 0; i < nodes_.size(); ++i) {
+            for (ComponentSpec& spec : nodes_[i].components) {
+                for (const FieldSlot& slot : spec.plan) {
+                    if (slot.field->copy) {
+                        slot.field->copy(static_cast<void*>(spec.built), static_cast<const void*>(spec.prototype), *this);
+                    } else {
+                        node_ = static_cast<int>(i);
+                        field_ = spec.label;
+                        pushPath(slot.field->name);
+                        slot.field->read(static_cast<void*>(spec.built), *slot.value, *this);
+                        popPath();
+                    }
+                }
+            }
+        }
+        node_ = -1;
+        field_.clear();
+        return count_ == before;
+    }
+
+    // ---- FieldRemap: a prototype's references lead to the same place in the new build
+    SceneObject* object(const SceneObject* from) override {
+        if (!from) return nullptr;
+        auto it = prototypeNodes_.find(from);
+        return it == prototypeNodes_.end() ? nullptr : nodes_[static_cast<std::size_t>(it->second)].built;
+    }
+    Component* component(const Component* from) override {
+        if (!from) return nullptr;
+        auto it = prototypeComponents_.find(from);
+        if (it == prototypeComponents_.end()) return nullptr;
+        const auto [node, index] = it->second;
+        return nodes_[static_cast<std::size_t>(node)].components[static_cast<std::size_t>(index)].built;
+    }
+
+    void makeObjects(World& world) {
         for (Node& n : nodes_) {
             SceneObject* parent = n.parent >= 0 ? nodes_[static_cast<std::size_t>(n.parent)].built : nullptr;
             SceneObject* o = world.createObject(n.name, parent);
@@ -99,17 +186,6 @@ public:
             }
             n.built = o;
         }
-        for (std::size_t i = 0; i < nodes_.size(); ++i) {
-            node_ = static_cast<int>(i);
-            for (ComponentSpec& spec : nodes_[i].components) {
-                if (!spec.fields) continue;
-                field_ = spec.label;
-                readFields(static_cast<void*>(spec.built), spec.type->fields(), *spec.fields, *this, spec.type->name());
-            }
-        }
-        node_ = -1;
-        field_.clear();
-        return count_ == before;
     }
 
     std::vector<SceneObject*> roots() const {
@@ -136,7 +212,7 @@ public:
 
     // ---- FieldReader
     void error(std::string message) override {
-        report(node_ >= 0 ? nodes_[static_cast<std::size_t>(node_)].path : std::string(), field_, std::move(message));
+        report(node_ >= 0 ? nodes_[static_cast<std::size_t>(node_)].path : std::string(), fieldPath(), std::move(message));
     }
 
     SceneObject* resolveObject(const json& ref) override {
@@ -226,19 +302,48 @@ public:
         return nullptr;
     }
 
+    // The nested names are kept as given and joined only for a problem's report: a clean scene
+    // builds no path strings.
     void pushPath(std::string part) override {
-        marks_.push_back(field_.size());
-        if (!field_.empty() && part.front() != '[') field_ += '.';
-        field_ += part;
+        Part& p = nextPart();
+        p.name.swap(part);
+        p.isIndex = false;
+    }
+    void pushIndex(std::size_t index) override {
+        Part& p = nextPart();
+        p.index = index;
+        p.isIndex = true;
     }
     void popPath() override {
-        if (marks_.empty()) return;
-        field_.resize(marks_.back());
-        marks_.pop_back();
+        if (depth_ > 0) --depth_;
     }
 
 private:
     static constexpr int kAmbiguous = -1;
+
+    struct Part {
+        std::string name;
+        std::size_t index = 0;
+        bool isIndex = false;
+    };
+    Part& nextPart() {
+        if (depth_ == parts_.size()) parts_.emplace_back();
+        return parts_[depth_++];
+    }
+    // "EveryField.steps[1].target": the field being read and the parts pushed inside it.
+    std::string fieldPath() const {
+        std::string path = field_;
+        for (std::size_t i = 0; i < depth_; ++i) {
+            const Part& p = parts_[i];
+            if (p.isIndex) {
+                path += "[" + std::to_string(p.index) + "]";
+            } else {
+                if (!path.empty() && p.name.front() != '[') path += '.';
+                path += p.name;
+            }
+        }
+        return path;
+    }
 
     std::size_t rootCount() const {
         std::size_t count = 0;
@@ -251,12 +356,22 @@ private:
         ++count_;
     }
 
+    static std::size_t countObjects(const json& list) {
+        std::size_t n = 0;
+        for (const json& o : list) {
+            ++n;
+            if (!o.is_object()) continue;
+            if (auto c = o.find("children"); c != o.end() && c->is_array()) n += countObjects(*c);
+        }
+        return n;
+    }
+
     static bool isIdRef(const json& ref) { return ref.is_object() && ref.size() == 1 && ref.contains("id"); }
 
     int resolveNode(const json& ref) {
         if (ref.is_string()) {
             const std::string& path = ref.get_ref<const std::string&>();
-            auto it = paths_.find(path);
+            auto it = paths_.find(std::string_view(path));
             if (it == paths_.end()) {
                 error("no object \"" + path + "\" in this file (paths start at one of the file's root objects)");
                 return -1;
@@ -429,11 +544,14 @@ private:
     std::vector<ContentProblem>& problems_;
     std::vector<Node> nodes_;
     std::vector<std::pair<Weak<SceneObject>, bool>> activation_;  // activate()'s list, kept for reuse
-    std::unordered_map<std::string, int> paths_;
+    std::unordered_map<std::string_view, int> paths_;  // views of the nodes' paths, made once all are read
     std::unordered_map<std::string, int> ids_;
+    std::unordered_map<const SceneObject*, int> prototypeNodes_;
+    std::unordered_map<const Component*, std::pair<int, int>> prototypeComponents_;
     int node_ = -1;           // the node whose problems are being reported
-    std::string field_;       // the field path being read
-    std::vector<std::size_t> marks_;
+    std::string field_;       // the field being read
+    std::vector<Part> parts_;  // and the names nested in it (parts_[0, depth_))
+    std::size_t depth_ = 0;
     int count_ = 0;
 };
 
@@ -448,9 +566,8 @@ std::optional<json> parseScene(std::string_view text, const std::string& fileNam
 // Parses and checks; on success `loader` is ready to build into a real world. The scratch build
 // runs even after structural problems (the objects that did parse are built), so that one pass
 // reports the field and reference problems too.
-bool check(SceneLoader& loader, const json& doc) {
+bool check(SceneLoader& loader, const json& doc, World& scratch) {
     const bool parsed = loader.parse(doc);
-    World scratch;  // nothing of it runs: every root stays inactive, and it is dropped here
     const bool built = loader.build(scratch);
     return parsed && built;
 }
@@ -475,18 +592,19 @@ bool checkSceneText(std::string_view text, const std::string& fileName, AssetLib
     std::optional<json> doc = parseScene(text, fileName, problems);
     if (!doc) return false;
     SceneLoader loader(fileName, assets, problems);
-    return check(loader, *doc);
+    World scratch;  // nothing of it runs: every root stays inactive, and it is dropped here
+    return check(loader, *doc, scratch);
 }
 
 namespace {
 
-// The building half of a load, on a loader whose check passed: the real build, then the roots'
+// The building half of a load from a template: the copy of the prototypes, then the roots'
 // authored active flags.
 bool buildChecked(SceneLoader& loader, World& world, const std::string& fileName, std::vector<SceneObject*>* roots) {
-    if (!loader.build(world)) {
+    if (!loader.buildFromPrototypes(world)) {
         // Cannot happen after a clean check (same document, same steps); if it does, take the
         // half-made objects away before anything of them runs.
-        for (SceneObject* root : loader.roots()) world.destroy(root);
+        for (SceneObject* root : loader.roots()) world.discard(root);
         Log::error("Scene " + fileName + " failed to build after passing its check; nothing of it is kept");
         return false;
     }
@@ -496,23 +614,34 @@ bool buildChecked(SceneLoader& loader, World& world, const std::string& fileName
 }
 }  // namespace
 
+// One pass: checked while it is built into the world itself, its roots inactive so that nothing
+// of it runs; with any problem every object made is taken out again at once.
 bool loadSceneText(World& world, std::string_view text, const std::string& fileName, AssetLibrary& assets,
                    std::vector<ContentProblem>& problems, std::vector<SceneObject*>* roots) {
     std::optional<json> doc = parseScene(text, fileName, problems);
     if (!doc) return false;
     SceneLoader loader(fileName, assets, problems);
-    if (!check(loader, *doc)) return false;
-    return buildChecked(loader, world, fileName, roots);
+    const bool parsed = loader.parse(*doc);
+    const bool built = loader.build(world);
+    if (!parsed || !built) {
+        for (SceneObject* root : loader.roots()) world.discard(root);
+        return false;
+    }
+    if (roots) *roots = loader.roots();
+    loader.activate();
+    return true;
 }
 
-// The document and the loader that checked it: the loader's nodes point into the document, and
-// every build reads the fields from it again.
+// The document, the loader that checked it and the world the check built into: the loader's nodes
+// point into the document, and every build copies the fields from the check's objects, which
+// stay as the prototypes (inactive, nothing of them ever runs).
 struct SceneTemplate::Impl {
     Impl(std::string name, json document, AssetLibrary& assets)
         : file(std::move(name)), doc(std::move(document)), loader(file, assets, problems) {}
     std::string file;
     json doc;
     std::vector<ContentProblem> problems;  // the loader's; empty after a clean check
+    World prototypes;
     SceneLoader loader;
 };
 
@@ -524,10 +653,11 @@ std::unique_ptr<SceneTemplate> SceneTemplate::fromText(std::string_view text, co
     std::optional<json> doc = parseScene(text, fileName, problems);
     if (!doc) return nullptr;
     auto impl = std::make_unique<Impl>(fileName, std::move(*doc), assets);
-    if (!check(impl->loader, impl->doc)) {
+    if (!check(impl->loader, impl->doc, impl->prototypes)) {
         problems.insert(problems.end(), impl->problems.begin(), impl->problems.end());
         return nullptr;
     }
+    impl->loader.keepPrototypes();
     return std::unique_ptr<SceneTemplate>(new SceneTemplate(std::move(impl)));
 }
 

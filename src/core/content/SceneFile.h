@@ -14,22 +14,24 @@
 //
 // Loading rules:
 //  - The text is capped at kMaxSceneBytes before parsing and kMaxSceneDepth levels while parsing.
-//  - Two phases: everything is checked first (structure, names, transforms, component types,
-//    field names and value kinds, enum values, every object / component / asset reference, every
-//    event target and operation) by building the scene into a scratch world that runs no
-//    lifecycle at all and is then thrown away. Only a scene without a single problem is then built
-//    into the real world. A scene with problems builds nothing, and every problem is reported at
-//    once, each with file, object path and field.
+//  - Everything is checked (structure, names, transforms, component types, field names and
+//    value kinds, enum values, every object / component / asset reference, every event target and
+//    operation) while the scene is built, with every root inactive so that no lifecycle runs.
+//    A scene with problems builds nothing: every object made is taken out again at once
+//    (World::discard), and every problem is reported at once, each with file, object path and
+//    field. loadSceneText builds into the given world in that one pass.
 //  - Building creates every object inactive, adds the components and sets their fields, and only
 //    then applies the roots' authored active flags, so onCreate and onEnable run with every field
 //    (and every referenced object) in place.
-//  - A content folder keeps each checked scene as a template (the parsed document and the loader
-//    that checked it), until the file's modification time or size changes. The first change to a
-//    scene reads and parses the file once and builds it twice: the check builds into the scratch
-//    world, then the real build reuses the checked document. Later changes to the same unchanged
-//    scene build it once, from the template. Component constructors therefore run once or twice
-//    per load and must not touch anything outside the component; a component's work starts in
-//    onCreate.
+//  - A content folder keeps each checked scene as a template until the file's modification time
+//    or size changes. A template is made by the check (World::loadScene checks a scene before the
+//    current one is torn down, so a broken scene never replaces a working one): the file is read
+//    and parsed once and built once into the template's own world, whose objects stay as
+//    prototypes, never active; each component's fields are resolved to the slots the scene sets.
+//    Every build from the template, the first included, makes the objects and copies those values
+//    from the prototypes, references mapped to the new objects: nothing is decoded again.
+//    Component constructors therefore run for the prototypes too and must not touch anything
+//    outside the component; a component's work starts in onCreate.
 #include <memory>
 #include <string>
 #include <string_view>

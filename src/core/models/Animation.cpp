@@ -11,6 +11,7 @@
 #include "core/SceneObject.h"
 #include "core/World.h"
 #include "core/content/SceneFile.h"
+#include "core/content/ModelFile.h"
 
 namespace bg {
 namespace {
@@ -122,6 +123,10 @@ void Animator::onCreate() {
 void Animator::update() {
     if (state_.empty() || world().time().frameCount == stateFrame_) return;
     stateTime_ += world().time().deltaTime * speed;
+}
+
+void Animator::sample(const ModelFile& model, std::vector<glm::mat4>& joints) const {
+    model.pose(model.clip(state_), stateTime_, joints);
 }
 
 void Animator::describe(TypeBuilder<Animator>& t) {

@@ -34,6 +34,7 @@
 #include <vector>
 
 #include <glm/gtc/quaternion.hpp>
+#include <glm/mat4x4.hpp>
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
 
@@ -46,6 +47,7 @@
 namespace bg {
 
 class Content;
+struct ModelFile;
 
 // ------------------------------------------------------------------------------------ animation sets
 
@@ -83,6 +85,10 @@ public:
     // Cycles through the current state: grows past 1 while a looping state repeats, stops at 1
     // for one that does not loop.
     double normalizedTime() const;
+
+    // The skinning matrices that pose `model` now: its clip named like the current state, at the
+    // state's time (the rest pose if the model has no such clip). The renderer draws with them.
+    void sample(const ModelFile& model, std::vector<glm::mat4>& joints) const;
 
     // Parameters, read by the set's content. A trigger stays set until reset.
     void setBool(std::string_view name, bool v) { params_[std::string(name)] = v; }

@@ -188,6 +188,29 @@ float boundingRadius(const PhysicsShape& s) {
     return 0;
 }
 
+// The shape's axis-aligned bounds in world space.
+GridBox boundsOf(const PhysicsShape& s) {
+    glm::vec3 half;
+    switch (s.kind) {
+        case PhysicsShape::Kind::Box: {
+            const glm::mat3 r = glm::mat3_cast(s.rotation);
+            for (int i = 0; i < 3; ++i)
+                half[i] = std::fabs(r[0][i]) * s.halfExtents.x + std::fabs(r[1][i]) * s.halfExtents.y +
+                          std::fabs(r[2][i]) * s.halfExtents.z;
+            break;
+        }
+        case PhysicsShape::Kind::Sphere: half = glm::vec3(s.radius); break;
+        case PhysicsShape::Kind::Capsule: half = glm::vec3(s.radius, s.radius + s.halfSegment, s.radius); break;
+        default: half = glm::vec3(0.0f);
+    }
+    return {s.center - half, s.center + half};
+}
+
+bool sameShape(const PhysicsShape& a, const PhysicsShape& b) {
+    return a.kind == b.kind && a.center == b.center && a.rotation == b.rotation && a.halfExtents == b.halfExtents &&
+           a.radius == b.radius && a.halfSegment == b.halfSegment;
+}
+
 auto key(const PhysicsSystem::Pair& p) {
     return std::make_tuple(p.a.index, p.b.index, p.a.generation, p.b.generation);
 }
@@ -328,16 +351,28 @@ glm::vec3 CharacterBody::move(const glm::vec3& delta) {
         return glm::vec3(0.0f);
     }
 
-    // The solids that the whole move could reach, gathered once.
+    // The solids that the whole move could reach, gathered once, in the system's collider order so
+    // that the pushes resolve in a fixed order.
+    thread_local std::vector<std::pair<std::int32_t, PhysicsShape>> found;
     thread_local std::vector<PhysicsShape> solids;
+    found.clear();
     solids.clear();
-    if (PhysicsSystem* system = PhysicsSystem::find(world())) {
-        glm::vec3 sweepCenter = capsule.center + delta * 0.5f;
-        float sweepRadius = distance * 0.5f + boundingRadius(capsule);
-        for (Collider* c : system->colliders()) {
-            if (c == this || c->isTrigger || !c->activeAndEnabled() || inSubtree(c->object(), object())) continue;
-            PhysicsShape s = c->shape();
-            float reach = sweepRadius + boundingRadius(s);
+    PhysicsSystem* system = PhysicsSystem::find(world());
+    if (system) {
+        if (system->refreshedFrame_ != world().time().frameCount) system->refreshAll();
+        const glm::vec3 sweepCenter = capsule.center + delta * 0.5f;
+        const float sweepRadius = distance * 0.5f + boundingRadius(capsule);
+        system->grid_.query({sweepCenter - glm::vec3(sweepRadius), sweepCenter + glm::vec3(sweepRadius)},
+                            [&](std::int32_t slot) {
+                                Collider* c = system->colliders_[static_cast<std::size_t>(slot)];
+                                if (c == this || c->isTrigger || !c->activeAndEnabled() ||
+                                    inSubtree(c->object(), object()))
+                                    return;
+                                found.emplace_back(slot, c->shape());
+                            });
+        std::sort(found.begin(), found.end(), [](const auto& x, const auto& y) { return x.first < y.first; });
+        for (const auto& [slot, s] : found) {
+            const float reach = sweepRadius + boundingRadius(s);
             if (lengthSq(s.center - sweepCenter) >= reach * reach) continue;
             solids.push_back(s);
         }
@@ -369,6 +404,7 @@ glm::vec3 CharacterBody::move(const glm::vec3& delta) {
         }
     }
     transform.setPosition(pos);
+    if (system) system->refresh(*this);  // later moves see it where it now is
     return pos - start;
 }
 
@@ -389,18 +425,27 @@ PhysicsSystem* PhysicsSystem::find(const World& world) {
 PhysicsSystem& PhysicsSystem::of(World& world) { return world.system<PhysicsSystem>(); }
 
 void PhysicsSystem::add(Collider& collider) {
-    if (std::find(colliders_.begin(), colliders_.end(), &collider) == colliders_.end())
-        colliders_.push_back(&collider);
+    if (collider.physicsSlot_ >= 0) return;
+    collider.physicsSlot_ = static_cast<std::int32_t>(colliders_.size());
+    colliders_.push_back(&collider);
+    bodies_.emplace_back();
+    Body& body = bodies_.back();
+    body.shape = collider.shape();
+    grid_.place(collider.physicsSlot_, boundsOf(body.shape));
 }
 
 void PhysicsSystem::remove(Collider& collider) {
+    const std::int32_t slot = collider.physicsSlot_;
+    if (slot < 0) return;
     const Handle h = collider.handle();
-    if (!dispatching_) {
+    if (!dispatching_ && bodies_[static_cast<std::size_t>(slot)].pairs > 0) {
         dispatching_ = true;
         for (std::size_t i = 0; i < last_.size();) {
             if (last_[i].a == h || last_[i].b == h) {
                 Pair p = last_[i];
                 last_.erase(last_.begin() + static_cast<std::ptrdiff_t>(i));
+                if (Collider* other = colliderAt(p.a == h ? p.b : p.a))
+                    --bodies_[static_cast<std::size_t>(other->physicsSlot_)].pairs;
                 deliver(p, Contact::Exit);
             } else {
                 ++i;
@@ -408,40 +453,91 @@ void PhysicsSystem::remove(Collider& collider) {
         }
         dispatching_ = false;
     }
-    auto it = std::find(colliders_.begin(), colliders_.end(), &collider);
-    if (it != colliders_.end()) {
-        *it = colliders_.back();
-        colliders_.pop_back();
+    // The last collider takes the freed place, so the tables stay dense.
+    grid_.remove(slot);
+    const auto last = static_cast<std::int32_t>(colliders_.size() - 1);
+    if (slot != last) {
+        grid_.renumber(last, slot);
+        colliders_[static_cast<std::size_t>(slot)] = colliders_.back();
+        bodies_[static_cast<std::size_t>(slot)] = bodies_.back();
+        colliders_[static_cast<std::size_t>(slot)]->physicsSlot_ = slot;
     }
+    colliders_.pop_back();
+    bodies_.pop_back();
+    collider.physicsSlot_ = -1;
+}
+
+void PhysicsSystem::refresh(std::size_t slot) {
+    Collider& c = *colliders_[slot];
+    Body& body = bodies_[slot];
+    if (!c.activeAndEnabled()) {
+        // Left where it was in the grid: a move checks each solid's state as it finds it.
+        if (body.live) body.dirty = true;
+        body.live = false;
+        return;
+    }
+    const PhysicsShape shape = c.shape();
+    if (body.live && body.trigger == c.isTrigger && sameShape(shape, body.shape)) return;
+    body.live = true;
+    body.trigger = c.isTrigger;
+    body.shape = shape;
+    body.dirty = true;
+    grid_.place(static_cast<std::int32_t>(slot), boundsOf(shape));
+}
+
+void PhysicsSystem::refresh(Collider& collider) {
+    if (collider.physicsSlot_ >= 0) refresh(static_cast<std::size_t>(collider.physicsSlot_));
+}
+
+void PhysicsSystem::refreshAll() {
+    for (std::size_t i = 0; i < colliders_.size(); ++i) refresh(i);
+    refreshedFrame_ = world_->time().frameCount;
+}
+
+// The step's overlapping pairs into current_, sorted: those of last_ between two unchanged colliders
+// stand as they were; every changed collider looks for its partners in the grid.
+void PhysicsSystem::findPairs() {
+    refreshAll();
+    dirty_.clear();
+    for (std::size_t i = 0; i < bodies_.size(); ++i)
+        if (bodies_[i].dirty) dirty_.push_back(static_cast<std::int32_t>(i));
+
+    current_.clear();
+    for (const Pair& p : last_) {
+        Collider* a = colliderAt(p.a);
+        Collider* b = colliderAt(p.b);
+        if (a && b && !bodies_[static_cast<std::size_t>(a->physicsSlot_)].dirty &&
+            !bodies_[static_cast<std::size_t>(b->physicsSlot_)].dirty)
+            current_.push_back(p);
+    }
+
+    found_.clear();
+    for (std::int32_t d : dirty_) {
+        const Body& mine = bodies_[static_cast<std::size_t>(d)];
+        if (!mine.live) continue;
+        const Collider& a = *colliders_[static_cast<std::size_t>(d)];
+        grid_.query(boundsOf(mine.shape), [&](std::int32_t o) {
+            const Body& theirs = bodies_[static_cast<std::size_t>(o)];
+            if (o == d || !theirs.live || (theirs.dirty && o < d)) return;  // both changed: found once
+            if (!mine.trigger && !theirs.trigger) return;
+            const Collider& b = *colliders_[static_cast<std::size_t>(o)];
+            if (&a.object() == &b.object() || !shapesOverlap(mine.shape, theirs.shape)) return;
+            if (a.handle().index < b.handle().index) found_.push_back({a.handle(), b.handle()});
+            else found_.push_back({b.handle(), a.handle()});
+        });
+    }
+    std::sort(found_.begin(), found_.end(), [](const Pair& x, const Pair& y) { return key(x) < key(y); });
+    merged_.resize(current_.size() + found_.size());
+    std::merge(current_.begin(), current_.end(), found_.begin(), found_.end(), merged_.begin(),
+               [](const Pair& x, const Pair& y) { return key(x) < key(y); });
+    current_.swap(merged_);
+    for (std::int32_t d : dirty_) bodies_[static_cast<std::size_t>(d)].dirty = false;
 }
 
 void PhysicsSystem::afterPhysicsStep() {
     if (dispatching_) return;
     dispatching_ = true;
-
-    live_.clear();
-    for (Collider* c : colliders_) {
-        if (!c->activeAndEnabled()) continue;
-        PhysicsShape shape = c->shape();
-        const float r = boundingRadius(shape);
-        live_.push_back({c, shape, shape.center.x - r, shape.center.x + r});
-    }
-    std::sort(live_.begin(), live_.end(), [](const Live& x, const Live& y) { return x.minX < y.minX; });
-
-    // Sweep: a candidate pair's x extents overlap; the exact test runs only on those.
-    current_.clear();
-    for (std::size_t i = 0; i < live_.size(); ++i) {
-        for (std::size_t j = i + 1; j < live_.size() && live_[j].minX < live_[i].maxX; ++j) {
-            const Collider& a = *live_[i].collider;
-            const Collider& b = *live_[j].collider;
-            if (!a.isTrigger && !b.isTrigger) continue;
-            if (&a.object() == &b.object()) continue;
-            if (!shapesOverlap(live_[i].shape, live_[j].shape)) continue;
-            if (a.handle().index < b.handle().index) current_.push_back({a.handle(), b.handle()});
-            else current_.push_back({b.handle(), a.handle()});
-        }
-    }
-    std::sort(current_.begin(), current_.end(), [](const Pair& x, const Pair& y) { return key(x) < key(y); });
+    findPairs();
 
     events_.clear();
     std::size_t i = 0, j = 0;
@@ -455,6 +551,15 @@ void PhysicsSystem::afterPhysicsStep() {
             ++i;
             ++j;
         }
+    }
+    // Pair counts follow the new set before any game code runs (it may remove colliders).
+    for (const Event& e : events_) {
+        if (e.kind == Contact::Stay) continue;
+        for (Handle h : {e.pair.a, e.pair.b})
+            if (Collider* c = colliderAt(h)) {
+                std::uint32_t& n = bodies_[static_cast<std::size_t>(c->physicsSlot_)].pairs;
+                n = e.kind == Contact::Enter ? n + 1 : n - 1;
+            }
     }
     for (std::size_t e = 0; e < events_.size(); ++e) deliver(events_[e].pair, events_[e].kind);
     last_.swap(current_);

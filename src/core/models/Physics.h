@@ -9,11 +9,14 @@
 //
 // Trigger contacts. One PhysicsSystem per World, owned by the world and made with its first
 // collider. After each physics step it finds the overlapping pairs of active, enabled colliders on
-// different objects of which at least one is a trigger (touching is not overlapping): a sort and
-// sweep along x over the shapes' bounding spheres picks the candidates, and only those are tested
-// exactly. It then compares them with the previous step's pairs, both sorted by the two colliders'
-// handle indices (lower first), collecting the step's contacts; only when the comparison is done are
-// they delivered, in that order, so no game code runs while overlaps are compared. Per pair:
+// different objects of which at least one is a trigger (touching is not overlapping). The broad
+// phase is a hashed grid of the shapes' bounding boxes (core/models/ColliderGrid.h): each step
+// re-reads every collider's shape, re-buckets only those that moved, changed or switched on or
+// off, and looks for partners only around those; a pair of two unchanged colliders keeps its
+// state, so a step costs the colliders' count plus the moved ones' neighbours. It then compares
+// the pairs with the previous step's, both sorted by the two colliders' handle indices (lower
+// first), collecting the step's contacts; only when the comparison is done are they delivered, in
+// that order, so no game code runs while overlaps are compared. Per pair:
 //   - onTriggerEnter the first step the pair overlaps,
 //   - onTriggerStay  every later step it still overlaps,
 //   - onTriggerExit  the first step it no longer does,
@@ -28,7 +31,9 @@
 // its teardown (end of frame) instead, while it can still be passed as `other`. Changing
 // `isTrigger` or moving an object takes effect at the next step.
 //
-// Solid colliders do not push each other; only CharacterBody::move collides.
+// Solid colliders do not push each other; only CharacterBody::move collides. Its search for solids
+// goes through the same grid, brought up to date at each physics step and at the first move of a
+// frame; the solids found are tested where they are at the moment of the move.
 #include <cstdint>
 #include <vector>
 
@@ -38,6 +43,7 @@
 #include "core/Component.h"
 #include "core/Handle.h"
 #include "core/content/Reflect.h"
+#include "core/models/ColliderGrid.h"
 #include "core/World.h"
 
 namespace bg {
@@ -87,6 +93,10 @@ public:
 protected:
     // The world position of the center offset and the object's per-axis world scale.
     void placement(glm::vec3& worldCenter, glm::quat& worldRotation, glm::vec3& worldScale) const;
+
+private:
+    friend class PhysicsSystem;
+    std::int32_t physicsSlot_ = -1;  // its place in the system's dense tables
 };
 
 class BoxCollider : public Collider {
@@ -153,10 +163,14 @@ public:
 
 private:
     friend class Collider;
-    struct Live {
-        Collider* collider;
-        PhysicsShape shape;
-        float minX, maxX;  // the bounding sphere's extent on x, for the sweep
+    friend class CharacterBody;
+    // What the broad phase knows of a collider, at the same index as in colliders_.
+    struct Body {
+        PhysicsShape shape;        // as last read
+        bool live = false;         // active and enabled when last read
+        bool trigger = false;
+        bool dirty = true;         // changed since the last step's contacts
+        std::uint32_t pairs = 0;   // how many of last_ name it
     };
     enum class Contact { Enter, Stay, Exit };
     struct Event {
@@ -167,13 +181,23 @@ private:
     static PhysicsSystem& of(World& world);
     void add(Collider& collider);
     void remove(Collider& collider);
+    // Re-reads the shape and state of collider `slot`; re-buckets it and marks it dirty if changed.
+    void refresh(std::size_t slot);
+    void refresh(Collider& collider);
+    void refreshAll();
+    void findPairs();
     void deliver(const Pair& pair, Contact kind);
     void deliverTo(Collider& receiver, Collider& other, Contact kind);
 
     World* world_;
     std::vector<Collider*> colliders_;
-    std::vector<Live> live_;  // scratch, reused every step
-    std::vector<Pair> last_, current_;
+    std::vector<Body> bodies_;
+    ColliderGrid grid_;
+    std::int64_t refreshedFrame_ = -1;  // the frame of the last refreshAll
+    // Scratch, reused every step.
+    std::vector<std::int32_t> dirty_;
+    std::vector<Pair> found_, current_, merged_;
+    std::vector<Pair> last_;
     std::vector<Event> events_;  // this step's contacts, delivered after the comparison
     bool dispatching_ = false;
 };

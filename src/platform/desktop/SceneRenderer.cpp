@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include <glm/gtc/matrix_inverse.hpp>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
 #include <glm/gtx/quaternion.hpp>
@@ -11,6 +12,9 @@
 #include "core/World.h"
 #include "core/base/Files.h"
 #include "core/base/Log.h"
+#include "core/content/ModelFile.h"
+#include "core/models/Animation.h"
+#include "core/models/Physics.h"
 #include "core/models/Render.h"
 #include "platform/desktop/Gl.h"
 #include "platform/desktop/ImageData.h"
@@ -19,37 +23,55 @@
 namespace bg {
 namespace {
 
-// Lighting per vertex: the fragment work is a multiply (and a texture read where there is one).
-const char* kVertexShader = R"(#version 300 es
+constexpr int kFloats = ModelFile::kFloatsPerVertex;
+
+const char* kVertexShader = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUv;
-uniform mat4 uMvp;
+layout(location = 3) in vec4 aColor;
+layout(location = 4) in vec4 aJoints;
+layout(location = 5) in vec4 aWeights;
+uniform mat4 uViewProj;
 uniform mat4 uModel;
-uniform vec3 uLightDir;    // towards the light
-uniform vec3 uLightColor;
-uniform float uAmbient;
-uniform int uLit;
-out vec3 vLight;
+uniform mat3 uNormal;
+uniform vec2 uTiling;
+#if SKINNED
+uniform mat4 uJoints[JOINTS];
+#endif
+out vec3 vNormal;
 out vec2 vUv;
+out vec4 vColor;
 void main() {
-    if (uLit == 0) {
-        vLight = vec3(1.0);
-    } else {
-        float diffuse = max(dot(normalize(mat3(uModel) * aNormal), uLightDir), 0.0);
-        vLight = uLightColor * (uAmbient + (1.0 - uAmbient) * diffuse);
-    }
-    vUv = aUv;
-    gl_Position = uMvp * vec4(aPos, 1.0);
+    vec4 p = vec4(aPos, 1.0);
+    vec3 n = aNormal;
+#if SKINNED
+    mat4 skin = aWeights.x * uJoints[int(aJoints.x)] + aWeights.y * uJoints[int(aJoints.y)] +
+                aWeights.z * uJoints[int(aJoints.z)] + aWeights.w * uJoints[int(aJoints.w)];
+    p = skin * p;
+    n = mat3(skin) * n;
+#endif
+    vNormal = uNormal * n;
+    vUv = aUv * uTiling;
+    vColor = aColor;
+    gl_Position = uViewProj * (uModel * p);
 }
 )";
 
+// Lit in linear light: the sun's diffuse term and a sky-to-ground ambient, both darkened by the
+// light baked into the vertex colour; then back to sRGB for the framebuffer.
 const char* kFragmentShader = R"(
 precision mediump float;
-in vec3 vLight;
+in vec3 vNormal;
 in vec2 vUv;
+in vec4 vColor;
 uniform vec4 uColor;
 uniform sampler2D uTex;
+uniform vec3 uLightDir;    // towards the light
+uniform vec3 uLightColor;
+uniform vec3 uSky;
+uniform vec3 uGround;
+uniform int uLit;
 out vec4 fragColor;
 void main() {
 #if TEXTURED
@@ -57,14 +79,26 @@ void main() {
 #else
     vec4 base = uColor;
 #endif
-    fragColor = vec4(base.rgb * vLight, base.a);
+    vec3 light = vec3(1.0);
+    if (uLit != 0) {
+        vec3 n = normalize(vNormal);
+        float diffuse = max(dot(n, uLightDir), 0.0);
+        vec3 ambient = mix(uGround, uSky, n.y * 0.5 + 0.5);
+        light = (ambient + uLightColor * (diffuse * (0.5 + 0.5 * vColor.r))) * vColor.rgb;
+    }
+    // Linear to sRGB within 2% of the curve, at a fraction of pow()'s cost on a software rasteriser.
+    vec3 c = base.rgb * light;
+    fragColor = vec4(1.055 * sqrt(c) - 0.055 * c, base.a * vColor.a);
 }
 )";
 
-unsigned compile(GLenum kind, const char* header, const char* source, std::string& error) {
+float toLinear(float c) { return std::pow(std::clamp(c, 0.0f, 1.0f), 2.2f); }
+glm::vec4 linear(const Color& c) { return {toLinear(c.r), toLinear(c.g), toLinear(c.b), c.a}; }
+
+unsigned compile(GLenum kind, const std::string& source, std::string& error) {
     unsigned s = glCreateShader(kind);
-    const char* parts[] = {header, source};
-    glShaderSource(s, 2, parts, nullptr);
+    const char* text = source.c_str();
+    glShaderSource(s, 1, &text, nullptr);
     glCompileShader(s);
     GLint ok = 0;
     glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
@@ -90,30 +124,75 @@ void forEachActive(World& world, Visit&& visit) {
     for (SceneObject* root : world.roots()) walkActive(*root, visit);
 }
 
-float meshRadius(const MeshData& data) {
-    float r2 = 0;
-    for (std::size_t i = 0; i + 2 < data.vertices.size(); i += MeshData::kFloatsPerVertex)
-        r2 = std::max(r2, data.vertices[i] * data.vertices[i] + data.vertices[i + 1] * data.vertices[i + 1] +
-                              data.vertices[i + 2] * data.vertices[i + 2]);
-    return std::sqrt(r2);
-}
-
 // The largest factor by which a model matrix stretches a length.
 float largestScale(const glm::mat4& m) {
     return std::sqrt(std::max({glm::dot(glm::vec3(m[0]), glm::vec3(m[0])), glm::dot(glm::vec3(m[1]), glm::vec3(m[1])),
                                glm::dot(glm::vec3(m[2]), glm::vec3(m[2]))}));
 }
 
-unsigned makeTexture(const ImageData& image) {
+// Interface images: clamped, no mipmaps, stored as they are (the widget pass does not linearise).
+// Scene textures: sRGB, so that sampling yields linear light, repeating, with mipmaps, so that a
+// floor seen at a grazing angle does not shimmer (bilinear in the nearest level: blending two levels
+// doubles the texel reads, the dearest part of a software rasteriser's floors and walls).
+unsigned makeTexture(const ImageData& image, bool scene) {
     unsigned id = 0;
     glGenTextures(1, &id);
     glBindTexture(GL_TEXTURE_2D, id);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, image.width, image.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, image.rgba.data());
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexImage2D(GL_TEXTURE_2D, 0, scene ? GL_SRGB8_ALPHA8 : GL_RGBA8, image.width, image.height, 0, GL_RGBA,
+                 GL_UNSIGNED_BYTE, image.rgba.data());
+    if (scene) glGenerateMipmap(GL_TEXTURE_2D);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, scene ? GL_LINEAR_MIPMAP_NEAREST : GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+    const GLint wrap = scene ? GL_REPEAT : GL_CLAMP_TO_EDGE;
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
     return id;
+}
+
+// A soft round shadow: opaque black at the centre fading to nothing at the rim.
+ImageData blobImage() {
+    ImageData image;
+    image.width = image.height = 64;
+    image.rgba.assign(64 * 64 * 4, 0);
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 64; ++x) {
+            const float d = std::hypot(x - 31.5f, y - 31.5f) / 32.0f;
+            const float a = std::clamp(1.0f - d, 0.0f, 1.0f);
+            image.rgba[(y * 64 + x) * 4 + 3] = static_cast<std::uint8_t>(255.0f * a * a * (3 - 2 * a));
+        }
+    return image;
+}
+
+// Built-in shapes and OBJ meshes in the model vertex layout: white baked light, no joints.
+std::vector<float> widen(const MeshData& data, const glm::mat4& placement = glm::mat4(1.0f)) {
+    const glm::mat3 normal = glm::inverseTranspose(glm::mat3(placement));
+    std::vector<float> out(data.vertexCount() * kFloats, 0.0f);
+    for (std::size_t i = 0; i < data.vertexCount(); ++i) {
+        const float* v = &data.vertices[i * MeshData::kFloatsPerVertex];
+        float* o = &out[i * kFloats];
+        glm::vec3 p = glm::vec3(placement * glm::vec4(v[0], v[1], v[2], 1.0f));
+        glm::vec3 n = normal * glm::vec3(v[3], v[4], v[5]);
+        std::copy_n(glm::value_ptr(p), 3, o);
+        std::copy_n(glm::value_ptr(n), 3, o + 3);
+        o[6] = v[6];
+        o[7] = v[7];
+        std::fill_n(o + 8, 4, 1.0f);
+    }
+    return out;
+}
+
+float radiusOf(const std::vector<float>& vertices) {
+    float r2 = 0;
+    for (std::size_t i = 0; i + 2 < vertices.size(); i += kFloats)
+        r2 = std::max(r2, vertices[i] * vertices[i] + vertices[i + 1] * vertices[i + 1] + vertices[i + 2] * vertices[i + 2]);
+    return std::sqrt(r2);
+}
+
+// The animator that poses a skinned mesh: on its object or the nearest ancestor.
+Animator* animatorOf(SceneObject& o) {
+    for (SceneObject* at = &o; at; at = at->parent())
+        if (Animator* a = at->getComponent<Animator>(); a && a->enabled()) return a;
+    return nullptr;
 }
 
 }  // namespace
@@ -121,26 +200,31 @@ unsigned makeTexture(const ImageData& image) {
 SceneRenderer::SceneRenderer(std::string contentDir) : contentDir_(std::move(contentDir)) {}
 
 SceneRenderer::~SceneRenderer() {
-    auto drop = [](GpuMesh& m) {
+    auto drop = [](GpuPart& m) {
         if (m.vao) glDeleteVertexArrays(1, &m.vao);
         if (m.vbo) glDeleteBuffers(1, &m.vbo);
         if (m.ibo) glDeleteBuffers(1, &m.ibo);
     };
-    if (!plain_.id) return;  // never initialised: no context to talk to
-    for (auto& [mesh, gpu] : meshes_) drop(gpu);
-    drop(cube_);
+    if (!programs_[0].id) return;  // never initialised: no context to talk to
+    for (auto& [mesh, gpu] : meshes_)
+        for (GpuPart& p : gpu.parts) drop(p);
     drop(quad_);
+    drop(ground_);
     for (auto& [texture, id] : textures_) glDeleteTextures(1, &id);
+    for (auto& [texture, id] : interfaceTextures_) glDeleteTextures(1, &id);
     glDeleteTextures(1, &white_);
-    glDeleteProgram(plain_.id);
-    if (textured_.id) glDeleteProgram(textured_.id);
+    glDeleteTextures(1, &blob_);
+    for (Program& p : programs_)
+        if (p.id) glDeleteProgram(p.id);
 }
 
-bool SceneRenderer::makeProgram(Program& p, bool textured, std::string& error) {
-    unsigned vs = compile(GL_VERTEX_SHADER, "", kVertexShader, error);
+bool SceneRenderer::makeProgram(Program& p, bool skinned, bool textured, std::string& error) {
+    const std::string header = std::string("#version 300 es\n#define SKINNED ") + (skinned ? "1" : "0") +
+                               "\n#define TEXTURED " + (textured ? "1" : "0") + "\n#define JOINTS " +
+                               std::to_string(ModelFile::kMaxJoints) + "\n";
+    unsigned vs = compile(GL_VERTEX_SHADER, header + kVertexShader, error);
     if (!vs) return false;
-    unsigned fs = compile(GL_FRAGMENT_SHADER, textured ? "#version 300 es\n#define TEXTURED 1\n" : "#version 300 es\n#define TEXTURED 0\n",
-                          kFragmentShader, error);
+    unsigned fs = compile(GL_FRAGMENT_SHADER, header + kFragmentShader, error);
     if (!fs) {
         glDeleteShader(vs);
         return false;
@@ -159,14 +243,19 @@ bool SceneRenderer::makeProgram(Program& p, bool textured, std::string& error) {
         p.id = 0;
         return false;
     }
-    p.uMvp = glGetUniformLocation(p.id, "uMvp");
-    p.uModel = glGetUniformLocation(p.id, "uModel");
-    p.uColor = glGetUniformLocation(p.id, "uColor");
-    p.uTex = glGetUniformLocation(p.id, "uTex");
-    p.uLightDir = glGetUniformLocation(p.id, "uLightDir");
-    p.uLightColor = glGetUniformLocation(p.id, "uLightColor");
-    p.uAmbient = glGetUniformLocation(p.id, "uAmbient");
-    p.uLit = glGetUniformLocation(p.id, "uLit");
+    auto at = [&](const char* name) { return glGetUniformLocation(p.id, name); };
+    p.uViewProj = at("uViewProj");
+    p.uModel = at("uModel");
+    p.uNormal = at("uNormal");
+    p.uColor = at("uColor");
+    p.uTex = at("uTex");
+    p.uTiling = at("uTiling");
+    p.uLightDir = at("uLightDir");
+    p.uLightColor = at("uLightColor");
+    p.uSky = at("uSky");
+    p.uGround = at("uGround");
+    p.uLit = at("uLit");
+    p.uJoints = at("uJoints");
     glUseProgram(p.id);
     glUniform1i(p.uTex, 0);  // the sampler stays on unit 0
     glUseProgram(0);
@@ -174,71 +263,119 @@ bool SceneRenderer::makeProgram(Program& p, bool textured, std::string& error) {
 }
 
 bool SceneRenderer::init(std::string& error) {
-    if (!makeProgram(plain_, false, error)) return false;
-    if (!makeProgram(textured_, true, error)) {
-        glDeleteProgram(plain_.id);
-        plain_.id = 0;
-        return false;
+    for (int i = 0; i < 4; ++i) {
+        if (!makeProgram(programs_[i], i >= 2, i % 2 == 1, error)) {
+            for (Program& p : programs_) {
+                if (p.id) glDeleteProgram(p.id);
+                p.id = 0;
+            }
+            return false;
+        }
     }
     ImageData white;
     white.width = white.height = 1;
     white.rgba = {255, 255, 255, 255};
-    white_ = makeTexture(white);
-    cube_ = upload(makeShape("cube"));
-    cube_.closed = true;
-    quad_ = upload(makeShape("quad"));
+    white_ = makeTexture(white, false);
+    blob_ = makeTexture(blobImage(), false);
+    const MeshData quad = makeShape("quad"), plane = makeShape("plane");
+    quad_ = upload(widen(quad), quad.indices);
+    ground_ = upload(widen(plane), plane.indices);
     return true;
 }
 
-SceneRenderer::GpuMesh SceneRenderer::upload(const MeshData& data) {
-    GpuMesh m;
+SceneRenderer::GpuPart SceneRenderer::upload(const std::vector<float>& vertices, const std::vector<std::uint32_t>& indices) {
+    GpuPart m;
     glGenVertexArrays(1, &m.vao);
     glBindVertexArray(m.vao);
     glGenBuffers(1, &m.vbo);
     glBindBuffer(GL_ARRAY_BUFFER, m.vbo);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.vertices.size() * sizeof(float)), data.vertices.data(),
-                 GL_STATIC_DRAW);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(float)), vertices.data(), GL_STATIC_DRAW);
     glGenBuffers(1, &m.ibo);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.ibo);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.indices.size() * sizeof(std::uint32_t)),
-                 data.indices.data(), GL_STATIC_DRAW);
-    const GLsizei stride = MeshData::kFloatsPerVertex * sizeof(float);
-    glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(0));
-    glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(3 * sizeof(float)));
-    glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(6 * sizeof(float)));
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(std::uint32_t)), indices.data(),
+                 GL_STATIC_DRAW);
+    const GLsizei stride = kFloats * sizeof(float);
+    const int widths[] = {3, 3, 2, 4, 4, 4};
+    std::size_t offset = 0;
+    for (GLuint a = 0; a < 6; ++a) {
+        glEnableVertexAttribArray(a);
+        glVertexAttribPointer(a, widths[a], GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offset * sizeof(float)));
+        offset += std::size_t(widths[a]);
+    }
     glBindVertexArray(0);
-    m.indexCount = static_cast<int>(data.indices.size());
-    m.radius = meshRadius(data);
+    m.indexCount = static_cast<int>(indices.size());
     return m;
 }
 
 const SceneRenderer::GpuMesh& SceneRenderer::meshFor(const std::shared_ptr<Mesh>& mesh) {
     if (auto it = meshes_.find(mesh); it != meshes_.end()) return it->second;
-    MeshData data = makeShape(mesh->shape);
-    bool fromFile = false;
-    if (!mesh->file.empty()) {
+    GpuMesh gpu;
+    auto shape = [&](const MeshData& data, bool closed) {
+        std::vector<float> v = widen(data);
+        GpuPart& part = gpu.parts.emplace_back(upload(v, data.indices));
+        part.cull = closed;
+        gpu.radius = radiusOf(v);
+    };
+    const std::string fallback = "; drawn as a " + mesh->shape;
+    if (mesh->isModel()) {
+        std::string error;
+        std::shared_ptr<const ModelFile> file = sharedModelFile(joinPath(contentDir_, mesh->file), error);
+        std::vector<const ModelFile::Mesh*> drawn;
+        if (file && !mesh->fileMeshes.empty()) {
+            for (const std::string& name : mesh->fileMeshes) {
+                if (const ModelFile::Mesh* m = file->mesh(name)) drawn.push_back(m);
+                else error = "the file has no mesh \"" + name + "\"";
+            }
+            if (!error.empty()) drawn.clear();
+        } else if (file) {
+            for (const ModelFile::Mesh& m : file->meshes)
+                if (!m.skinned) drawn.push_back(&m);
+        }
+        for (const ModelFile::Mesh* m : drawn) {
+            if (m->skinned) gpu.skin = file;
+            gpu.radius = std::max(gpu.radius, m->radius);
+            const glm::mat3 normal = glm::inverseTranspose(glm::mat3(m->placement));
+            for (const ModelFile::Part& p : m->parts) {
+                std::vector<float> v = p.vertices;
+                if (m->placement != glm::mat4(1.0f))
+                    for (std::size_t i = 0; i < v.size(); i += kFloats) {
+                        glm::vec3 pos = glm::vec3(m->placement * glm::vec4(v[i], v[i + 1], v[i + 2], 1.0f));
+                        glm::vec3 n = normal * glm::vec3(v[i + 3], v[i + 4], v[i + 5]);
+                        std::copy_n(glm::value_ptr(pos), 3, &v[i]);
+                        std::copy_n(glm::value_ptr(n), 3, &v[i + 3]);
+                    }
+                GpuPart& part = gpu.parts.emplace_back(upload(v, p.indices));
+                auto slot = std::find(mesh->slots.begin(), mesh->slots.end(), p.material);
+                part.slot = slot == mesh->slots.end() ? -1 : int(slot - mesh->slots.begin());
+                part.ownColor = p.baseColor;
+                part.cull = !p.doubleSided;
+                part.blend = p.blend;
+            }
+        }
+        if (gpu.parts.empty()) {
+            if (error.empty()) error = "the file has no mesh to draw";
+            Log::error("Renderer: mesh \"" + mesh->name() + "\" (" + mesh->file + "): " + error + fallback);
+            shape(makeShape(mesh->shape), mesh->shape != "plane" && mesh->shape != "quad");
+        }
+    } else if (!mesh->file.empty()) {
         std::string error;
         std::optional<std::string> text = readFile(joinPath(contentDir_, mesh->file), 16u << 20);
         std::optional<MeshData> parsed = text ? parseObj(*text, error) : std::nullopt;
         if (!text) error = "cannot read the file";
-        if (parsed) {
-            data = std::move(*parsed);
-            fromFile = true;
-        } else Log::error("Renderer: mesh \"" + mesh->name() + "\" (" + mesh->file + "): " + error + "; drawn as a " + mesh->shape);
+        if (parsed) shape(*parsed, false);
+        else {
+            Log::error("Renderer: mesh \"" + mesh->name() + "\" (" + mesh->file + "): " + error + fallback);
+            shape(makeShape(mesh->shape), mesh->shape != "plane" && mesh->shape != "quad");
+        }
+    } else {
+        shape(makeShape(mesh->shape), mesh->shape != "plane" && mesh->shape != "quad");
     }
-    GpuMesh gpu = upload(data);
-    gpu.closed = !fromFile && mesh->shape != "plane" && mesh->shape != "quad";
-    return meshes_.emplace(mesh, gpu).first->second;
+    return meshes_.emplace(mesh, std::move(gpu)).first->second;
 }
 
-unsigned SceneRenderer::textureFor(const std::shared_ptr<Texture>& texture) {
-    if (!texture) return white_;
-    if (auto it = textures_.find(texture); it != textures_.end()) return it->second;
+ImageData SceneRenderer::imageOf(const Texture& texture) {
     ImageData image;
-    if (!texture->file.empty()) {
+    if (!texture.file.empty()) {
         std::string error;
         if (maxTextureSide_ == 0) {
             // What this context can hold; a texture past it would be drawn black with no word.
@@ -246,15 +383,27 @@ unsigned SceneRenderer::textureFor(const std::shared_ptr<Texture>& texture) {
             glGetIntegerv(GL_MAX_TEXTURE_SIZE, &side);
             maxTextureSide_ = side > 0 ? std::min<int>(side, kMaxImageSide) : kMaxImageSide;
         }
-        if (auto loaded = loadPng(joinPath(contentDir_, texture->file), error, maxTextureSide_))
+        if (auto loaded = loadPng(joinPath(contentDir_, texture.file), error, maxTextureSide_))
             image = std::move(*loaded);
-        else Log::error("Renderer: texture \"" + texture->name() + "\": " + error + "; drawn as its pattern");
+        else Log::error("Renderer: texture \"" + texture.name() + "\": " + error + "; drawn as its pattern");
     }
-    if (image.empty()) image = makePattern(*texture);
+    if (image.empty()) image = makePattern(texture);
+    return image;
+}
+
+unsigned SceneRenderer::textureFor(const std::shared_ptr<Texture>& texture) {
+    if (!texture) return white_;
+    if (auto it = interfaceTextures_.find(texture); it != interfaceTextures_.end()) return it->second;
+    const ImageData image = imageOf(*texture);
     bool solid = true;
     for (std::size_t i = 3; solid && i < image.rgba.size(); i += 4) solid = image.rgba[i] == 255;
     if (solid) opaque_.insert(texture);
-    return textures_.emplace(texture, makeTexture(image)).first->second;
+    return interfaceTextures_.emplace(texture, makeTexture(image, false)).first->second;
+}
+
+unsigned SceneRenderer::sceneTextureFor(const std::shared_ptr<Texture>& texture) {
+    if (auto it = textures_.find(texture); it != textures_.end()) return it->second;
+    return textures_.emplace(texture, makeTexture(imageOf(*texture), true)).first->second;
 }
 
 Camera* SceneRenderer::activeCamera(World& world) {
@@ -281,13 +430,6 @@ glm::mat4 SceneRenderer::projectionMatrix(const Camera& camera) {
     return glm::perspectiveLH_NO(fov, camera.aspect > 0 ? camera.aspect : 1.0f, nearClip, farClip);
 }
 
-void SceneRenderer::setLight(const Program& p, const Recorded& scene) {
-    glUseProgram(p.id);
-    glUniform3f(p.uLightDir, scene.towardsLight.x, scene.towardsLight.y, scene.towardsLight.z);
-    glUniform3f(p.uLightColor, scene.lightColor.r, scene.lightColor.g, scene.lightColor.b);
-    glUniform1f(p.uAmbient, scene.ambient);
-}
-
 void SceneRenderer::beginDraws(const Recorded& scene, int width, int height) {
     glViewport(0, 0, width, height);
     glClearColor(scene.clear.r, scene.clear.g, scene.clear.b, scene.clear.a);
@@ -295,49 +437,75 @@ void SceneRenderer::beginDraws(const Recorded& scene, int width, int height) {
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
     glDepthMask(GL_TRUE);
-    glDisable(GL_CULL_FACE);  // turned on per draw for the closed built-in shapes
+    glDisable(GL_CULL_FACE);  // turned on per draw for closed parts
     glCullFace(GL_BACK);
     glDisable(GL_BLEND);
     glDisable(GL_SCISSOR_TEST);
     glActiveTexture(GL_TEXTURE0);
-    setLight(textured_, scene);
-    setLight(plain_, scene);
+    for (const Program& p : programs_) {
+        glUseProgram(p.id);
+        glUniformMatrix4fv(p.uViewProj, 1, GL_FALSE, glm::value_ptr(scene.viewProj));
+        glUniform3fv(p.uLightDir, 1, glm::value_ptr(scene.towardsLight));
+        glUniform3fv(p.uLightColor, 1, glm::value_ptr(scene.lightColor));
+        glUniform3fv(p.uSky, 1, glm::value_ptr(scene.sky));
+        glUniform3fv(p.uGround, 1, glm::value_ptr(scene.ground));
+    }
 }
 
-void SceneRenderer::drawItem(Bound& bound, const DrawItem& item, const glm::mat4& viewProj, bool lit) {
-    const Program& p = item.texture ? textured_ : plain_;
+void SceneRenderer::drawItem(Bound& bound, const DrawItem& item, const Recorded& scene) {
+    const bool skinned = item.joints >= 0;
+    const Program& p = programs_[(skinned ? 2 : 0) + (item.texture ? 1 : 0)];
     if (bound.program != &p) {
         glUseProgram(p.id);
         bound.program = &p;
         bound.lit = -1;  // uniforms belong to the program
+        bound.joints = -2;
     }
     if (item.texture && bound.texture != item.texture) {
         glBindTexture(GL_TEXTURE_2D, item.texture);
         bound.texture = item.texture;
     }
-    if (bound.lit != int(lit)) {
-        glUniform1i(p.uLit, lit ? 1 : 0);
-        bound.lit = int(lit);
+    if (bound.lit != int(item.lit)) {
+        glUniform1i(p.uLit, item.lit ? 1 : 0);
+        bound.lit = int(item.lit);
     }
-    const glm::mat4 mvp = viewProj * item.model;
-    glUniformMatrix4fv(p.uMvp, 1, GL_FALSE, glm::value_ptr(mvp));
+    if (skinned && bound.joints != item.joints) {
+        const GLsizei count = GLsizei(std::min<std::size_t>(scene.joints.size() - std::size_t(item.joints), ModelFile::kMaxJoints));
+        glUniformMatrix4fv(p.uJoints, count, GL_FALSE, glm::value_ptr(scene.joints[std::size_t(item.joints)]));
+        bound.joints = item.joints;
+    }
     glUniformMatrix4fv(p.uModel, 1, GL_FALSE, glm::value_ptr(item.model));
+    glUniformMatrix3fv(p.uNormal, 1, GL_FALSE, glm::value_ptr(item.normal));
     glUniform4fv(p.uColor, 1, glm::value_ptr(item.color));
-    if (bound.cull != int(item.mesh->closed)) {
-        if (item.mesh->closed) glEnable(GL_CULL_FACE);
+    if (item.texture) glUniform2fv(p.uTiling, 1, glm::value_ptr(item.tiling));
+    if (bound.cull != int(item.part->cull)) {
+        if (item.part->cull) glEnable(GL_CULL_FACE);
         else glDisable(GL_CULL_FACE);
-        bound.cull = int(item.mesh->closed);
+        bound.cull = int(item.part->cull);
     }
-    if (item.mesh->closed && bound.mirrored != int(item.mirrored)) {
+    if (item.part->cull && bound.mirrored != int(item.mirrored)) {
         // View space is left-handed, so outward counter-clockwise faces land clockwise on screen.
         glFrontFace(item.mirrored ? GL_CCW : GL_CW);
         bound.mirrored = int(item.mirrored);
     }
-    if (bound.vao != item.mesh->vao) {
-        glBindVertexArray(item.mesh->vao);
-        bound.vao = item.mesh->vao;
+    if (bound.vao != item.part->vao) {
+        glBindVertexArray(item.part->vao);
+        bound.vao = item.part->vao;
     }
-    glDrawElements(GL_TRIANGLES, item.mesh->indexCount, GL_UNSIGNED_INT, nullptr);
+    glDrawElements(GL_TRIANGLES, item.part->indexCount, GL_UNSIGNED_INT, nullptr);
+}
+
+void SceneRenderer::drawAll(const Recorded& scene) {
+    Bound bound;
+    for (const DrawItem& item : scene.draws) drawItem(bound, item, scene);
+    if (!scene.blended.empty()) {
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        glDepthMask(GL_FALSE);
+        for (const DrawItem& item : scene.blended) drawItem(bound, item, scene);
+        glDepthMask(GL_TRUE);
+        glDisable(GL_BLEND);
+    }
 }
 
 void SceneRenderer::endDraws() {
@@ -350,8 +518,10 @@ void SceneRenderer::endDraws() {
 SceneRenderer::Stats SceneRenderer::render(World& world, int width, int height) {
     Stats stats;
     frame_.draws.clear();
+    frame_.blended.clear();
+    frame_.joints.clear();
     effects_.clear();
-    // One walk: the first camera and light, the meshes and the playing effects.
+    // One walk: the first camera and light, the meshes, the shadows and the playing effects.
     Camera* camera = nullptr;
     Light* light = nullptr;
     forEachActive(world, [&](SceneObject& o) {
@@ -364,24 +534,64 @@ SceneRenderer::Stats SceneRenderer::render(World& world, int width, int height) 
         o.forEachComponent<ParticleEffect>([&](ParticleEffect& p) {
             if (p.enabled() && p.isPlaying()) effects_.push_back(&p);
         });
+        if (CharacterBody* body = o.getComponent<CharacterBody>(); body && body->enabled()) {
+            // A soft disc on the ground under the character, a little wider than its body.
+            DrawItem& item = frame_.blended.emplace_back();
+            item.part = &ground_;
+            const glm::vec3 at = o.transform().position() + glm::vec3(0, 0.012f, 0);
+            const float size = std::max(body->radius, 0.05f) * 3.2f;
+            item.model = glm::scale(glm::translate(glm::mat4(1.0f), at), glm::vec3(size, 1, size));
+            item.color = {0.0f, 0.0f, 0.0f, 0.45f};
+            item.texture = blob_;
+            item.lit = false;
+            ++stats.shadowsDrawn;
+        }
         MeshSlot* slot = o.getComponent<MeshSlot>();
         if (!slot || !slot->mesh) return;
         const GpuMesh* mesh = nullptr;
+        int joints = -1;
         o.forEachComponent<Renderer>([&](Renderer& r) {
             if (!r.enabled()) return;
-            if (!mesh) mesh = &meshFor(slot->mesh);
-            DrawItem& item = frame_.draws.emplace_back();
-            item.mesh = mesh;
-            item.model = o.transform().worldMatrix();
-            item.mirrored = glm::determinant(glm::mat3(item.model)) < 0;
-            if (Material* m = r.material()) {
-                item.color = {m->color.r, m->color.g, m->color.b, m->color.a};
-                if (m->mainTexture) item.texture = textureFor(m->mainTexture);
+            if (!mesh) {
+                mesh = &meshFor(slot->mesh);
+                if (mesh->skin) {
+                    if (const Animator* a = animatorOf(o)) a->sample(*mesh->skin, pose_);
+                    else mesh->skin->pose(nullptr, 0.0, pose_);
+                    joints = int(frame_.joints.size());
+                    frame_.joints.insert(frame_.joints.end(), pose_.begin(), pose_.end());
+                }
+            }
+            const glm::mat4 model = o.transform().worldMatrix();
+            const glm::mat3 normal = glm::inverseTranspose(glm::mat3(model));
+            const bool mirrored = glm::determinant(glm::mat3(model)) < 0;
+            for (const GpuPart& part : mesh->parts) {
+                glm::vec4 color = part.ownColor;
+                unsigned texture = 0;
+                glm::vec2 tiling(1.0f);
+                const int index = part.slot;
+                if (index >= 0 && std::size_t(index) < r.materials.size() && r.materials[std::size_t(index)]) {
+                    const Material& m = *r.materials[std::size_t(index)];
+                    color = linear(m.color);
+                    if (m.mainTexture) texture = sceneTextureFor(m.mainTexture);
+                    tiling = m.tiling;
+                }
+                const bool blend = part.blend || color.a < 0.999f;
+                DrawItem& item = (blend ? frame_.blended : frame_.draws).emplace_back();
+                item.part = &part;
+                item.model = model;
+                item.normal = normal;
+                item.mirrored = mirrored;
+                item.color = color;
+                item.texture = texture;
+                item.tiling = tiling;
+                item.joints = joints;
+                item.depth = mesh->radius * largestScale(model);  // the bounds; the view depth follows
             }
         });
     });
     if (!camera) {
         frame_.draws.clear();
+        frame_.blended.clear();
         glViewport(0, 0, width, height);
         glClearColor(0, 0, 0, 1);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
@@ -408,55 +618,46 @@ SceneRenderer::Stats SceneRenderer::render(World& world, int width, int height) 
     }
     if (glm::length(towardsLight) < 1e-6f) towardsLight = {0, 1, 0};
     frame_.towardsLight = glm::normalize(towardsLight);
-    frame_.lightColor = {lightColor.r * intensity, lightColor.g * intensity, lightColor.b * intensity};
-    frame_.ambient = ambient;
+    const glm::vec3 sun = glm::vec3(linear(lightColor)) * intensity;
+    frame_.lightColor = sun * (1.0f - ambient);
+    // The sky a little cooler and brighter than the light, the ground bounce warmer and dimmer.
+    frame_.sky = sun * ambient * glm::vec3(0.95f, 1.0f, 1.08f) * 1.6f;
+    frame_.ground = sun * ambient * glm::vec3(1.0f, 0.9f, 0.8f) * 0.9f;
 
-    // Nearest first by the far side of the bounds; ties keep object order, so a frame draws the
-    // same for the same world.
-    for (DrawItem& item : frame_.draws) {
-        const float centre = (view * item.model[3]).z;
-        item.depth = centre + item.mesh->radius * largestScale(item.model);
+    // Opaque: nearest first by the far side of the bounds. Blended: farthest first by the centre.
+    // Ties keep object order, so a frame draws the same for the same world.
+    for (DrawItem& item : frame_.draws) item.depth += (view * item.model[3]).z;
+    for (DrawItem& item : frame_.blended) item.depth = (view * item.model[3]).z;
+
+    // Particles join the blended things.
+    const glm::mat4 faceCamera = glm::toMat4(camera->object().transform().rotation());
+    for (ParticleEffect* p : effects_) {
+        glm::vec4 tint{1.0f, 0.9f, 0.4f, 1.0f};
+        if (Renderer* r = p->object().getComponent<Renderer>(); r && r->material()) tint = linear(r->material()->color);
+        float life = p->duration > 0 ? float(p->time() / p->duration) : 0.0f;
+        glm::vec3 origin = p->object().transform().position();
+        for (int i = 0; i < 16; ++i) {
+            // A fixed spray per index, so a frame draws the same for the same time.
+            float angle = float(i) * 2.39996f;
+            float spread = 0.3f + 0.7f * float((i * 7) % 16) / 16.0f;
+            glm::vec3 offset(std::cos(angle) * spread * life, life * (1.0f + 0.5f * float(i % 4)), std::sin(angle) * spread * life);
+            DrawItem& quad = frame_.blended.emplace_back();
+            quad.part = &quad_;
+            quad.model = glm::translate(glm::mat4(1.0f), origin + offset) * faceCamera * glm::scale(glm::mat4(1.0f), glm::vec3(0.12f));
+            quad.color = glm::vec4(glm::vec3(tint), 1.0f - life);
+            quad.lit = false;
+            quad.depth = (view * quad.model[3]).z;
+            ++stats.particlesDrawn;
+        }
     }
-    std::stable_sort(frame_.draws.begin(), frame_.draws.end(),
-                     [](const DrawItem& a, const DrawItem& b) { return a.depth < b.depth; });
+    std::stable_sort(frame_.draws.begin(), frame_.draws.end(), [](const DrawItem& a, const DrawItem& b) { return a.depth < b.depth; });
+    std::stable_sort(frame_.blended.begin(), frame_.blended.end(),
+                     [](const DrawItem& a, const DrawItem& b) { return a.depth > b.depth; });
 
     beginDraws(frame_, width, height);
-    Bound bound;
-    for (const DrawItem& item : frame_.draws) drawItem(bound, item, frame_.viewProj, true);
-    stats.meshesDrawn = int(frame_.draws.size());
-
-    if (!effects_.empty()) {
-        glEnable(GL_BLEND);
-        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-        glDepthMask(GL_FALSE);
-        const glm::mat4 faceCamera = glm::toMat4(camera->object().transform().rotation());
-        DrawItem quad;
-        quad.mesh = &quad_;
-        for (ParticleEffect* p : effects_) {
-            quad.color = {1.0f, 0.9f, 0.4f, 1.0f};
-            if (Renderer* r = p->object().getComponent<Renderer>(); r && r->material()) {
-                const Color& c = r->material()->color;
-                quad.color = {c.r, c.g, c.b, 1.0f};
-            }
-            float life = p->duration > 0 ? float(p->time() / p->duration) : 0.0f;
-            glm::vec3 origin = p->object().transform().position();
-            for (int i = 0; i < 16; ++i) {
-                // A fixed spray per index, so a frame draws the same for the same time.
-                float angle = float(i) * 2.39996f;
-                float spread = 0.3f + 0.7f * float((i * 7) % 16) / 16.0f;
-                glm::vec3 offset(std::cos(angle) * spread * life, life * (1.0f + 0.5f * float(i % 4)),
-                                 std::sin(angle) * spread * life);
-                quad.model = glm::translate(glm::mat4(1.0f), origin + offset) * faceCamera *
-                             glm::scale(glm::mat4(1.0f), glm::vec3(0.12f));
-                quad.color.a = 1.0f - life;
-                drawItem(bound, quad, frame_.viewProj, false);
-                ++stats.particlesDrawn;
-            }
-        }
-        glDepthMask(GL_TRUE);
-        glDisable(GL_BLEND);
-    }
+    drawAll(frame_);
     endDraws();
+    stats.meshesDrawn = int(frame_.draws.size() + frame_.blended.size()) - stats.particlesDrawn - stats.shadowsDrawn;
     return stats;
 }
 
@@ -464,8 +665,7 @@ SceneRenderer::Recorded SceneRenderer::recordLast() const { return frame_; }
 
 void SceneRenderer::drawBare(const Recorded& scene, int width, int height) {
     beginDraws(scene, width, height);
-    Bound bound;
-    for (const DrawItem& item : scene.draws) drawItem(bound, item, scene.viewProj, true);
+    drawAll(scene);
     endDraws();
 }
 

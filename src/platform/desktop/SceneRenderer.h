@@ -1,40 +1,57 @@
 #pragma once
-// Draws a World's 3D scene with OpenGL ES 3.0 (through libepoxy): the active camera, every
-// visible mesh with its material (colour and texture), one directional light with simple
-// diffuse shading, and particle effects as camera-facing quads.
+// Draws a World's 3D scene with OpenGL ES 3.0 (through libepoxy; the shaders are GLSL ES 3.00, so
+// the same code runs on WebGL 2): the active camera, every visible mesh part with its material,
+// skinned characters posed by their animators, one directional light with hemisphere ambient
+// times the light baked into the art, a soft shadow under each moving character, transparent
+// things and particle effects.
 //
 // What it draws, in order:
 //  - the camera: the first enabled Camera on an active object, in object order (roots first,
 //    then depth first); none: the frame is cleared to black and nothing else is drawn;
 //  - the light: the first enabled Light on an active object; none: a default one from above and
 //    behind the camera;
-//  - meshes: every enabled Renderer on an active object with a MeshSlot that holds a mesh, with
-//    its first material (white when it has none). Sub-meshes are not split, so only the first
-//    material is used;
-//  - particles: every playing ParticleEffect, sixteen quads rising and fading over its duration,
-//    tinted by the first material of a Renderer on the same object, if any.
+//  - meshes: every enabled Renderer on an active object with a MeshSlot that holds a mesh. Each
+//    part (sub-mesh) is drawn: a built-in shape or OBJ file is one part, drawn with the renderer's
+//    first material (white when it has none); a model's parts take the renderer's material i
+//    where the part's material is the mesh asset's slot i, and their own colour otherwise;
+//  - skinned parts are posed by the Animator on their object or its nearest ancestor: the model's
+//    clip named like the animator's current state, at the state's time (the rest pose without one);
+//  - shadows: a soft dark disc on the ground under every active CharacterBody;
+//  - transparent things (a material colour with alpha below 1, a model part marked as blended,
+//    the shadows and the particles: sixteen quads rising and fading over each playing
+//    ParticleEffect, tinted by the first material of a Renderer on its object) after the opaque
+//    ones, farthest first, without writing depth.
 //
-// Opaque meshes are drawn nearest first, by the far side of their bounds, so the depth test
+// Light: colours and textures are authored in sRGB and lit in linear light; the output is turned
+// back to sRGB in the shader (the framebuffer is not an sRGB one). Per pixel: the sun's diffuse
+// term plus a sky-to-ground hemisphere ambient, both times the vertex colour, which holds the
+// light and occlusion baked into the art (white for built-in shapes). Normals go through the
+// normal matrix, so scaled shapes light correctly.
+//
+// Opaque parts are drawn nearest first, by the far side of their bounds, so the depth test
 // rejects what they hide (a software rasteriser pays for every shaded pixel) and large things such
-// as a floor come last; state already set is not set again. Lighting is per vertex. The back
-// faces of the built-in solids (cube, sphere, cylinder) are culled; planes, quads and meshes from
-// files are drawn two-sided, as their winding is not known.
+// as a floor come last; state already set is not set again. Back faces are culled for the closed
+// built-in solids (cube, sphere, cylinder) and the model parts not marked double-sided; planes,
+// quads and OBJ files are drawn two-sided, as their winding is not known.
 //
 // GPU copies of meshes and textures are made on first use and kept while the asset lives (the
 // cache holds the asset), so a material whose texture is swapped draws the new one the next frame.
-// Texture files and mesh files are read from the content folder; one that cannot be read is
-// logged once and drawn as its pattern or shape.
+// Scene textures repeat and have mipmaps; interface images (textureFor) clamp at their edges.
+// Files are read from the content folder; one that cannot be read is logged once and drawn as
+// its pattern or shape.
 //
 // The viewport is the 3D view size given to render(); the caller decides where it lands (the
 // window, or an offscreen target at the quality resolution). Needs a current GL context.
 #include <cstdint>
 #include <map>
-#include <set>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
+#include <glm/mat3x3.hpp>
 #include <glm/mat4x4.hpp>
+#include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
 #include <glm/vec4.hpp>
 
@@ -45,6 +62,8 @@ class Camera;
 class Mesh;
 class ParticleEffect;
 class Texture;
+struct ImageData;
+struct ModelFile;
 
 class SceneRenderer {
 public:
@@ -53,51 +72,65 @@ public:
     SceneRenderer(const SceneRenderer&) = delete;
     SceneRenderer& operator=(const SceneRenderer&) = delete;
 
-    // Compiles the shader. False with the reason in `error`.
+    // Compiles the shaders. False with the reason in `error`.
     bool init(std::string& error);
 
     struct Stats {
-        int meshesDrawn = 0;
+        int meshesDrawn = 0;      // parts drawn, opaque and transparent
         int particlesDrawn = 0;
+        int shadowsDrawn = 0;
         bool hadCamera = false;
     };
     // Draws into the currently bound framebuffer at (0, 0, width, height). Sets the camera's
     // aspect to width / height first.
     Stats render(World& world, int width, int height);
 
-    struct GpuMesh {
+    struct GpuPart {
         unsigned vao = 0, vbo = 0, ibo = 0;
         int indexCount = 0;
-        float radius = 0;     // of the bounding sphere around the mesh's origin
-        bool closed = false;  // a built-in solid wound outward: its back faces are culled
+        int slot = 0;               // the renderer material it takes; -1: its own colour
+        glm::vec4 ownColor{1.0f};   // linear
+        bool cull = false;          // closed and wound outward: back faces are culled
+        bool blend = false;
+    };
+    struct GpuMesh {
+        std::vector<GpuPart> parts;
+        float radius = 0;  // of the bounding sphere around the mesh's origin
+        std::shared_ptr<const ModelFile> skin;  // set for a skinned model: its joints and clips
     };
     struct DrawItem {
-        const GpuMesh* mesh = nullptr;
+        const GpuPart* part = nullptr;
         glm::mat4 model{1.0f};
-        glm::vec4 color{1.0f};
-        unsigned texture = 0;  // 0: untextured
-        float depth = 0;       // view depth of the far side of its bounds
-        bool mirrored = false; // the model matrix turns the winding over (a negative scale)
+        glm::mat3 normal{1.0f};  // the normal matrix: inverse transpose of the model's 3x3
+        glm::vec4 color{1.0f};   // linear
+        glm::vec2 tiling{1.0f};
+        unsigned texture = 0;    // 0: untextured
+        int joints = -1;         // first skinning matrix in Recorded::joints; -1: not skinned
+        float depth = 0;         // view depth: the far side of its bounds (opaque), its centre (blended)
+        bool mirrored = false;   // the model matrix turns the winding over (a negative scale)
+        bool lit = true;
     };
-    // What render() draws of a world's opaque meshes, with its camera and light: for the frame
-    // benchmark's baseline, which draws it again with nothing looked up in any world.
+    // What render() draws of a world, with its camera and light: for the frame benchmark's
+    // baseline, which draws it again with nothing looked up in any world.
     struct Recorded {
         glm::mat4 viewProj{1.0f};
-        glm::vec3 towardsLight{0, 1, 0}, lightColor{1.0f};
-        float ambient = 0.35f;
+        glm::vec3 towardsLight{0, 1, 0}, lightColor{1.0f}, sky{0.4f}, ground{0.2f};
         glm::vec4 clear{0, 0, 0, 1};
-        std::vector<DrawItem> draws;  // in drawing order
+        std::vector<DrawItem> draws;    // opaque, in drawing order
+        std::vector<DrawItem> blended;  // transparent, in drawing order (farthest first)
+        std::vector<glm::mat4> joints;  // skinning matrices of the skinned draws
     };
-    // The last render()'s opaque draws; empty before the first or when it had no camera.
+    // The last render()'s draws; empty before the first or when it had no camera.
     Recorded recordLast() const;
     // Clears and draws a recorded list with the same shaders and the same state handling.
     void drawBare(const Recorded& scene, int width, int height);
 
-    // The GL texture for a texture asset (made on first use); for widgets drawing sprites.
+    // The GL texture of an interface image (made on first use): clamped at its edges, no
+    // mipmaps, its colours as stored. For widgets drawing sprites.
     unsigned textureFor(const std::shared_ptr<Texture>& texture);
     // The white 1x1 texture used where there is none.
     unsigned whiteTexture() const { return white_; }
-    // Whether every pixel of the texture, as made by textureFor, is fully opaque (false before).
+    // Whether every pixel of the interface image, as made by textureFor, is fully opaque (false before).
     bool opaque(const std::shared_ptr<Texture>& texture) const { return opaque_.count(texture) > 0; }
 
     // The camera render() would use, or nullptr.
@@ -106,34 +139,39 @@ public:
     static glm::mat4 projectionMatrix(const Camera& camera);
 
 private:
-    // One shader variant: with or without a texture (most materials have none, and a sampler
-    // read per pixel is the dearest part of a software rasteriser's fragment work).
+    // One shader variant: skinned or not, textured or not (most materials have none, and a
+    // sampler read per pixel is among the dearest parts of a software rasteriser's work).
     struct Program {
         unsigned id = 0;
-        int uMvp = -1, uModel = -1, uColor = -1, uTex = -1, uLightDir = -1, uLightColor = -1, uAmbient = -1, uLit = -1;
+        int uViewProj = -1, uModel = -1, uNormal = -1, uColor = -1, uTex = -1, uTiling = -1, uLightDir = -1,
+            uLightColor = -1, uSky = -1, uGround = -1, uLit = -1, uJoints = -1;
     };
     // The GL state the draws have set, so that a draw sets only what differs.
     struct Bound {
         const Program* program = nullptr;
         unsigned vao = 0, texture = 0;
-        int lit = -1, cull = -1, mirrored = -1;
+        int lit = -1, cull = -1, mirrored = -1, joints = -2;
     };
     const GpuMesh& meshFor(const std::shared_ptr<Mesh>& mesh);
-    GpuMesh upload(const struct MeshData& data);
-    bool makeProgram(Program& program, bool textured, std::string& error);
+    GpuPart upload(const std::vector<float>& vertices, const std::vector<std::uint32_t>& indices);
+    unsigned sceneTextureFor(const std::shared_ptr<Texture>& texture);
+    // A texture's file (at most the context's side), or its pattern if there is none or it fails.
+    ImageData imageOf(const Texture& texture);
+    bool makeProgram(Program& program, bool skinned, bool textured, std::string& error);
     void beginDraws(const Recorded& scene, int width, int height);
-    void setLight(const Program& program, const Recorded& scene);
-    void drawItem(Bound& bound, const DrawItem& item, const glm::mat4& viewProj, bool lit);
+    void drawItem(Bound& bound, const DrawItem& item, const Recorded& scene);
+    void drawAll(const Recorded& scene);
     void endDraws();
 
     std::string contentDir_;
-    Program plain_, textured_;
-    unsigned white_ = 0;
-    GpuMesh cube_, quad_;
+    Program programs_[4];  // [skinned * 2 + textured]
+    unsigned white_ = 0, blob_ = 0;
+    GpuPart quad_, ground_;
     Recorded frame_;  // reused each frame: no allocation once it has grown
     std::vector<ParticleEffect*> effects_;
+    std::vector<glm::mat4> pose_;
     std::map<std::shared_ptr<Mesh>, GpuMesh> meshes_;
-    std::map<std::shared_ptr<Texture>, unsigned> textures_;
+    std::map<std::shared_ptr<Texture>, unsigned> textures_, interfaceTextures_;
     std::set<std::shared_ptr<Texture>> opaque_;
     int maxTextureSide_ = 0;  // the context's limit, capped at kMaxImageSide; read at the first file
 };

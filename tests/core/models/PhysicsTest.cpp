@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <random>
+#include <tuple>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -190,6 +192,74 @@ TEST_F(PhysicsTest, SystemLivesAsLongAsTheWorldHasColliders) {
     EXPECT_EQ(PhysicsSystem::find(world), nullptr);
 }
 
+// The grid keeps its state between steps and looks again only around what changed; after every
+// step of a world in which colliders of every kind and size move, switch on and off, change kind
+// of contact, come and go, the pairs must be exactly those a test of every pair finds.
+TEST_F(PhysicsTest, PairsMatchEveryPairTestWhileCollidersChange) {
+    std::mt19937 rng(11);
+    auto uniform = [&](float lo, float hi) { return std::uniform_real_distribution<float>(lo, hi)(rng); };
+    auto chance = [&](float p) { return uniform(0, 1) < p; };
+    std::vector<Weak<Collider>> all;
+    auto spawn = [&] {
+        SceneObject* o = world.createObject("O");
+        o->transform().localPosition = glm::vec3(uniform(-30, 30), uniform(-3, 3), uniform(-30, 30));
+        o->transform().localRotation = glm::angleAxis(uniform(0, 6.3f), glm::vec3(0, 1, 0));
+        // Sizes from a third of a unit to a hundred put colliders on several grid levels.
+        const float size = chance(0.9f) ? std::pow(10.0f, uniform(-0.5f, 0.5f)) : std::pow(10.0f, uniform(0.5f, 2));
+        Collider* c = nullptr;
+        switch (rng() % 3) {
+            case 0: c = o->addComponent<BoxCollider>(); static_cast<BoxCollider*>(c)->size = glm::vec3(size, 1, size * 0.5f); break;
+            case 1: c = o->addComponent<SphereCollider>(); static_cast<SphereCollider*>(c)->radius = size; break;
+            default: c = o->addComponent<CharacterBody>(); static_cast<CharacterBody*>(c)->radius = size; break;
+        }
+        c->isTrigger = chance(0.4f);
+        if (chance(0.2f)) o->addComponent<SphereCollider>()->isTrigger = true;  // two on one object
+        all.emplace_back(c);
+    };
+    for (int i = 0; i < 80; ++i) spawn();
+    // One collider without bounds: it overlaps everything it can.
+    SceneObject* huge = world.createObject("Huge");
+    huge->addComponent<BoxCollider>()->size = glm::vec3(1e9f);
+    huge->getComponent<BoxCollider>()->isTrigger = true;
+
+    auto expected = [&] {
+        std::vector<PhysicsSystem::Pair> want;
+        const auto& cs = PhysicsSystem::find(world)->colliders();
+        for (std::size_t i = 0; i < cs.size(); ++i)
+            for (std::size_t j = i + 1; j < cs.size(); ++j) {
+                Collider& a = *cs[i];
+                Collider& b = *cs[j];
+                if ((!a.isTrigger && !b.isTrigger) || !a.overlaps(b)) continue;
+                if (a.handle().index < b.handle().index) want.push_back({a.handle(), b.handle()});
+                else want.push_back({b.handle(), a.handle()});
+            }
+        std::sort(want.begin(), want.end(), [](const auto& x, const auto& y) {
+            return std::tie(x.a.index, x.b.index) < std::tie(y.a.index, y.b.index);
+        });
+        return want;
+    };
+    for (int s = 0; s < 60; ++s) {
+        for (Weak<Collider>& w : all) {
+            Collider* c = w.get();
+            if (!c || c->object().destroyRequested()) continue;
+            Transform& t = c->object().transform();
+            if (chance(0.3f))  // a walk that stays in the crowd
+                t.localPosition = glm::clamp(t.localPosition + glm::vec3(uniform(-2, 2), uniform(-0.5f, 0.5f), uniform(-2, 2)),
+                                             glm::vec3(-20, -3, -20), glm::vec3(20, 3, 20));
+            if (chance(0.05f)) t.localScale = glm::vec3(uniform(0.5f, 3));
+            if (chance(c->enabled() ? 0.03f : 0.3f)) c->setEnabled(!c->enabled());
+            if (chance(c->object().activeSelf() ? 0.03f : 0.3f)) c->object().setActive(!c->object().activeSelf());
+            if (chance(0.04f)) c->isTrigger = !c->isTrigger;
+            if (chance(0.01f)) world.destroy(&c->object());
+        }
+        for (int i = 0; i < 3; ++i)
+            if (chance(0.5f)) spawn();
+        if (s == 30) huge->setActive(false);
+        step();
+        ASSERT_EQ(PhysicsSystem::find(world)->pairs(), expected()) << "step " << s;
+    }
+}
+
 // ------------------------------------------------------------------------------------ shapes
 
 PhysicsShape sphere(glm::vec3 c, float r) {
@@ -330,6 +400,25 @@ TEST_F(CharacterBodyTest, DoesNotCollideWithItsOwnChildren) {
     hand->addComponent<SphereCollider>()->radius = 0.3f;
     body->move(glm::vec3(0.2f, 0, 0));
     EXPECT_NEAR(body->object().transform().position().x, 0.2f, 1e-5f);
+}
+
+// A move looks for solids in the broad phase's grid: it must see one made since the frame began
+// and one that moved into the way since the last frame.
+TEST_F(CharacterBodyTest, MeetsSolidsThatArrivedSinceTheGridLastLooked) {
+    CharacterBody* body = makeBody({0, 0, 0});
+    body->move(glm::vec3(0.01f, 0, 0));
+    BoxCollider* wall = makeBox("Wall", {1.1f, 1, 0}, {0.2f, 4, 4});  // inner face at x = 1
+    body->move(glm::vec3(2, 0, 0));
+    EXPECT_NEAR(body->object().transform().position().x, 0.5f, 1e-3f);
+
+    wall->object().transform().localPosition = glm::vec3(50, 1, 0);
+    step();
+    body->move(glm::vec3(2, 0, 0));
+    EXPECT_NEAR(body->object().transform().position().x, 2.5f, 1e-3f);
+    wall->object().transform().localPosition = glm::vec3(3.6f, 1, 0);  // inner face at x = 3.5
+    step();
+    body->move(glm::vec3(2, 0, 0));
+    EXPECT_NEAR(body->object().transform().position().x, 3.0f, 1e-3f);
 }
 
 }  // namespace

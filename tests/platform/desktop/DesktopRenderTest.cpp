@@ -19,6 +19,7 @@
 #include "core/Services.h"
 #include "core/World.h"
 #include "core/content/SceneFile.h"
+#include "core/models/Animation.h"
 #include "core/models/Tween.h"
 #include "core/models/Widgets.h"
 #include "platform/desktop/DesktopPlatform.h"
@@ -146,6 +147,44 @@ TEST(DesktopRender, HiddenRendererAndSwappedTextureChangeTheFrame) {
     // The disabled renderer stays hidden when its object moves in front of the camera.
     s.world->find("Hidden")->transform().localPosition = {0, 2.2f, -4};
     EXPECT_EQ(compareImages(swapped, s.frame(), kTolerance).differingPixels, 0);
+}
+
+// A skinned model: each of its parts is drawn with the material of its slot, and its animator's
+// state poses it. The fixture baby faces the camera in a blue dress.
+TEST(DesktopRender, SkinnedModelShowsEveryPartAndFollowsItsAnimator) {
+    DesktopScene s(3);
+    ASSERT_TRUE(s.ready()) << s.error;
+    struct Count {
+        int dress = 0, skin = 0, top = -1;  // top: the highest row the model reaches
+    };
+    auto count = [](const ImageData& im) {
+        Count c;
+        for (int y = 0; y < im.height; ++y)
+            for (int x = 0; x < im.width; ++x) {
+                const std::uint8_t* p = &im.rgba[std::size_t(y * im.width + x) * 4];
+                const int r = p[0], g = p[1], b = p[2];
+                c.dress += b > r + 90 && b > g + 40;
+                c.skin += r > 170 && r > b + 35 && g > b;
+                // The clear colour is #BFE3FF; anything else is the model.
+                if (c.top < 0 && (std::abs(r - 0xBF) > 12 || std::abs(g - 0xE3) > 12 || std::abs(b - 0xFF) > 12)) c.top = y;
+            }
+        return c;
+    };
+    const Count idle = count(s.frame());
+    EXPECT_GT(idle.dress, 400);
+    EXPECT_GT(idle.skin, 400);
+
+    auto dress = s.content->assets().find<Material>("dress");
+    ASSERT_TRUE(dress);
+    dress->color = {0.9f, 0.3f, 0.3f, 1.0f};
+    EXPECT_LT(count(s.frame()).dress, idle.dress / 10);
+
+    Animator* animator = s.world->find("Baby")->getComponent<Animator>();
+    ASSERT_NE(animator, nullptr);
+    animator->play("crawl");
+    for (int i = 0; i < 15; ++i) s.frame();
+    const Count crawling = count(s.frame());
+    EXPECT_GT(crawling.top, idle.top + 10) << "on all fours the head comes down";
 }
 
 // Solids are drawn with their back faces culled: a mirrored one (a negative scale turns its
@@ -388,7 +427,7 @@ TEST(DesktopPlay, BadContentAndBadSessionAreReportedBeforeAnyWindow) {
     EXPECT_NE(err2.str().find("bad.events:1: error"), std::string::npos) << err2.str();
     std::ostringstream err3;
     EXPECT_EQ(runProgram({"play", "--content", kContent, "--scene", "9"}, out, err3), kBadInput);
-    EXPECT_NE(err3.str().find("--scene 9: the build list has 3 scenes"), std::string::npos) << err3.str();
+    EXPECT_NE(err3.str().find("--scene 9: the build list has 4 scenes"), std::string::npos) << err3.str();
 }
 
 // A mistake in a session file names the word and the nearest right one, line by line; a folder
@@ -554,6 +593,8 @@ std::string shippedName(const testing::TestParamInfo<std::tuple<ShippedCase, Shi
 }
 
 constexpr const char* kLevelZero = "pref set int SelectedLevel 0\npref set int TotalLevelsUnlocked 0\n";
+constexpr const char* kLevelOne = "pref set int SelectedLevel 1\npref set int TotalLevelsUnlocked 1\n";
+constexpr const char* kLevelSix = "pref set int SelectedLevel 6\npref set int TotalLevelsUnlocked 6\n";
 constexpr const char* kSomeCoins = "pref set int TotalCoinsEarned 420\npref set int TotalLevelsUnlocked 3\n";
 
 // The consent prompt, the main menu, its gift box and dress-up screens (a click on Gifts, on Dress
@@ -565,7 +606,11 @@ INSTANTIATE_TEST_SUITE_P(
                                      ShippedCase{"gifts", 1, 40, kSomeCoins, {{20, 0.125f, 0.5f}}},
                                      ShippedCase{"dressup", 1, 50, kSomeCoins, {{20, 0.5f, 0.69f}}},
                                      ShippedCase{"store", 2, 40, kSomeCoins, {}}, ShippedCase{"levels", 3, 30, kSomeCoins, {}},
-                                     ShippedCase{"level0", 4, 80, kLevelZero, {}}),
+                                     ShippedCase{"level0", 4, 80, kLevelZero, {}},
+                                     // Three rooms with the baby in them, its objective dismissed.
+                                     ShippedCase{"kitchen", 4, 190, kLevelZero, {{150, 0.5f, 0.597f}}},
+                                     ShippedCase{"bathroom", 4, 190, kLevelOne, {{150, 0.5f, 0.597f}}},
+                                     ShippedCase{"nursery", 4, 190, kLevelSix, {{150, 0.5f, 0.597f}}}),
                      testing::Values(ShippedSize{1920, 1080}, ShippedSize{2340, 1080}, ShippedSize{2048, 1536})),
     shippedName);
 
