@@ -21,7 +21,7 @@ esac
 
 # ---------------------------------------------------------------- packages
 packages=(emscripten nodejs chromium dpkg-dev tcl cmake ninja-build python3 fonts-quicksand libglm-dev
-  libfmt-dev nlohmann-json3-dev libtweeny-dev libcli11-dev libstb-dev)
+  libfmt-dev nlohmann-json3-dev libtweeny-dev libcli11-dev libstb-dev libtinygltf-dev)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
@@ -86,10 +86,10 @@ EOF
   (cd "$cache/b/sqlite" && "$(src 'sqlite3-3.*')/configure" -q >/dev/null && make -s sqlite3.c >/dev/null)
   cp "$cache/b/sqlite/sqlite3.c" "$cache/b/sqlite/sqlite3.h" "$sources/sqlite/"
   ln -sfn "$(src 'imgui-1.86*')" "$sources/imgui"
-  # Header-only libraries, linked one by one (the whole of /usr/include holds glibc's headers).
-  for d in nlohmann glm fmt tweeny CLI stb; do ln -sfn "/usr/include/$d" "$prefix/include/$d"; done
   touch "$stamp"
 fi
+# Header-only libraries, linked one by one (the whole of /usr/include holds glibc's headers).
+for d in nlohmann glm fmt tweeny CLI stb tiny_gltf.h; do ln -sfn "/usr/include/$d" "$prefix/include/$d"; done
 
 # ---------------------------------------------------------------- the page
 if [[ ! -f build-web/build.ninja ]]; then
