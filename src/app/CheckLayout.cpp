@@ -1,8 +1,6 @@
 #include "app/CheckLayout.h"
 
 #include <algorithm>
-#include <charconv>
-#include <string_view>
 #include <cmath>
 #include <memory>
 #include <map>
@@ -141,17 +139,6 @@ void hiddenPanels(SceneObject& o, bool inCanvas, std::vector<SceneObject*>& out,
 }
 
 }  // namespace
-
-bool parseScreenSize(const std::string& text, int& width, int& height) {
-    auto x = text.find('x');
-    if (x == std::string::npos) return false;
-    auto number = [](std::string_view t, int& out) {
-        auto [end, ec] = std::from_chars(t.data(), t.data() + t.size(), out);
-        return ec == std::errc() && end == t.data() + t.size() && out >= 64 && out <= 16384;
-    };
-    std::string_view all(text);
-    return number(all.substr(0, x), width) && number(all.substr(x + 1), height);
-}
 
 std::vector<LayoutScreen> defaultLayoutScreens() {
     std::vector<LayoutScreen> out;

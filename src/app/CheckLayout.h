@@ -13,9 +13,6 @@ struct LayoutScreen {
     float notch = 0;  // pixels cut from the left edge of the safe area (a phone held sideways)
 };
 
-// "WxH", each side 64 to 16384.
-bool parseScreenSize(const std::string& text, int& width, int& height);
-
 // 1280x720, 1920x1080, 2340x1080, 2400x1080 and 2048x1536, each also with an 80 px notch.
 std::vector<LayoutScreen> defaultLayoutScreens();
 

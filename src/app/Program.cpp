@@ -113,7 +113,7 @@ int runProgram(const std::vector<std::string>& args, std::ostream& out, std::ost
         ->check(CLI::Validator(
             [](std::string& text) -> std::string {
                 int w = 0, h = 0;
-                return parseScreenSize(text, w, h) ? std::string() : "expected WxH, each 64 to 16384, like 2340x1080";
+                return parseWindowSize(text, w, h) ? std::string() : "expected WxH, each 64 to 16384, like 2340x1080";
             },
             "WxH"));
 
@@ -167,7 +167,7 @@ int runProgram(const std::vector<std::string>& args, std::ostream& out, std::ost
         std::vector<LayoutScreen> screens;
         for (const std::string& text : layoutSizes) {
             LayoutScreen s;
-            parseScreenSize(text, s.width, s.height);
+            parseWindowSize(text, s.width, s.height);
             screens.push_back(s);
         }
         return runCheckLayout(layoutDir, screens.empty() ? defaultLayoutScreens() : screens, out);
