@@ -144,7 +144,7 @@ INSTANTIATE_TEST_SUITE_P(EveryBoundary, FaultBoundaryTest,
 // The frame's loops over every component share one handler: a fault in one component's hook ends
 // only that call, is logged with that component, and the components after it still run, every
 // frame; a component that destroys itself before it throws is still the one named.
-class Counter : public Component {
+class HookCounter : public Component {
 public:
     void update() override { ++updates; }
     void lateUpdate() override { ++lates; }
@@ -162,7 +162,7 @@ public:
 
 TEST(FaultBoundaryEach, AFaultyComponentEndsOnlyItsOwnCallInEveryLoop) {
     registerType<Thrower>("Thrower");
-    registerType<Counter>("Counter");
+    registerType<HookCounter>("HookCounter");
     registerType<SelfDestroyingThrower>("SelfDestroyingThrower");
     for (const char* hook : {"update", "lateUpdate", "physicsStep"}) {
         for (bool standard : {true, false}) {
@@ -170,10 +170,10 @@ TEST(FaultBoundaryEach, AFaultyComponentEndsOnlyItsOwnCallInEveryLoop) {
             Boundary::standard = standard;
             test::ScopedLogCapture log;
             World world;
-            Counter* before = world.createObject("Before")->addComponent<Counter>();
+            HookCounter* before = world.createObject("Before")->addComponent<HookCounter>();
             world.createObject("Faulty")->addComponent<Thrower>();
             world.createObject("Faulty2")->addComponent<Thrower>();
-            Counter* after = world.createObject("After")->addComponent<Counter>();
+            HookCounter* after = world.createObject("After")->addComponent<HookCounter>();
             for (int i = 0; i < 3; ++i) world.frame(0.02);
             Boundary::throwIn.clear();
             EXPECT_EQ(before->updates, 3) << hook;
@@ -194,7 +194,7 @@ TEST(FaultBoundaryEach, AFaultyComponentEndsOnlyItsOwnCallInEveryLoop) {
     test::ScopedLogCapture log;
     World world;
     world.createObject("Gone")->addComponent<SelfDestroyingThrower>();
-    Counter* after = world.createObject("After")->addComponent<Counter>();
+    HookCounter* after = world.createObject("After")->addComponent<HookCounter>();
     world.frame(0.02);
     EXPECT_EQ(after->updates, 1);
     EXPECT_TRUE(log->contains(LogLevel::Error, "Fault in Gone (SelfDestroyingThrower.update): unknown error"));
