@@ -29,6 +29,7 @@
 #include <cstdint>
 #include <exception>
 #include <functional>
+#include <type_traits>
 #include <utility>
 
 #include "core/base/StdCompat.h"
@@ -63,16 +64,15 @@ public:
     // The promise is one pointer, to what the last step asked for: a timed or condition wait's
     // request lives in its awaiter, which the frame keeps while the routine waits, so a frame is
     // no larger than the routine's own state needs. The scheduler (core/RoutineScheduler.h)
-    // keeps everything else in the routine's record.
+    // keeps everything else in the routine's record. A fault's request lives outside the frame
+    // too (see takeFault), so the promise owns nothing: a frame's resume then needs no stack
+    // frame of its own for the destroy path, which every resume would pay for.
     struct promise_type {
         const WaitRequest* request = nullptr;
 
         promise_type() = default;
         promise_type(const promise_type&) = delete;
         promise_type& operator=(const promise_type&) = delete;
-        ~promise_type() {
-            if (request && request->fault) delete request;  // the one request the promise owns
-        }
 
         Routine get_return_object() { return Routine(coro::coroutine_handle<promise_type>::from_promise(*this)); }
         coro::suspend_always initial_suspend() noexcept { return {}; }
@@ -81,7 +81,11 @@ public:
             static const WaitRequest returned{};
             request = &returned;
         }
-        void unhandled_exception() noexcept { request = new WaitRequest{WaitKind::Ended, 0, nullptr, std::current_exception()}; }
+        void unhandled_exception() noexcept {
+            WaitRequest& faulted = faultedStep();
+            faulted.fault = std::current_exception();
+            request = &faulted;
+        }
 
         // Only the waits in `wait::` can be awaited.
         coro::suspend_always await_transform(wait::FrameAwaiter) noexcept;
@@ -118,7 +122,16 @@ public:
         return handle.promise().request;
     }
 
+    // What ended the step that has just returned a request with a fault, moved out of it: the
+    // one faulted request is shared, as it is read before any other step can run.
+    static std::exception_ptr takeFault() { return std::exchange(faultedStep().fault, nullptr); }
+
 private:
+    static WaitRequest& faultedStep() {
+        thread_local WaitRequest faulted{WaitKind::Ended, 0, nullptr, {}};
+        return faulted;
+    }
+
     explicit Routine(Handle handle) : handle_(handle) {}
     Handle handle_;
 };
@@ -160,6 +173,9 @@ inline FrameAwaiter nextFrame() { return {}; }
 inline ConditionAwaiter until(std::function<bool()> condition) { return {std::move(condition)}; }
 
 }  // namespace wait
+
+static_assert(std::is_trivially_destructible_v<Routine::promise_type>,
+              "a destructor in the promise puts a stack frame on every resume");
 
 inline coro::suspend_always Routine::promise_type::await_transform(wait::FrameAwaiter) noexcept {
     request = nullptr;

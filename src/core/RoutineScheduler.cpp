@@ -231,7 +231,8 @@ void RoutineScheduler::destroyAndRelease(std::uint32_t r) {
 // (one frame, a condition); false if it went to sleep or ended (its record then released).
 bool RoutineScheduler::placeAfterStep(std::uint32_t r, const WaitRequest* next) {
     if (next && next->kind == WaitKind::Ended) {
-        if (const std::exception_ptr fault = next->fault) {
+        if (next->fault) {
+            const std::exception_ptr fault = Routine::takeFault();
             faultBoundary([&] { return routineWhere(*records_[r].owner, records_[r].name); },
                           [&] { std::rethrow_exception(fault); });
         }
