@@ -17,6 +17,8 @@ using script::RunContext;
 using script::quote;
 using script::usage;
 
+struct PrintClock {};
+
 // A clock move of more than a century is a typo, not a test.
 constexpr double kMaxClockMinutes = 100.0 * 366 * 24 * 60;
 constexpr const char* kClockForms = "clock \"YYYY-MM-DD HH:MM:SS\", or clock advance MINUTES";
@@ -101,6 +103,13 @@ const script::CommandTable& deviceCommands() {
             parseClockAdvance,
             [](const ClockAdvance& a, RunContext& run) -> Outcome {
                 run.platform().clock().advance(a.minutes * 60.0);
+                return std::nullopt;
+            }}),
+        command<PrintClock>({"print clock",
+            {{"print clock", "the device's local clock as the game reads it now: `YYYY-MM-DD HH:MM:SS`"}},
+            [](const Line& w, PrintClock&) { return w.count(2) ? std::string() : usage(w.hint()); },
+            [](const PrintClock&, RunContext& run) -> Outcome {
+                run.print(formatLocalTime(run.platform().clock().localNow()));
                 return std::nullopt;
             }}),
         command<Platform>({"platform",
