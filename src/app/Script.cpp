@@ -6,8 +6,6 @@
 #include <cstdint>
 #include <optional>
 
-#include "core/base/DateTime.h"
-#include "core/base/Numbers.h"
 #include "core/base/StdCompat.h"
 
 namespace bg::script {
@@ -130,28 +128,25 @@ std::string parseLine(const std::vector<Word>& words, Command& out) {
     std::size_t bestLength = 0, bestVariant = 0;
     bool bestFits = false;
     std::size_t longestStart = 0;
-    for (const CommandTable* table : commandTables()) {
-        for (const CommandEntry& entry : table->entries) {
-            const std::vector<std::string_view> name = splitWords(entry.name, ' ');
-            std::size_t same = 0;
-            while (same + 1 < name.size() && same < words.size() && words[same].text == name[same]) ++same;
-            if (same + 1 < name.size() || same >= words.size()) {
-                longestStart = std::max(longestStart, same);
-                continue;
-            }
-            const std::vector<std::string_view> last = splitWords(name.back(), '|');
-            const auto variant = std::find(last.begin(), last.end(), words[same].text);
-            if (variant == last.end()) {
-                longestStart = std::max(longestStart, same);
-                continue;
-            }
-            const bool fits = entry.arguments == static_cast<int>(words.size() - name.size());
-            if (name.size() > bestLength || (name.size() == bestLength && fits && !bestFits)) {
-                best = &entry;
-                bestLength = name.size();
-                bestVariant = static_cast<std::size_t>(variant - last.begin());
-                bestFits = fits;
-            }
+    for (const NamedCommand& c : namedCommands()) {
+        const std::vector<std::string_view>& name = c.words;
+        std::size_t same = 0;
+        while (same + 1 < name.size() && same < words.size() && words[same].text == name[same]) ++same;
+        if (same + 1 < name.size() || same >= words.size()) {
+            longestStart = std::max(longestStart, same);
+            continue;
+        }
+        const auto variant = std::find(c.last.begin(), c.last.end(), words[same].text);
+        if (variant == c.last.end()) {
+            longestStart = std::max(longestStart, same);
+            continue;
+        }
+        const bool fits = c.entry->arguments == static_cast<int>(words.size() - name.size());
+        if (name.size() > bestLength || (name.size() == bestLength && fits && !bestFits)) {
+            best = c.entry;
+            bestLength = name.size();
+            bestVariant = static_cast<std::size_t>(variant - c.last.begin());
+            bestFits = fits;
         }
     }
     if (!best) {

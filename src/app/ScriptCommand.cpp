@@ -25,6 +25,21 @@ std::span<const CommandTable* const> commandTables() {
     return tables;
 }
 
+const std::vector<NamedCommand>& namedCommands() {
+    static const std::vector<NamedCommand> named = [] {
+        std::vector<NamedCommand> out;
+        for (const CommandTable* table : commandTables()) {
+            for (const CommandEntry& entry : table->entries) {
+                std::vector<std::string_view> words = splitWords(entry.name, ' ');
+                std::vector<std::string_view> last = splitWords(words.back(), '|');
+                out.push_back({&entry, std::move(words), std::move(last)});
+            }
+        }
+        return out;
+    }();
+    return named;
+}
+
 namespace {
 
 // Hints kept short for the starts that many commands share; "" lists the words that may follow.
@@ -67,14 +82,10 @@ std::string join(const std::vector<std::string_view>& parts, std::string_view se
 std::string commandHint(const std::vector<std::string_view>& start) {
     const std::string joined = join(start, " ");
     std::vector<std::string_view> next, forms;
-    for (const CommandTable* table : commandTables()) {
-        for (const CommandEntry& entry : table->entries) {
-            const std::vector<std::string_view> name = splitWords(entry.name, ' ');
-            if (name.size() <= start.size() || !std::equal(start.begin(), start.end(), name.begin())) continue;
-            addNew(next, start.size() + 1 == name.size() ? splitWords(name.back(), '|')
-                                                         : std::vector<std::string_view>{name[start.size()]});
-            for (const HelpRow& row : entry.help) addNew(forms, formsOf(row.usage));
-        }
+    for (const NamedCommand& c : namedCommands()) {
+        if (c.words.size() <= start.size() || !std::equal(start.begin(), start.end(), c.words.begin())) continue;
+        addNew(next, start.size() + 1 == c.words.size() ? c.last : std::vector<std::string_view>{c.words[start.size()]});
+        for (const HelpRow& row : c.entry->help) addNew(forms, formsOf(row.usage));
     }
     for (const Hint& h : kHints)
         if (h.start == joined) return h.text.empty() ? joined + " " + join(next, "|") + " ..." : std::string(h.text);
@@ -83,11 +94,8 @@ std::string commandHint(const std::vector<std::string_view>& start) {
 
 std::string unknownCommand(std::string_view verb) {
     std::vector<std::string_view> verbs;
-    for (const CommandTable* table : commandTables())
-        for (const CommandEntry& entry : table->entries) {
-            const std::vector<std::string_view> name = splitWords(entry.name, ' ');
-            addNew(verbs, name.size() == 1 ? splitWords(name[0], '|') : std::vector<std::string_view>{name[0]});
-        }
+    for (const NamedCommand& c : namedCommands())
+        addNew(verbs, c.words.size() == 1 ? c.last : std::vector<std::string_view>{c.words[0]});
     return "unknown command \"" + std::string(verb) + "\" (commands: " + join(verbs, ", ") + ")";
 }
 

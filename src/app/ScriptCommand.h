@@ -146,6 +146,15 @@ struct CommandTable {
 // Every group's table, in the order the unknown-command and `expect` hints list them.
 std::span<const CommandTable* const> commandTables();
 
+// An entry with its name split once: its words, and the alternatives of the last one.
+struct NamedCommand {
+    const CommandEntry* entry;
+    std::vector<std::string_view> words;
+    std::vector<std::string_view> last;
+};
+// Every entry of `commandTables()`, in their order.
+const std::vector<NamedCommand>& namedCommands();
+
 // The error of a line that begins with these words, a start of some command's name, but names
 // none: "expected: " and the hint. And of a line whose first word begins no command.
 std::string commandHint(const std::vector<std::string_view>& start);
