@@ -14,6 +14,7 @@
 #include "app/Describe.h"
 #include "app/Report.h"
 #include "app/Runner.h"
+#include "app/ScriptCommand.h"
 #ifdef BABYGAME_HAS_DESKTOP
 #include "app/Play.h"
 #endif
@@ -134,6 +135,9 @@ int runProgram(const std::vector<std::string>& args, std::ostream& out, std::ost
     describe->add_option("TYPE", describeType, "Only this type");
     describe->add_flag("--markdown", describeMarkdown, "As Markdown (docs/components.md is this output)");
 
+    CLI::App* commands = app.add_subcommand(
+        "commands", "Print every play script command with what it does (docs/scripting.md's command tables)");
+
 #ifdef BABYGAME_HAS_DESKTOP
     PlayOptions playOptions;
     std::string windowSize;
@@ -184,6 +188,14 @@ int runProgram(const std::vector<std::string>& args, std::ostream& out, std::ost
         return runCheckLayout(layoutDir, screens.empty() ? defaultLayoutScreens() : screens, out);
     }
     if (*describe) return runDescribe(describeType, describeMarkdown, out, err);
+    if (*commands) {
+        bool first = true;
+        for (std::string_view section : script::commandSections()) {
+            out << (first ? "" : "\n") << script::commandReference(section);
+            first = false;
+        }
+        return kPassed;
+    }
     if (*report) return runReport(reportDir, reportFormat == "json" ? ReportFormat::Json : ReportFormat::Table, out, err);
 #ifdef BABYGAME_HAS_DESKTOP
     if (*play || !*demo) {
