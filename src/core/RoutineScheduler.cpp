@@ -14,6 +14,19 @@ namespace {
 
 constexpr double kTimeEpsilon = 1e-9;
 
+// With many routines, the records and coroutine frames that a pass reaches lie far apart in
+// memory; each is fetched this many entries before it is reached, so the fetches overlap.
+constexpr std::size_t kAhead = 16;
+
+inline void prefetch(const void* p) { __builtin_prefetch(p, 1); }
+
+// A coroutine frame, for the next resume: its first two lines (a routine's state is small).
+inline void prefetchFrame(Routine::Handle h) {
+    const auto* p = static_cast<const char*>(h.address());
+    prefetch(p);
+    prefetch(p + 64);
+}
+
 std::string routineWhere(const Component& owner, const char* name) {
     std::string s = owner.object().path();
     s += " (";
@@ -30,14 +43,7 @@ std::string routineWhere(const Component& owner, const char* name) {
 
 void DeadlineQueue::add(const Entry& entry) { wheel_.add(entry); }
 
-template <class StillAsleep>
-void DeadlineQueue::takeDue(double now, std::vector<Entry>& due, StillAsleep stillAsleep) {
-    const std::size_t from = due.size();
-    wheel_.takeDue(now + kTimeEpsilon, due);
-    due.erase(std::remove_if(due.begin() + static_cast<std::ptrdiff_t>(from), due.end(),
-                             [&](const Entry& e) { return !stillAsleep(e); }),
-              due.end());
-}
+void DeadlineQueue::takeDue(double now, std::vector<Entry>& due) { wheel_.takeDue(now + kTimeEpsilon, due); }
 
 template <class StillAsleep>
 void DeadlineQueue::dropStale(StillAsleep stillAsleep) {
@@ -342,12 +348,13 @@ void RoutineScheduler::dropStaleSleepers() {
     realSleepers_.dropStale(asleep);
 }
 
-// Moves the sleepers that are due into the ready list, at their place in start order.
+// Moves the sleepers that are due into the ready list, at their place in start order. The due
+// entries are sorted before their records are looked at (a stale entry, of a sleeper stopped
+// since, is skipped then), so the records are reached once each, in start order.
 void RoutineScheduler::mergeDue() {
     due_.clear();
-    auto asleep = [this](const DeadlineQueue::Entry& e) { return stillAsleep(e); };
-    scaledSleepers_.takeDue(time_.time, due_, asleep);
-    realSleepers_.takeDue(time_.realTime, due_, asleep);
+    scaledSleepers_.takeDue(time_.time, due_);
+    realSleepers_.takeDue(time_.realTime, due_);
     if (due_.empty()) return;
     std::sort(due_.begin(), due_.end(), [](const auto& a, const auto& b) { return a.order < b.order; });
     nextReady_.clear();
@@ -355,7 +362,10 @@ void RoutineScheduler::mergeDue() {
     const std::size_t n = ready_.size(), m = due_.size();
     for (std::size_t i = 0, j = 0; i < n || j < m;) {
         if (j < m && (i == n || (readyRecord_[i] != kNone && due_[j].order < records_[readyRecord_[i]].order))) {
-            const std::uint32_t r = due_[j++].record;
+            if (j + kAhead < m) prefetch(&records_[due_[j + kAhead].record]);
+            const DeadlineQueue::Entry& e = due_[j++];
+            if (!stillAsleep(e)) continue;
+            const std::uint32_t r = e.record;
             --asleep_;
             records_[r].place = Place::Ready;
             placeInReady(nextReady_, nextReadyRecord_, records_[r].handle, r);
@@ -388,6 +398,7 @@ void RoutineScheduler::pass() {
     const std::size_t n = ready_.size();
     std::size_t i = 0;
     for (; i < n; ++i) {
+        if (i + kAhead < n && handles[i + kAhead]) prefetchFrame(handles[i + kAhead]);
         const Routine::Handle h = handles[i];
         if (h) [[likely]] {
             runningAt_ = static_cast<std::uint32_t>(i);
@@ -403,6 +414,10 @@ void RoutineScheduler::pass() {
     std::uint32_t* const records = readyRecord_.data();
     std::size_t out = i;
     for (++i; i < n; ++i) {
+        if (i + kAhead < n && records[i + kAhead] != kNone) {
+            prefetch(&records_[records[i + kAhead]]);
+            if (handles[i + kAhead]) prefetchFrame(handles[i + kAhead]);
+        }
         const Routine::Handle h = handles[i];
         const std::uint32_t r = records[i];
         if (r == kNone) continue;  // a stopped routine's leftover

@@ -19,6 +19,8 @@
 //    real time; a timing wheel, core/TimerWheel.h), so a frame touches only the sleepers that are
 //    due, each at a constant cost however many sleep; the due ones are merged back into the ready
 //    list by start order before the pass.
+//  - With a great many routines their records and frames lie far apart in memory: the merge and
+//    the pass fetch them a few entries ahead of the one they are at, so the misses overlap.
 //  - Which routine is running is one index (its ready list position during the walk); a stop
 //    aimed at a running routine only marks it (its frame is on the stack), and it ends when its
 //    step returns.
@@ -46,9 +48,9 @@ public:
         std::uint32_t record;
     };
     void add(const Entry& entry);
-    // Appends to `due` every entry whose deadline `now` has reached, in no particular order.
-    template <class StillAsleep>
-    void takeDue(double now, std::vector<Entry>& due, StillAsleep stillAsleep);
+    // Appends to `due` every entry whose deadline `now` has reached, stale ones included, in no
+    // particular order.
+    void takeDue(double now, std::vector<Entry>& due);
     template <class StillAsleep>
     void dropStale(StillAsleep stillAsleep);
     std::size_t size() const { return wheel_.size(); }
@@ -94,16 +96,18 @@ private:
         Asleep,     // in a deadline queue, or about to join one
         Ended,      // its frame is destroyed; its pending entry releases the record at the frame's start
     };
-    struct Record {
+    // What a wake reads and writes comes first, and records start on 32-byte boundaries, so a
+    // wake touches one cache line of its record.
+    struct alignas(32) Record {
         Routine::Handle handle;
-        Component* owner = nullptr;
         std::uint64_t order = 0;                // start order
-        std::uint32_t prevOwned = kNone;        // the owner's routines, a ring in start order
-        std::uint32_t nextOwned = kNone;
         std::uint32_t readyAt = kNone;          // position in the ready list, or kNone
         Place place = Place::Free;
         bool stopped = false;                   // stopped while running: ends when its step returns
         bool nested = false;                    // running, below a routine started from its step
+        Component* owner = nullptr;
+        std::uint32_t prevOwned = kNone;        // the owner's routines, a ring in start order
+        std::uint32_t nextOwned = kNone;
         char name[40] = {};
     };
 

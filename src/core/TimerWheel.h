@@ -4,39 +4,37 @@
 //
 // Time is cut into ticks (1/1024 s). Level 0 holds 256 slots of one tick each, for deadlines in
 // the current block of 256 ticks; level l holds 256 slots of 256^l ticks, for deadlines in the
-// current block of 256^(l+1) ticks; later deadlines wait in an overflow list (over 48 days on).
+// current block of 256^(l+1) ticks; later deadlines wait in an overflow slot (over 48 days on).
 // When time enters a new block, that block's slot one level up is spread over the level below,
 // so an entry moves at most once per level. Advancing skips blocks in which nothing waits, so a
-// long jump of time costs at most a few hundred steps. Slots are lists threaded through one pool
-// of entries: once the pool has grown to the most waits ever at once, nothing allocates.
+// long jump of time costs at most a few hundred steps.
 //
-// T is any struct with a `double deadline`.
+// A slot keeps its entries side by side, in the order they came, in a chain of fixed-size
+// blocks from one shared pool: taking or spreading a slot reads memory in order (a list of
+// single entries would be a cache miss per entry once there are a million), and a drained
+// block goes back to the pool. Once the pool has grown to the most entries ever waiting at once
+// (plus one partly filled block per slot), nothing allocates.
+//
+// T is any trivially copyable struct with a `double deadline`.
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
-#include <utility>
+#include <type_traits>
 #include <vector>
 
 namespace bg {
 
 template <class T>
 class TimerWheel {
+    static_assert(std::is_trivially_copyable_v<T>);
+
 public:
     static constexpr double kTick = 1.0 / 1024.0;
 
     void add(const T& entry) {
-        std::int32_t n;
-        if (free_ >= 0) {
-            n = free_;
-            free_ = nodes_[static_cast<std::size_t>(n)].next;
-        } else {
-            n = static_cast<std::int32_t>(nodes_.size());
-            nodes_.emplace_back();
-        }
-        nodes_[static_cast<std::size_t>(n)].entry = entry;
-        place(n);
+        place(entry);
         ++size_;
     }
 
@@ -66,50 +64,41 @@ public:
                 spread();
                 continue;
             }
-            take(slot(0, now_), now, /*all=*/true, due);
+            takeAll(slot(0, now_), due);
             ++now_;
             if ((now_ & kMask) == 0) spread();
         }
         // The target tick itself: only the entries due by now; the rest stay for a later call.
-        take(slot(0, now_), now, /*all=*/false, due);
+        Slot& last = slot(0, now_);
+        const std::size_t before = due.size();
+        keepIf(last, 0, [&](const T& e) {
+            if (e.deadline > now) return true;
+            due.push_back(e);
+            return false;
+        });
+        size_ -= due.size() - before;
     }
 
     // Drops every entry for which drop(entry) holds.
     template <class Drop>
     void eraseIf(Drop drop) {
-        auto sweep = [&](std::int32_t& head) {
-            std::size_t dropped = 0;
-            for (std::int32_t* link = &head; *link >= 0;) {
-                Node& node = nodes_[static_cast<std::size_t>(*link)];
-                if (drop(node.entry)) {
-                    const std::int32_t gone = *link;
-                    *link = node.next;
-                    release(gone);
-                    ++dropped;
-                } else {
-                    link = &node.next;
-                }
-            }
-            return dropped;
-        };
+        auto keep = [&](const T& e) { return !drop(e); };
+        std::size_t kept = 0;
         for (std::size_t l = 0; l < kLevels; ++l)
-            for (std::int32_t& head : heads_[l]) {
-                const std::size_t dropped = sweep(head);
-                counts_[l] -= dropped;
-                size_ -= dropped;
-            }
-        size_ -= sweep(overflow_);
+            for (Slot& s : slots_[l]) kept += keepIf(s, l, keep);
+        kept += keepIf(overflow_, kLevels, keep);
+        size_ = kept;
     }
 
     std::size_t size() const { return size_; }
 
     // Drops every entry; the pool keeps its room. Time stays where it is.
     void clear() {
-        nodes_.clear();
-        free_ = -1;
-        for (auto& level : heads_) level.fill(-1);
+        blocks_.clear();
+        freeBlock_ = kNone;
+        for (auto& level : slots_) level.fill(Slot{});
         counts_.fill(0);
-        overflow_ = -1;
+        overflow_ = Slot{};
         size_ = 0;
     }
 
@@ -120,10 +109,19 @@ private:
     static constexpr std::int64_t kMask = kSlots - 1;
     // Deadlines beyond this many ticks (about 4,000 years) all count as that far: never reached.
     static constexpr std::int64_t kFarthest = std::int64_t{1} << 47;
+    static constexpr std::uint32_t kNone = 0xffffffffu;
+    // About a kilobyte a block: long runs in order, little room left over in partly filled ones.
+    static constexpr std::uint32_t kPerBlock = static_cast<std::uint32_t>((1024 - 8) / sizeof(T));
 
-    struct Node {
-        T entry{};
-        std::int32_t next = -1;
+    struct Block {
+        std::uint32_t next;
+        std::uint32_t count;
+        T entries[kPerBlock];
+    };
+    // A chain of blocks, the last one being filled; counts_ per level say how many entries wait.
+    struct Slot {
+        std::uint32_t first = kNone;
+        std::uint32_t last = kNone;
     };
 
     static std::int64_t tickOf(double seconds) {
@@ -132,87 +130,149 @@ private:
         return t < 0 ? 0 : static_cast<std::int64_t>(t);
     }
 
-    std::int32_t& slot(std::size_t level, std::int64_t tick) {
-        return heads_[level][static_cast<std::size_t>((tick >> (kBits * level)) & kMask)];
+    Slot& slot(std::size_t level, std::int64_t tick) {
+        return slots_[level][static_cast<std::size_t>((tick >> (kBits * level)) & kMask)];
     }
 
-    void release(std::int32_t n) {
-        nodes_[static_cast<std::size_t>(n)].next = free_;
-        free_ = n;
+    std::uint32_t takeBlock() {
+        std::uint32_t b = freeBlock_;
+        if (b != kNone) {
+            freeBlock_ = blocks_[b].next;
+        } else {
+            b = static_cast<std::uint32_t>(blocks_.size());
+            blocks_.emplace_back();
+        }
+        blocks_[b].next = kNone;
+        blocks_[b].count = 0;
+        return b;
     }
 
-    // Puts node n in the lowest level whose current block (of 256^(level+1) ticks) holds its tick.
-    void place(std::int32_t n) {
-        Node& node = nodes_[static_cast<std::size_t>(n)];
-        const std::int64_t tick = std::max(tickOf(node.entry.deadline), now_);
+    void releaseBlock(std::uint32_t b) {
+        blocks_[b].next = freeBlock_;
+        freeBlock_ = b;
+    }
+
+    void append(Slot& s, const T& entry) {
+        if (s.last == kNone || blocks_[s.last].count == kPerBlock) {
+            const std::uint32_t b = takeBlock();  // may move the pool: no block reference held
+            if (s.last == kNone) s.first = b;
+            else blocks_[s.last].next = b;
+            s.last = b;
+        }
+        Block& block = blocks_[s.last];
+        block.entries[block.count++] = entry;
+    }
+
+    // Puts the entry in the lowest level whose current block (of 256^(level+1) ticks) holds its tick.
+    void place(const T& entry) {
+        const std::int64_t tick = std::max(tickOf(entry.deadline), now_);
         for (std::size_t l = 0; l < kLevels; ++l) {
             if ((tick >> (kBits * (l + 1))) == (now_ >> (kBits * (l + 1)))) {
-                std::int32_t& head = slot(l, tick);
-                node.next = head;
-                head = n;
+                append(slot(l, tick), entry);
                 ++counts_[l];
                 return;
             }
         }
-        node.next = overflow_;
-        overflow_ = n;
+        append(overflow_, entry);
     }
 
     int lowestUsedLevel() const {
         for (std::size_t l = 0; l < kLevels; ++l)
             if (counts_[l] > 0) return static_cast<int>(l);
-        return overflow_ < 0 ? -1 : static_cast<int>(kLevels);
+        return overflow_.first == kNone ? -1 : static_cast<int>(kLevels);
     }
 
-    // Takes a level-0 slot's entries out: all of them, or those due by `now`.
-    void take(std::int32_t& head, double now, bool all, std::vector<T>& due) {
-        for (std::int32_t* link = &head; *link >= 0;) {
-            Node& node = nodes_[static_cast<std::size_t>(*link)];
-            if (all || node.entry.deadline <= now) {
-                due.push_back(node.entry);
-                const std::int32_t gone = *link;
-                *link = node.next;
-                release(gone);
-                --counts_[0];
-                --size_;
-            } else {
-                link = &node.next;
+    // Empties a level-0 slot into `due`.
+    void takeAll(Slot& s, std::vector<T>& due) {
+        for (std::uint32_t b = s.first; b != kNone;) {
+            const Block& block = blocks_[b];
+            due.insert(due.end(), block.entries, block.entries + block.count);
+            counts_[0] -= block.count;
+            size_ -= block.count;
+            const std::uint32_t next = block.next;
+            releaseBlock(b);
+            b = next;
+        }
+        s = Slot{};
+    }
+
+    // Keeps, in order, the entries of a slot for which keep(entry) holds, and returns how many;
+    // blocks left empty go back to the pool.
+    template <class Keep>
+    std::size_t keepIf(Slot& s, std::size_t level, Keep keep) {
+        if (s.first == kNone) return 0;
+        std::uint32_t out = s.first;
+        std::uint32_t at = 0;  // entries kept in `out`
+        std::size_t kept = 0, dropped = 0;
+        for (std::uint32_t b = s.first; b != kNone; b = blocks_[b].next) {
+            const std::uint32_t n = blocks_[b].count;
+            for (std::uint32_t i = 0; i < n; ++i) {
+                const T e = blocks_[b].entries[i];
+                if (!keep(e)) {
+                    ++dropped;
+                    continue;
+                }
+                if (at == kPerBlock) {
+                    blocks_[out].count = at;
+                    out = blocks_[out].next;  // never past b: at most as many kept as read
+                    at = 0;
+                }
+                blocks_[out].entries[at++] = e;
+                ++kept;
             }
+        }
+        if (level < kLevels) counts_[level] -= dropped;
+        if (kept == 0) {
+            for (std::uint32_t b = s.first; b != kNone;) {
+                const std::uint32_t next = blocks_[b].next;
+                releaseBlock(b);
+                b = next;
+            }
+            s = Slot{};
+            return 0;
+        }
+        blocks_[out].count = at;
+        for (std::uint32_t b = blocks_[out].next; b != kNone;) {
+            const std::uint32_t next = blocks_[b].next;
+            releaseBlock(b);
+            b = next;
+        }
+        blocks_[out].next = kNone;
+        s.last = out;
+        return kept;
+    }
+
+    // Takes a slot's chain out and places its entries anew, a block at a time.
+    void respread(Slot& s) {
+        std::uint32_t b = s.first;
+        s = Slot{};
+        while (b != kNone) {
+            const std::uint32_t n = blocks_[b].count;
+            for (std::uint32_t i = 0; i < n; ++i) place(T(blocks_[b].entries[i]));  // a copy: place may move the pool
+            const std::uint32_t next = blocks_[b].next;
+            releaseBlock(b);
+            b = next;
         }
     }
 
     // now_ has just entered a new block at one or more levels: each such block's slot is spread
     // over the levels below, the highest first, so that entries come down as far as they belong.
     void spread() {
-        auto respread = [this](std::int32_t list) {
-            while (list >= 0) {
-                const std::int32_t n = list;
-                list = nodes_[static_cast<std::size_t>(n)].next;
-                place(n);
-            }
-        };
-        if ((now_ & ((std::int64_t{1} << (kBits * kLevels)) - 1)) == 0 && overflow_ >= 0)
-            respread(std::exchange(overflow_, -1));
+        if ((now_ & ((std::int64_t{1} << (kBits * kLevels)) - 1)) == 0 && overflow_.first != kNone) respread(overflow_);
         for (std::size_t l = kLevels - 1; l >= 1; --l) {
             if ((now_ & ((std::int64_t{1} << (kBits * l)) - 1)) != 0) continue;
-            std::int32_t& head = slot(l, now_);
-            if (head < 0) continue;
-            std::size_t moved = 0;
-            for (std::int32_t n = head; n >= 0; n = nodes_[static_cast<std::size_t>(n)].next) ++moved;
-            counts_[l] -= moved;
-            respread(std::exchange(head, -1));
+            Slot& s = slot(l, now_);
+            if (s.first == kNone) continue;
+            for (std::uint32_t b = s.first; b != kNone; b = blocks_[b].next) counts_[l] -= blocks_[b].count;
+            respread(s);
         }
     }
 
-    std::vector<Node> nodes_;
-    std::int32_t free_ = -1;
-    std::array<std::array<std::int32_t, kSlots>, kLevels> heads_ = [] {
-        std::array<std::array<std::int32_t, kSlots>, kLevels> h;
-        for (auto& level : h) level.fill(-1);
-        return h;
-    }();
+    std::vector<Block> blocks_;
+    std::uint32_t freeBlock_ = kNone;
+    std::array<std::array<Slot, kSlots>, kLevels> slots_{};
     std::array<std::size_t, kLevels> counts_{};
-    std::int32_t overflow_ = -1;
+    Slot overflow_;
     std::int64_t now_ = 0;  // the current tick: every earlier one has been taken
     std::size_t size_ = 0;
 };

@@ -55,5 +55,42 @@ TEST(TimerWheel, TakesExactlyTheWaitsThatAreDue) {
     EXPECT_GT(nextId, 5000);
 }
 
+// Crowded slots: thousands of waits a tick, so a slot's entries run over many blocks, taken a
+// part of a tick at a time and thinned in between; each comes out once, when due.
+TEST(TimerWheel, CrowdedSlotsGiveEachWaitOnceWhenDue) {
+    std::mt19937 rng(11);
+    TimerWheel<Wait> wheel;
+    std::vector<Wait> waiting, due;
+    int nextId = 0;
+    double now = 0;
+    for (int round = 0; round < 40; ++round) {
+        for (int i = 0; i < 5000; ++i) {
+            const Wait w{now + std::uniform_real_distribution<double>(0, 0.01)(rng) + (i % 2 ? 0.3 : 0), nextId++};
+            wheel.add(w);
+            waiting.push_back(w);
+        }
+        if (round % 3 == 1) {
+            auto some = [&](const Wait& w) { return (w.id * 7) % 5 == round % 5; };
+            wheel.eraseIf(some);
+            std::erase_if(waiting, some);
+        }
+        now += TimerWheel<Wait>::kTick * 0.37 * (1 + round % 4);
+        due.clear();
+        wheel.takeDue(now, due);
+        std::vector<int> got, want;
+        for (const Wait& w : due) got.push_back(w.id);
+        for (const Wait& w : waiting)
+            if (w.deadline <= now) want.push_back(w.id);
+        std::erase_if(waiting, [&](const Wait& w) { return w.deadline <= now; });
+        std::sort(got.begin(), got.end());
+        ASSERT_EQ(got, want) << "round " << round;
+        ASSERT_EQ(wheel.size(), waiting.size());
+    }
+    due.clear();
+    wheel.takeDue(now + 1, due);
+    EXPECT_EQ(due.size(), waiting.size());
+    EXPECT_EQ(wheel.size(), 0u);
+}
+
 }  // namespace
 }  // namespace bg
