@@ -1,6 +1,7 @@
 #include "gameplay/LevelManager.h"
 
 #include <array>
+#include <optional>
 #include <string>
 
 #include "audio/GamePlaySoundManager.h"
@@ -12,6 +13,7 @@
 #include "gameplay/GameplayScript_Handler.h"
 #include "gameplay/GameplaySupport.h"
 #include "gameplay/TaskHandeler.h"
+#include "progress/GSF_SaveLoad.h"
 #include "progress/PrefKeys.h"
 
 namespace bg {
@@ -69,6 +71,20 @@ void LevelManager::SelectedCharacter() {
     hairMaterial.color = look.hairColour;
     dressMaterial.mainTexture = dressTexture;
     eyeMaterial.mainTexture = eyeTexture;
+    wearChosenItems(dressMaterial, hairMaterial, eyeMaterial);
+}
+
+void LevelManager::wearChosenItems(Material& dress, Material& hair, Material& eye) const {
+    if (clothItems.empty() && hairItems.empty() && eyeItems.empty()) return;
+    const std::optional<SaveData> worn = GSF_SaveLoad::ReadIntact();
+    if (!worn) return;
+    const auto wear = [](Material& material, const std::vector<std::shared_ptr<Texture>>& items, int number) {
+        if (number >= 1 && number <= static_cast<int>(items.size()) && items[std::size_t(number - 1)])
+            material.mainTexture = items[std::size_t(number - 1)];
+    };
+    wear(dress, clothItems, worn->CurrentCloth);
+    wear(hair, hairItems, worn->CurrentHair);
+    wear(eye, eyeItems, worn->CurrentEye);
 }
 
 void LevelManager::PlayerDisable(float delay) { startRoutine(PlayerDisableDelay(delay), "PlayerDisableDelay"); }
@@ -139,6 +155,9 @@ void LevelManager::describe(TypeBuilder<LevelManager>& t) {
     t.field("eye_texture", &M::eye_texture);
     t.field("Dress", &M::Dress);
     t.field("Dress_Texture", &M::Dress_Texture);
+    t.field("clothItems", &M::clothItems);
+    t.field("hairItems", &M::hairItems);
+    t.field("eyeItems", &M::eyeItems);
     t.field("hudNavigation", &M::hudNavigation);
     t.op("SelectedCharacter", &M::SelectedCharacter);
     t.op("PlayerDisable", &M::PlayerDisable);
