@@ -157,6 +157,16 @@ def sound(op):
     return call("Sounds", "GamePlaySoundManager", op)
 
 
+def welcome_hint(w):
+    """Level 0's hint, typed out with its sound; its OK appears when the text is complete."""
+    return obj("Welcome", [comp("Typer_Text", OKBtn=w + "/Panel/OK", infopanel=w + "/Panel/Text", Typer=w + "/Typing")], [
+        obj("Typing", [comp("AudioSource", clip="typer")]),
+        ui("Panel", (0.2, 0.68), (0.8, 0.85), [comp("Canvas", sortOrder=2, referenceResolution=[1280, 720], matchWidthOrHeight=1), image("#FFFFFFE0", sprite="panel")], [
+            ui("Text", (0.05, 0.35), (0.95, 0.95), [text("Good morning! Crawl or walk with the buttons.", 22)]),
+            button("OK", (0.4, 0.05), (0.6, 0.3), "OK", [call(w + "/Hide", "CutscenePlayer", "play")], active=False)]),
+        cutscene("Hide", 0, activations=[(w + "/Panel", [])], play=False)])
+
+
 def levels():
     L = []
     # 0: feeding, with the typed welcome panel.
@@ -168,17 +178,11 @@ def levels():
             prop("HighChair", "propHighChair", [], (0, 0.35, 5), (1, 1, 1)),
             prop("ChairTray", "cube", "White", (0, 0.75, 4.6), (0.8, 0.05, 0.4)),
             prop("Oven", "propOven", [], (3.2, 0.5, 6.2), (1, 1, 1)),
-            obj("Welcome", [comp("Typer_Text", OKBtn=r + "/Welcome/Panel/OK", infopanel=r + "/Welcome/Panel/Text",
-                                 Typer=r + "/Welcome/Typing")], [
-                obj("Typing", [comp("AudioSource", clip="typer")]),
-                ui("Panel", (0.2, 0.68), (0.8, 0.85), [comp("Canvas", sortOrder=2, referenceResolution=[1280, 720], matchWidthOrHeight=1), image("#FFFFFFE0", sprite="panel")], [
-                    ui("Text", (0.05, 0.35), (0.95, 0.95), [text("Good morning! Crawl or walk with the buttons.", 22)]),
-                    button("OK", (0.4, 0.05), (0.6, 0.3), "OK", [call(r + "/Welcome/Hide", "CutscenePlayer", "play")],
-                           active=False)]),
-                cutscene("Hide", 0, activations=[(r + "/Welcome/Panel", [])], play=False)]),
         ],
         tasks=[
-            task("Crawl to your high chair", ("Zone", (0, 0, 3.8)), delay=2.5),
+            # The welcome hint opens with the first task, once the mission panel is closed: one
+            # dialog at a time.
+            task("Crawl to your high chair", ("Zone", (0, 0, 3.8)), delay=2.5, props=[welcome_hint(r + "/Task0/Welcome")]),
             task("Mummy brings the bottle: grab it", ("Zone", (-1.6, 0, 3.2)), delay=0.5,
                  on_goal=[sound("PlayPickUpSound")],
                  props=[prop("Bottle", "propBottle", [], (-4, 0.3, 3.2), (1, 1, 1))],
@@ -546,7 +550,10 @@ def scene():
         playerCam="Player/PlayerCam", face="Face", face_Textures=["face_%d" % k for k in range(1, 6)],
         Baby="Player/HairMesh", hair=["hairCap", "hairBun", "hairTuft", "hairCurl"], Hair="Hair",
         hair_textures=["hair_%d" % k for k in range(1, 5)], Eye="Eye", eye_texture=["eyes_%d" % k for k in range(1, 6)],
-        Dress="Dress", Dress_Texture=["dress_%d" % k for k in range(1, 6)], hudNavigation="LevelManager/Hud")
+        Dress="Dress", Dress_Texture=["dress_%d" % k for k in range(1, 6)], hudNavigation="LevelManager/Hud",
+        # The dress-up catalogue's items (scripts/make_menus.py): the worn ones win over the row's.
+        clothItems=["cloth_%d" % k for k in range(1, 6)], hairItems=["hair_%d" % k for k in range(1, 6)],
+        eyeItems=["eyes_%d" % k for k in range(1, 6)])
     controller = dict(
         Levels=[level_root(i) for i in range(n)], gpButtons=["Canvas/PauseButton"], loadingScreen="Canvas/Loading",
         loadingScreenDisplayTime=LOADING_TIME, LoadingImage="Canvas/Loading/Bar", Isloading=True,
@@ -631,6 +638,7 @@ def opening(i, lv, skip):
         else:
             out += ["seconds %g" % (d / 2), "expect inactive Canvas/Skip", "expect inactive Levels/Level%d/IntroCam" % i]
     out += ["expect active Canvas/Objective", 'expect text Canvas/Objective/Text "%s"' % lv["title"]]
+    out += lv.get("at_objective", [])
     if lv.get("timed"):
         # The countdown stands still under the mission panel: it counts only the time of play.
         out += ["seconds 5", "expect field Countdown TimerScript.time %d" % lv["timed"],
@@ -812,10 +820,12 @@ def attach_script_variants(L):
     L[1]["ring"] = True
     L[6]["fail"] = clock_runs_out
     L[6]["complete_extra"] = ["frames 2", "expect active Canvas/Clock"]
-    L[0]["complete_extra"] = ["expect inactive Levels/Level0/Welcome/Panel/OK", "seconds 2",
-                              "expect active Levels/Level0/Welcome/Panel/OK",
-                              "press Levels/Level0/Welcome/Panel/OK",
-                              "expect inactive Levels/Level0/Welcome/Panel"]
+    # One dialog at a time: the welcome hint waits for the mission panel, then types itself out.
+    hint = "Levels/Level0/Task0/Welcome/Panel"
+    L[0]["at_objective"] = ["expect inactive " + hint]
+    L[0]["complete_extra"] = ["expect active " + hint, "expect inactive %s/OK" % hint, "seconds 2",
+                              "expect inactive %s/OK" % hint, "seconds 1", "expect active %s/OK" % hint,
+                              "press %s/OK" % hint, "expect inactive " + hint]
 
 
 # ------------------------------------------------------------------------------ output
