@@ -108,6 +108,7 @@ def hide(name):
 
 
 CTRL = "Controller"
+OUT_OF_TIME = "Out of time!"
 G = "GameplayScript_Handler"
 
 # ------------------------------------------------------------------------------ the levels
@@ -406,8 +407,10 @@ def build_level(i, lv):
             parts.append(cutscene(name, dur, [(fix(a), iv) for a, iv in acts], [(fix(a), k) for a, k in trans], sig))
         children.append(obj("Task%d" % t_index, [], parts, active=False))
     if lv.get("hazard"):
-        name, pos, _ = lv["hazard"]
-        children.append(zone(name, pos, [sound("Baby_cried"), call(CTRL, G, "levelFail_CompleteStatusEvent", False)]))
+        # The fail panel says what went wrong: the hazard's own line, or running out of time.
+        name, pos, why = lv["hazard"]
+        children.append(zone(name, pos, [sound("Baby_cried"), call("Canvas/Failed/Reason", "TextLabel", "setText", why),
+                                         call(CTRL, G, "levelFail_CompleteStatusEvent", False)]))
     if lv.get("intro"):
         children.append(lv["intro"](r, LOADING_TIME))
     theme = ROOMS[i]
@@ -474,8 +477,8 @@ def canvas():
         ui("TimerText", (0.02, 0.9), (0.25, 0.97), [text("", 26, "#000000")]),
         ui("TimeBar", (0.02, 0.86), (0.25, 0.89), [image("#52B788", sprite="bar", method="Horizontal")], clip=True, children=[
             ui("Shine", (0.45, 0), (0.55, 1), [image("#FFFFFF80")])], active=False),
-        ui("Clock", (0.8, 0.86), (0.98, 0.97), [image("#FFFFFFC0")], [
-            ui("Icon", (0, 0), (0.3, 1), [image("#FFD166")]),
+        ui("Clock", (0.72, 0.87), (0.9, 0.97), [image("#FFFFFFC0", sprite="panel")], [
+            ui("Icon", (0.05, 0.1), (0.3, 0.9), [image("#FFFFFF", sprite="clockIcon", keep_aspect=True)]),
             ui("Text", (0.3, 0), (1, 1), [text("", 28)])], active=False),
         rewarded_video_button(),
         ui("Spinner", (0.61, 0.7), (0.66, 0.8), [image("#E63946", fill=0, method="Radial")]),
@@ -507,6 +510,8 @@ def canvas():
             ui("CoinIcon", (0.1, 0.6), (0.2, 0.75), [image("#FFFFFF", sprite="coinIcon", keep_aspect=True)]),
             ui("LevelCoins", (0.2, 0.6), (0.5, 0.75), [text("0", 30)]),
             ui("Total", (0.55, 0.6), (0.9, 0.75), [text("0", 30)]),
+            ui("LevelCoinsCaption", (0.2, 0.5), (0.5, 0.6), [text("this level", 20, "#6B6F80")]),
+            ui("TotalCaption", (0.55, 0.5), (0.9, 0.6), [text("your coins", 20, "#6B6F80")]),
             button("Next", (0.55, 0.1), (0.9, 0.3), "Next",
                    [analytics("Complete_Nextbtn"), *ctrl("next")], "#52B788",
                    children=[ui("Shine", (0.45, 0), (0.55, 1), [image("#FFFFFF80")])], clipped=True),
@@ -515,6 +520,7 @@ def canvas():
         ui("FailBanner", (0, 0.4), (1, 0.6), [image("#E63946D0"), text("Oh no!", 48, "#FFFFFF")], active=False),
         ui("Failed", (0.25, 0.2), (0.75, 0.8), [image("#FFFFFFF0", sprite="panel"), layer(10)], [
             ui("Title", (0, 0.7), (1, 1), [text("Try again?", 40, "#E63946")]),
+            ui("Reason", (0.05, 0.45), (0.95, 0.66), [text(OUT_OF_TIME, 28)]),
             button("Restart", (0.55, 0.1), (0.9, 0.3), "Restart", ctrl("restartGame"), "#52B788"),
             button("Home", (0.1, 0.1), (0.45, 0.3), "Home", ctrl("home"))], active=False),
         ui("Fade", (0, 0), (1, 1), [image("#000000C0")], active=False),
@@ -703,8 +709,10 @@ def fail_script(i, lv):
         name, pos, _ = lv["hazard"]
         out += ["move Player %g %g %g" % pos, "frames 2", 'expect sound "babyCry"', "expect active RotateCam",
                 "seconds 5.5"]
+    reason = OUT_OF_TIME if lv.get("fail") else lv["hazard"][2]
     out += ["expect active Canvas/FailBanner", 'expect sound "levelFailed"', "seconds 2",
-            "expect active Canvas/Failed", "expect inactive Canvas/FailBanner",
+            "expect active Canvas/Failed", 'expect text Canvas/Failed/Reason "%s"' % reason,
+            "expect inactive Canvas/FailBanner",
             'expect event "level_failed_Fail_%d"' % i, "expect setting time-scale 0.01",
             "pref expect int TotalCoinsEarned %d" % START_BALANCE,
             "pref expect int TotalLevelsUnlocked %d" % i]

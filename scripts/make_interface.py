@@ -234,6 +234,10 @@ def main():
     pink, ribbon = (255, 143, 177, 255), (255, 209, 102, 255)
     draw("gift", 128, [(rounded_rect(18, 54, 110, 118, 10), pink), (rounded_rect(12, 38, 116, 60, 8), (255, 110, 150, 255)),
                        (rounded_rect(56, 38, 72, 118, 3), ribbon), (ring(48, 30, 16, 7), ribbon), (ring(80, 30, 16, 7), ribbon)])
+    ink = (60, 60, 90, 255)
+    draw("clock", 128, [(circle(64, 64, 58), (255, 209, 102, 255)), (circle(64, 64, 46), WHITE),
+                        (stroke([(64, 64), (64, 32)], 9), ink), (stroke([(64, 64), (86, 76)], 9), ink),
+                        (circle(64, 64, 7), ink)])
     thumbnails()
 
     return write_outputs(files, "make_interface.py")
