@@ -224,7 +224,7 @@ public:
         const json* objectRef = &ref;
         const TypeInfo* type = &wanted;
         std::size_t index = 0;
-        if (ref.is_object() && ref.contains("object")) {
+        if (isFullComponentReference(ref)) {
             objectRef = &ref["object"];
             bool ok = true;
             for (auto it = ref.begin(); it != ref.end(); ++it) {
@@ -253,7 +253,7 @@ public:
                 }
             }
             if (!ok) return nullptr;
-        } else if (!(ref.is_string() || isIdRef(ref))) {
+        } else if (!(ref.is_string() || isIdReference(ref))) {
             error("expected a component reference ({\"object\": <object>, \"component\": \"Type\"} or an object "
                   "reference), got " + codec_detail::describe(ref));
             return nullptr;
@@ -366,8 +366,6 @@ private:
         return n;
     }
 
-    static bool isIdRef(const json& ref) { return ref.is_object() && ref.size() == 1 && ref.contains("id"); }
-
     int resolveNode(const json& ref) {
         if (ref.is_string()) {
             const std::string& path = ref.get_ref<const std::string&>();
@@ -383,7 +381,7 @@ private:
             }
             return it->second;
         }
-        if (isIdRef(ref)) {
+        if (isIdReference(ref)) {
             const json& id = ref["id"];
             if (!id.is_string()) {
                 error("expected an id string, got " + codec_detail::describe(id));

@@ -49,6 +49,12 @@ constexpr std::size_t kMaxSceneBytes = 4u << 20;
 constexpr int kMaxSceneDepth = 128;
 constexpr int kSceneFormat = 1;
 
+// The reference forms (docs/scene-format.md): an object by its path from a root ("Canvas/Panel") or
+// by id ({"id": "play"}); a component by an object reference (its first component of the wanted
+// type) or in full ({"object": <object reference>, "component": "Type", "index": n}).
+inline bool isIdReference(const json& ref) { return ref.is_object() && ref.size() == 1 && ref.contains("id"); }
+inline bool isFullComponentReference(const json& ref) { return ref.is_object() && ref.contains("object"); }
+
 // One content folder: build.json + scene files + assets.json.
 class Content {
 public:
