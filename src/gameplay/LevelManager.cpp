@@ -10,6 +10,7 @@
 #include "core/SingleInstance.h"
 #include "core/World.h"
 #include "core/base/Fault.h"
+#include "core/content/ContentCheck.h"
 #include "gameplay/GameplayScript_Handler.h"
 #include "gameplay/GameplaySupport.h"
 #include "gameplay/TaskHandeler.h"
@@ -169,6 +170,25 @@ void LevelManager::describe(TypeBuilder<LevelManager>& t) {
     t.op("FadeScreen", &M::FadeScreen);
     t.op("FadeScreeTrigger", &M::FadeScreeTrigger);
     t.op("EnableTaskHandelerScript", &M::EnableTaskHandelerScript);
+}
+
+void LevelManager::checkContent(ContentCheck& check) {
+    static const std::pair<const char*, const char*> kLists[] = {
+        {"clothItems", "clothTextue"}, {"hairItems", "hairTextue"}, {"eyeItems", "eyeTextue"}};
+    const std::vector<FoundComponent> catalogues = check.componentsOfType("PlayerCustomization");
+    for (const FoundComponent& manager : check.componentsOfType("LevelManager"))
+        for (const auto& [items, textures] : kLists) {
+            const json& list = manager.field(items);
+            if (!list.is_array() || list.empty()) continue;
+            for (const FoundComponent& catalogue : catalogues) {
+                const json& data = catalogue.field("playerdata");
+                const json& wanted = data.is_object() && data.contains(textures) ? data[textures] : json::array();
+                if (list != wanted)
+                    check.problem(manager, std::string("LevelManager.") + items,
+                                  "is " + list.dump() + " but dress-up's catalogue (" + catalogue.scene->file + ": " +
+                                      catalogue.path + ") lists " + wanted.dump());
+            }
+        }
 }
 
 }  // namespace bg

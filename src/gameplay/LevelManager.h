@@ -37,6 +37,8 @@
 
 namespace bg {
 
+class ContentCheck;
+
 class LevelManager : public Component {
 public:
     // Editor-set.
@@ -82,6 +84,9 @@ public:
     void beforeFirstFrame() override;
 
     static void describe(TypeBuilder<LevelManager>& t);
+    // Every item list given is the customization catalogue's list of that category, so a level
+    // wears the texture the player chose in dress-up.
+    static void checkContent(ContentCheck& check);
 
 private:
     void wearChosenItems(Material& dress, Material& hair, Material& eye) const;
