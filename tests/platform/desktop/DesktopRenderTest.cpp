@@ -7,6 +7,8 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -570,10 +572,20 @@ TEST_P(ShippedGolden, ScreenMatchesGoldenImage) {
     }
     const std::string shot = dir + "/shot.png";
     {
-        std::ofstream session(dir + "/session.events");
+        // The session plays its steps in file order: clicks and keys go in by frame.
+        std::vector<std::pair<int, std::string>> steps;
         for (const auto& click : c.clicks)
-            session << click.frame << " click " << int(click.x * size.width) << " " << int(click.y * size.height) << "\n";
-        if (c.keys) session << c.keys;
+            steps.emplace_back(click.frame, " click " + std::to_string(int(click.x * size.width)) + " " +
+                                                std::to_string(int(click.y * size.height)));
+        std::istringstream keys(c.keys ? c.keys : "");
+        for (int frame = 0; keys >> frame;) {
+            std::string rest;
+            std::getline(keys, rest);
+            steps.emplace_back(frame, rest);
+        }
+        std::stable_sort(steps.begin(), steps.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+        std::ofstream session(dir + "/session.events");
+        for (const auto& [frame, step] : steps) session << frame << step << "\n";
         session << c.frame << " screenshot " << shot << "\n" << c.frame + 1 << " quit\n";
     }
     const std::string window = std::to_string(size.width) + "x" + std::to_string(size.height);
@@ -611,7 +623,7 @@ constexpr const char* kConsented =
 // At 10 frames a second: the walk of level 0 (as xvfb_level.sh walks it): W to the high chair, A to
 // the bottle after the hand-over, D back to the chair once the camera is behind the baby again.
 constexpr const char* kWalkLevelZero =
-    "142 keydown W\n166 keyup W\n191 keydown A\n201 keyup A\n205 keydown D\n215 keyup D\n";
+    "152 keydown W\n176 keyup W\n201 keydown A\n211 keyup A\n215 keydown D\n225 keyup D\n";
 
 // The consent prompt, the main menu, its gift box and dress-up screens (a click on Gifts, on Dress
 // up), the character store, the level selection with some levels open, level 0 with its objective
@@ -632,14 +644,14 @@ INSTANTIATE_TEST_SUITE_P(
                                      ShippedCase{"nursery", 4, 190, kLevelSix, {{150, 0.5f, 0.597f}}},
                                      ShippedCase{"complete",
                                                  0,
-                                                 370,
+                                                 385,
                                                  kConsented,
                                                  {{50, 0.5f, 0.49f},
                                                   {70, 0.609f, 0.82f},
                                                   {85, 0.154f, 0.35f},
-                                                  {120, 0.985f, 0.035f},
-                                                  {140, 0.5f, 0.575f},
-                                                  {305, 0.985f, 0.035f}},
+                                                  {125, 0.985f, 0.035f},
+                                                  {150, 0.5f, 0.575f},
+                                                  {320, 0.985f, 0.035f}},
                                                  kWalkLevelZero,
                                                  "0.1"},
                                      ShippedCase{"failed", 4, 185, kLevelSix, {{15, 0.5f, 0.597f}}, nullptr, "0.1"}),
