@@ -3,6 +3,7 @@
 #include <array>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "audio/GamePlaySoundManager.h"
 #include "core/Prefs.h"
