@@ -10,6 +10,7 @@
 
 #include "app/CheckContent.h"
 #include "app/CheckLayout.h"
+#include "app/Cook.h"
 #include "app/Describe.h"
 #include "app/Report.h"
 #include "app/Runner.h"
@@ -118,6 +119,15 @@ int runProgram(const std::vector<std::string>& args, std::ostream& out, std::ost
             },
             "WxH"));
 
+    std::string cookDir = gameContentDir();
+    std::string cookOut;
+    bool cookIfStale = false;
+    CLI::App* cook = app.add_subcommand(
+        "cook", "Check every scene of a content folder and write each in its cooked (binary) form, which loads faster");
+    cook->add_option("DIR", cookDir, "The content folder (default: the shipped game, content/game)");
+    cook->add_option("--out", cookOut, "Folder for the cooked files (default: DIR/cooked)");
+    cook->add_flag("--if-stale", cookIfStale, "Only when a cooked file is missing or stale");
+
     std::string describeType;
     bool describeMarkdown = false;
     CLI::App* describe = app.add_subcommand(
@@ -167,6 +177,7 @@ int runProgram(const std::vector<std::string>& args, std::ostream& out, std::ost
 
     if (*run) return runScript(runOptions, out, err);
     if (*check) return runCheckContent(checkDir, out);
+    if (*cook) return runCook(cookDir, cookOut, cookIfStale, out);
     if (*layout) {
         std::vector<LayoutScreen> screens;
         for (const std::string& text : layoutSizes) {
