@@ -12,12 +12,13 @@ those same zones, so a zone moved in the table moves in both.
 
 Standard library only; the output is deterministic.
 """
-import json
 import math
 import os
 import sys
 
-from scene_parts import call, comp
+from outputs import write_outputs
+from rewards import LEVEL_REWARDS
+from scene_parts import REFERENCE, call, comp, obj, scene_text, screen_canvas
 
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..")
 SCENE = os.path.join(ROOT, "content", "game", "scenes", "gameplay.json")
@@ -25,29 +26,9 @@ SCRIPTS = os.path.join(ROOT, "tests", "game")
 
 LOADING_TIME = 1.0   # loadingScreenDisplayTime
 EXTRA_TIME = 15      # timeToBeAlotedAfterRewardedVideo
-REWARDS = [100, 120, 140, 160, 180, 200, 220, 240, 260, 300]  # rewardPerLevels in scenes/start.json
 START_BALANCE = 1000
 
 # ------------------------------------------------------------------------------ scene building
-
-
-def obj(name, components=(), children=(), active=True, pos=None, rot=None, scale=None, tag=None):
-    o = {"name": name}
-    if tag:
-        o["tag"] = tag
-    if not active:
-        o["active"] = False
-    if pos is not None:
-        o["position"] = list(pos)
-    if rot is not None:
-        o["rotation"] = {"euler": list(rot)}
-    if scale is not None:
-        o["scale"] = list(scale)
-    if components:
-        o["components"] = list(components)
-    if children:
-        o["children"] = list(children)
-    return o
 
 
 def prop(name, mesh, material, pos, scale, rot=None, children=(), active=True, extra=()):
@@ -127,6 +108,7 @@ def hide(name):
 
 
 CTRL = "Controller"
+OUT_OF_TIME = "Out of time!"
 G = "GameplayScript_Handler"
 
 # ------------------------------------------------------------------------------ the levels
@@ -135,6 +117,7 @@ G = "GameplayScript_Handler"
 # its props (objects under the root), its tasks and a hazard. A task: its description, its props and
 # zones, the goal zone (name, position) and the hand-over delay to the next task; the goal of the last
 # task completes the level. The goal zone's calls are built here; `on_goal` adds the task's own.
+# Level i pays LEVEL_REWARDS[i] (rewards.py).
 
 DRESS_FLAGS = {"casual": "Causal_dress", "office": "Office_dress", "party": "Party_dress"}
 
@@ -157,28 +140,32 @@ def sound(op):
     return call("Sounds", "GamePlaySoundManager", op)
 
 
+def welcome_hint(w):
+    """Level 0's hint, typed out with its sound; its OK appears when the text is complete."""
+    return obj("Welcome", [comp("Typer_Text", OKBtn=w + "/Panel/OK", infopanel=w + "/Panel/Text", Typer=w + "/Typing")], [
+        obj("Typing", [comp("AudioSource", clip="typer")]),
+        ui("Panel", (0.2, 0.68), (0.8, 0.85), [comp("Canvas", sortOrder=2, referenceResolution=REFERENCE, matchWidthOrHeight=1), image("#FFFFFFE0", sprite="panel")], [
+            ui("Text", (0.05, 0.35), (0.95, 0.95), [text("Good morning! Crawl or walk with the buttons.", 22)]),
+            button("OK", (0.4, 0.05), (0.6, 0.3), "OK", [call(w + "/Hide", "CutscenePlayer", "play")], active=False)]),
+        cutscene("Hide", 0, activations=[(w + "/Panel", [])], play=False)])
+
+
 def levels():
     L = []
     # 0: feeding, with the typed welcome panel.
     r = level_root(0)
     L.append(dict(
-        title="Breakfast time: drink your milk", dress="casual", reward=REWARDS[0],
+        title="Breakfast time: drink your milk", dress="casual",
         hazard=("HotOven", (3.2, 0, 5.5), "Stay away from the hot oven"),
         props=[
             prop("HighChair", "propHighChair", [], (0, 0.35, 5), (1, 1, 1)),
             prop("ChairTray", "cube", "White", (0, 0.75, 4.6), (0.8, 0.05, 0.4)),
             prop("Oven", "propOven", [], (3.2, 0.5, 6.2), (1, 1, 1)),
-            obj("Welcome", [comp("Typer_Text", OKBtn=r + "/Welcome/Panel/OK", infopanel=r + "/Welcome/Panel/Text",
-                                 Typer=r + "/Welcome/Typing")], [
-                obj("Typing", [comp("AudioSource", clip="typer")]),
-                ui("Panel", (0.2, 0.68), (0.8, 0.85), [comp("Canvas", sortOrder=2, referenceResolution=[1280, 720], matchWidthOrHeight=1), image("#FFFFFFE0", sprite="panel")], [
-                    ui("Text", (0.05, 0.35), (0.95, 0.95), [text("Good morning! Crawl or walk with the buttons.", 22)]),
-                    button("OK", (0.4, 0.05), (0.6, 0.3), "OK", [call(r + "/Welcome/Hide", "CutscenePlayer", "play")],
-                           active=False)]),
-                cutscene("Hide", 0, activations=[(r + "/Welcome/Panel", [])], play=False)]),
         ],
         tasks=[
-            task("Crawl to your high chair", ("Zone", (0, 0, 3.8)), delay=2.5),
+            # The welcome hint opens with the first task, once the mission panel is closed: one
+            # dialog at a time.
+            task("Crawl to your high chair", ("Zone", (0, 0, 3.8)), delay=2.5, props=[welcome_hint(r + "/Task0/Welcome")]),
             task("Mummy brings the bottle: grab it", ("Zone", (-1.6, 0, 3.2)), delay=0.5,
                  on_goal=[sound("PlayPickUpSound")],
                  props=[prop("Bottle", "propBottle", [], (-4, 0.3, 3.2), (1, 1, 1))],
@@ -188,7 +175,7 @@ def levels():
     # 1: bath, timed, with the grace period and the extra-time video.
     r = level_root(1)
     L.append(dict(
-        title="Bath time before the water gets cold", dress="casual", reward=REWARDS[1], timed=30,
+        title="Bath time before the water gets cold", dress="casual", timed=30,
         hazard=("WetFloor", (-3.5, 0, 6), "Slippery floor!"),
         props=[
             prop("Tub", "propTub", [], (1.5, 0.3, 5), (1, 1, 1)),
@@ -211,7 +198,7 @@ def levels():
     # 2: toys, in the party outfit: the toy box opens and the bubble wands come out.
     r = level_root(2)
     L.append(dict(
-        title="Toy time: tidy up the ball", dress="party", reward=REWARDS[2],
+        title="Toy time: tidy up the ball", dress="party",
         hazard=("Stairs", (-4, 0, 1), "Not the stairs!"),
         props=[
             prop("ToyBox", "cube", "Toy", (2, 0.3, 5), (1.2, 0.6, 0.8)),
@@ -236,7 +223,7 @@ def levels():
     # 3: crawling to a goal, timed, in the office outfit, with an opening cutscene of Daddy waving.
     r = level_root(3)
     L.append(dict(
-        title="Crawl to Daddy before he leaves for work", dress="office", reward=REWARDS[3], timed=45,
+        title="Crawl to Daddy before he leaves for work", dress="office", timed=45,
         cutscene=4, hazard=("Plug", (4, 0, 2), "Never touch the socket!"),
         intro=lambda r, t0: cutscene("Intro", t0 + 4, activations=[(r + "/IntroCam", [(0, t0 + 3.95)])],
                                      transforms=[(r + "/Daddy/Arm", [(t0 + k, (0.35, 1.3 + 0.3 * (k % 2), 0))
@@ -263,7 +250,7 @@ def levels():
     # 4: a pet: the kitty's walk is held until the baby says hello.
     r = level_root(4)
     L.append(dict(
-        title="Make friends with the kitty", dress="casual", reward=REWARDS[4], cutscene=3,
+        title="Make friends with the kitty", dress="casual", cutscene=3,
         hazard=("Tail", (3.4, 0, 6.6), "Ouch, don't pull the tail!"),
         intro=lambda r, t0: cutscene("Intro", t0 + 3, activations=[(r + "/IntroCam", [(0, t0 + 2.95)])],
                                      signals=[(t0 + 0.2, [sound("CatSound")]), (t0 + 3, [hide("Skip")])]),
@@ -287,7 +274,7 @@ def levels():
     # 5: the garden: the gate opens, the flowers are watered, the birds sing.
     r = level_root(5)
     L.append(dict(
-        title="A walk in the garden", dress="casual", reward=REWARDS[5],
+        title="A walk in the garden", dress="casual",
         hazard=("Pond", (3, 0, 2.5), "Careful, the pond!"),
         props=[
             prop("PondWater", "cylinder", "Water", (3, 0.03, 2.5), (1.6, 0.02, 1.6)),
@@ -313,7 +300,7 @@ def levels():
     # 6: nap time against the whole-second clock, shown only while the first task runs.
     r = level_root(6)
     L.append(dict(
-        title="Nap time: get into the crib before the lullaby ends", dress="casual", reward=REWARDS[6],
+        title="Nap time: get into the crib before the lullaby ends", dress="casual",
         clock=12,
         props=[
             prop("Crib", "propCrib", [], (2, 0.45, 5.5), (1, 1, 1)),
@@ -337,7 +324,7 @@ def levels():
     # 7: the birthday party, timed.
     r = level_root(7)
     L.append(dict(
-        title="Birthday party: blow out the candles", dress="party", reward=REWARDS[7], timed=25,
+        title="Birthday party: blow out the candles", dress="party", timed=25,
         hazard=("Presents", (-3, 0, 3), "The presents fell over!"),
         props=[
             prop("PartyTable", "cylinder", "Pink", (0, 0.35, 5), (1.6, 0.7, 1.6)),
@@ -360,7 +347,7 @@ def levels():
     # 8: Daddy's office, in the office outfit: a fade and a ride in the lift.
     r = level_root(8)
     L.append(dict(
-        title="Visit Daddy at the office", dress="office", reward=REWARDS[8],
+        title="Visit Daddy at the office", dress="office",
         hazard=("Copier", (3.5, 0, 5), "The copier is not a toy!"),
         props=[
             prop("Lift", "cube", "Grey", (-3.5, 1, 6), (1.4, 2, 0.2)),
@@ -379,7 +366,7 @@ def levels():
     # 9: bedtime story, the last level.
     r = level_root(9)
     L.append(dict(
-        title="Bedtime: a story and sweet dreams", dress="casual", reward=REWARDS[9],
+        title="Bedtime: a story and sweet dreams", dress="casual",
         hazard=("Lamp", (-3.6, 0, 6), "Leave the lamp alone!"),
         props=[
             prop("Bed", "cube", "Blue", (1.5, 0.3, 5.5), (1.6, 0.6, 2)),
@@ -420,8 +407,10 @@ def build_level(i, lv):
             parts.append(cutscene(name, dur, [(fix(a), iv) for a, iv in acts], [(fix(a), k) for a, k in trans], sig))
         children.append(obj("Task%d" % t_index, [], parts, active=False))
     if lv.get("hazard"):
-        name, pos, _ = lv["hazard"]
-        children.append(zone(name, pos, [sound("Baby_cried"), call(CTRL, G, "levelFail_CompleteStatusEvent", False)]))
+        # The fail panel says what went wrong: the hazard's own line, or running out of time.
+        name, pos, why = lv["hazard"]
+        children.append(zone(name, pos, [sound("Baby_cried"), call("Canvas/Failed/Reason", "TextLabel", "setText", why),
+                                         call(CTRL, G, "levelFail_CompleteStatusEvent", False)]))
     if lv.get("intro"):
         children.append(lv["intro"](r, LOADING_TIME))
     theme = ROOMS[i]
@@ -482,16 +471,14 @@ def canvas():
     mv = lambda op: [call("MoveControls", "Button_Handler", op)]
     # Authored at 1280x720, scaled with the screen's height, kept inside the safe area and clear of a
     # banner; drawn over the levels' own welcome canvases (sort order 2).
-    return obj("Canvas", [comp("Canvas", renderMode="ScreenSpaceOverlay", sortOrder=3, referenceResolution=[1280, 720],
-                               matchWidthOrHeight=1),
-                          comp("RectLayout", anchorMin=[0, 0], anchorMax=[1, 1]), comp("SafeAera")], [
+    return obj("Canvas", [screen_canvas(3), comp("RectLayout", anchorMin=[0, 0], anchorMax=[1, 1]), comp("SafeAera")], [
         ui("TaskPanel", (0.3, 0.88), (0.7, 0.97), [image("#FFFFFFC0")],
            [ui("Text", (0, 0), (1, 1), [text("", 26)])], active=False),
         ui("TimerText", (0.02, 0.9), (0.25, 0.97), [text("", 26, "#000000")]),
         ui("TimeBar", (0.02, 0.86), (0.25, 0.89), [image("#52B788", sprite="bar", method="Horizontal")], clip=True, children=[
             ui("Shine", (0.45, 0), (0.55, 1), [image("#FFFFFF80")])], active=False),
-        ui("Clock", (0.8, 0.86), (0.98, 0.97), [image("#FFFFFFC0")], [
-            ui("Icon", (0, 0), (0.3, 1), [image("#FFD166")]),
+        ui("Clock", (0.72, 0.87), (0.9, 0.97), [image("#FFFFFFC0", sprite="panel")], [
+            ui("Icon", (0.05, 0.1), (0.3, 0.9), [image("#FFFFFF", sprite="clockIcon", keep_aspect=True)]),
             ui("Text", (0.3, 0), (1, 1), [text("", 28)])], active=False),
         rewarded_video_button(),
         ui("Spinner", (0.61, 0.7), (0.66, 0.8), [image("#E63946", fill=0, method="Radial")]),
@@ -523,6 +510,8 @@ def canvas():
             ui("CoinIcon", (0.1, 0.6), (0.2, 0.75), [image("#FFFFFF", sprite="coinIcon", keep_aspect=True)]),
             ui("LevelCoins", (0.2, 0.6), (0.5, 0.75), [text("0", 30)]),
             ui("Total", (0.55, 0.6), (0.9, 0.75), [text("0", 30)]),
+            ui("LevelCoinsCaption", (0.2, 0.5), (0.5, 0.6), [text("this level", 20, "#6B6F80")]),
+            ui("TotalCaption", (0.55, 0.5), (0.9, 0.6), [text("your coins", 20, "#6B6F80")]),
             button("Next", (0.55, 0.1), (0.9, 0.3), "Next",
                    [analytics("Complete_Nextbtn"), *ctrl("next")], "#52B788",
                    children=[ui("Shine", (0.45, 0), (0.55, 1), [image("#FFFFFF80")])], clipped=True),
@@ -531,6 +520,7 @@ def canvas():
         ui("FailBanner", (0, 0.4), (1, 0.6), [image("#E63946D0"), text("Oh no!", 48, "#FFFFFF")], active=False),
         ui("Failed", (0.25, 0.2), (0.75, 0.8), [image("#FFFFFFF0", sprite="panel"), layer(10)], [
             ui("Title", (0, 0.7), (1, 1), [text("Try again?", 40, "#E63946")]),
+            ui("Reason", (0.05, 0.45), (0.95, 0.66), [text(OUT_OF_TIME, 28)]),
             button("Restart", (0.55, 0.1), (0.9, 0.3), "Restart", ctrl("restartGame"), "#52B788"),
             button("Home", (0.1, 0.1), (0.45, 0.3), "Home", ctrl("home"))], active=False),
         ui("Fade", (0, 0), (1, 1), [image("#000000C0")], active=False),
@@ -546,7 +536,10 @@ def scene():
         playerCam="Player/PlayerCam", face="Face", face_Textures=["face_%d" % k for k in range(1, 6)],
         Baby="Player/HairMesh", hair=["hairCap", "hairBun", "hairTuft", "hairCurl"], Hair="Hair",
         hair_textures=["hair_%d" % k for k in range(1, 5)], Eye="Eye", eye_texture=["eyes_%d" % k for k in range(1, 6)],
-        Dress="Dress", Dress_Texture=["dress_%d" % k for k in range(1, 6)], hudNavigation="LevelManager/Hud")
+        Dress="Dress", Dress_Texture=["dress_%d" % k for k in range(1, 6)], hudNavigation="LevelManager/Hud",
+        # The dress-up catalogue's items (scripts/make_menus.py): the worn ones win over the row's.
+        clothItems=["cloth_%d" % k for k in range(1, 6)], hairItems=["hair_%d" % k for k in range(1, 6)],
+        eyeItems=["eyes_%d" % k for k in range(1, 6)])
     controller = dict(
         Levels=[level_root(i) for i in range(n)], gpButtons=["Canvas/PauseButton"], loadingScreen="Canvas/Loading",
         loadingScreenDisplayTime=LOADING_TIME, LoadingImage="Canvas/Loading/Bar", Isloading=True,
@@ -596,7 +589,7 @@ def scene():
         obj("Levels", [], [build_level(i, lv) for i, lv in enumerate(levels())]),
         obj("OverviewCam", [comp("Camera", fieldOfView=55, clearColor="#FFE8D6")], pos=(0, 4.5, -4.5), rot=(32, 0, 0)),
     ]
-    return {"format": 1, "objects": roots}
+    return roots
 
 
 # ------------------------------------------------------------------------------ scripts
@@ -631,6 +624,7 @@ def opening(i, lv, skip):
         else:
             out += ["seconds %g" % (d / 2), "expect inactive Canvas/Skip", "expect inactive Levels/Level%d/IntroCam" % i]
     out += ["expect active Canvas/Objective", 'expect text Canvas/Objective/Text "%s"' % lv["title"]]
+    out += lv.get("at_objective", [])
     if lv.get("timed"):
         # The countdown stands still under the mission panel: it counts only the time of play.
         out += ["seconds 5", "expect field Countdown TimerScript.time %d" % lv["timed"],
@@ -678,7 +672,7 @@ def complete_script(i, lv, count):
                 "seconds 5.5"]
     else:
         out += ["seconds 5.5"]
-    paid = START_BALANCE + lv["reward"]
+    paid = START_BALANCE + LEVEL_REWARDS[i]
     out += ["expect active Canvas/Complete", "expect inactive RotateCam",
             'expect event "level_completed_Success_%d"' % i,
             'expect event "Mediation_Interstitial_Requested"',
@@ -688,7 +682,7 @@ def complete_script(i, lv, count):
     out += close_interstitial(out)
     out += ["seconds 2",
             # The panel counts up to what was paid: the reward, and the new balance.
-            'expect text Canvas/Complete/LevelCoins "%d"' % lv["reward"],
+            'expect text Canvas/Complete/LevelCoins "%d"' % LEVEL_REWARDS[i],
             'expect text Canvas/Complete/Total "%d"' % paid,
             # Left on its panel for a minute, a won level stays won.
             "seconds 60", "expect active Canvas/Complete", "expect inactive Canvas/FailBanner",
@@ -715,8 +709,10 @@ def fail_script(i, lv):
         name, pos, _ = lv["hazard"]
         out += ["move Player %g %g %g" % pos, "frames 2", 'expect sound "babyCry"', "expect active RotateCam",
                 "seconds 5.5"]
+    reason = OUT_OF_TIME if lv.get("fail") else lv["hazard"][2]
     out += ["expect active Canvas/FailBanner", 'expect sound "levelFailed"', "seconds 2",
-            "expect active Canvas/Failed", "expect inactive Canvas/FailBanner",
+            "expect active Canvas/Failed", 'expect text Canvas/Failed/Reason "%s"' % reason,
+            "expect inactive Canvas/FailBanner",
             'expect event "level_failed_Fail_%d"' % i, "expect setting time-scale 0.01",
             "pref expect int TotalCoinsEarned %d" % START_BALANCE,
             "pref expect int TotalLevelsUnlocked %d" % i]
@@ -812,58 +808,43 @@ def attach_script_variants(L):
     L[1]["ring"] = True
     L[6]["fail"] = clock_runs_out
     L[6]["complete_extra"] = ["frames 2", "expect active Canvas/Clock"]
-    L[0]["complete_extra"] = ["expect inactive Levels/Level0/Welcome/Panel/OK", "seconds 2",
-                              "expect active Levels/Level0/Welcome/Panel/OK",
-                              "press Levels/Level0/Welcome/Panel/OK",
-                              "expect inactive Levels/Level0/Welcome/Panel"]
+    # One dialog at a time: the welcome hint waits for the mission panel, then types itself out.
+    hint = "Levels/Level0/Task0/Welcome/Panel"
+    L[0]["at_objective"] = ["expect inactive " + hint]
+    L[0]["complete_extra"] = ["expect active " + hint, "expect inactive %s/OK" % hint, "seconds 2",
+                              "expect inactive %s/OK" % hint, "seconds 1", "expect active %s/OK" % hint,
+                              "press %s/OK" % hint, "expect inactive " + hint]
 
 
 # ------------------------------------------------------------------------------ output
 
 
-def dump_scene(doc):
-    """One object per line where it fits, so a diff of the scene reads like a diff of the table."""
-    return json.dumps(doc, indent=1, ensure_ascii=False) + "\n"
+def script_text(lines):
+    return HEADER + "\n".join(lines) + "\n"
 
 
 def outputs():
     L = levels()
     attach_script_variants(L)
-    files = {SCENE: dump_scene(scene())}
+    files = {SCENE: scene_text(scene())}
     for i, lv in enumerate(L):
-        files[os.path.join(SCRIPTS, "level%d_complete.script" % i)] = HEADER + "\n".join(complete_script(i, lv, len(L))) + "\n"
-        files[os.path.join(SCRIPTS, "level%d_fail.script" % i)] = HEADER + "\n".join(fail_script(i, lv)) + "\n"
+        files[os.path.join(SCRIPTS, "level%d_complete.script" % i)] = script_text(complete_script(i, lv, len(L)))
+        files[os.path.join(SCRIPTS, "level%d_fail.script" % i)] = script_text(fail_script(i, lv))
         if lv.get("video"):
             video = complete_script(i, dict(lv, complete_extra=lv["video"](i, lv)), len(L))
             video[0] = "# Level %d, \"%s\", extra time from a rewarded video, then completed." % (i, lv["title"])
-            files[os.path.join(SCRIPTS, "level%d_video.script" % i)] = HEADER + "\n".join(video) + "\n"
+            files[os.path.join(SCRIPTS, "level%d_video.script" % i)] = script_text(video)
         if lv.get("ring"):
             for fps in RING_RATES:
                 ring = fail_script(i, dict(lv, fail=ring_at_rate(fps)))
                 ring[0] = "# Level %d, \"%s\", the grace ring at %d frames per second, then the fail panel." % (
                     i, lv["title"], fps)
-                files[os.path.join(SCRIPTS, "level%d_ring_%dfps.script" % (i, fps))] = HEADER + "\n".join(ring) + "\n"
+                files[os.path.join(SCRIPTS, "level%d_ring_%dfps.script" % (i, fps))] = script_text(ring)
     return files
 
 
 def main():
-    check = "--check" in sys.argv[1:]
-    stale = []
-    for path, content in outputs().items():
-        old = open(path, encoding="utf-8").read() if os.path.exists(path) else None
-        if old == content:
-            continue
-        if check:
-            stale.append(os.path.relpath(path, ROOT))
-        else:
-            os.makedirs(os.path.dirname(path), exist_ok=True)
-            with open(path, "w", encoding="utf-8") as f:
-                f.write(content)
-            print("wrote", os.path.relpath(path, ROOT))
-    if stale:
-        print("out of date (run scripts/make_gameplay.py):", *stale, sep="\n  ")
-        return 1
-    return 0
+    return write_outputs(outputs(), "make_gameplay.py")
 
 
 if __name__ == "__main__":

@@ -40,4 +40,13 @@ void registerGameplayTypes() {
     registerType<TimeScaleScript>("TimeScaleScript");
 }
 
+namespace {
+void checkGameplayContent(ContentCheck& check) {
+    GameplayScript_Handler::checkContent(check);
+    LevelManager::checkContent(check);
+}
+}  // namespace
+
+RunModule gameplayModule() { return {"gameplay", registerGameplayTypes, nullptr, checkGameplayContent}; }
+
 }  // namespace bg

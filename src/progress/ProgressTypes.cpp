@@ -34,7 +34,8 @@ RunModule progressModule() {
     return {"progress", registerProgressTypes, [](Run& run) {
                 freshProgress();
                 run.atEnd(freshProgress);
-            }};
+            },
+            StoreScriptHandler::checkContent};
 }
 
 void registerProgressTypes() { registerType<StoreScriptHandler>("StoreScriptHandler"); }
