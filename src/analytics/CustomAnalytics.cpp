@@ -21,6 +21,12 @@ std::string spacesToUnderscores(std::string_view text) {
     return result;
 }
 
+// Hands the event to the SDK unless the player declined collection.
+void send(std::string_view event) {
+    AnalyticsSdk& sdk = AnalyticsSdk::current();
+    if (sdk.collectionEnabled()) sdk.logEvent(event);
+}
+
 // The one line a failed send logs, inside the boundary's handler.
 void reportFailure(std::string_view operation) {
     std::string description = currentFaultType() + ": ";
@@ -43,7 +49,7 @@ void CustomAnalytics::logLevelStarted(std::string_view level, std::string_view l
     guarded("logLevelStarted", [&] {
         std::string event = "level_started_";
         event.append(level).append("_").append(levelNo);
-        AnalyticsSdk::current().logEvent(event);
+        send(event);
         std::string first = "Analytics: level_started";
         first.append(level).append("_").append(levelNo);
         Log::info(first);
@@ -56,7 +62,7 @@ void CustomAnalytics::logLevelStarted(std::string_view level, std::string_view l
 void CustomAnalytics::logLevelFailed(std::string_view level, std::string_view levelNo) noexcept {
     guarded("logLevelFailed", [&] {
         const std::string event = "level_failed_" + spacesToUnderscores(level) + "_" + std::string(levelNo);
-        AnalyticsSdk::current().logEvent(event);
+        send(event);
         Log::info("Analytics: " + event);
     });
 }
@@ -64,7 +70,7 @@ void CustomAnalytics::logLevelFailed(std::string_view level, std::string_view le
 void CustomAnalytics::logLevelCompleted(std::string_view level, std::string_view levelNo) noexcept {
     guarded("logLevelCompleted", [&] {
         const std::string event = "level_completed_" + spacesToUnderscores(level) + "_" + std::string(levelNo);
-        AnalyticsSdk::current().logEvent(event);
+        send(event);
         Log::info("Analytics: " + event);
     });
 }
@@ -72,7 +78,7 @@ void CustomAnalytics::logLevelCompleted(std::string_view level, std::string_view
 void CustomAnalytics::logDesignEvent(std::string_view eventName) noexcept {
     guarded("logDesignEvent", [&] {
         const std::string event = spacesToUnderscores(eventName);
-        AnalyticsSdk::current().logEvent(event);
+        send(event);
         Log::info("Analytics: " + event);
     });
 }

@@ -108,7 +108,7 @@ struct SceneCheck {
             if (banner && w.clip.intersect(strip).w > 0.5f && w.clip.intersect(strip).h > 0.5f)
                 report(w, "under the banner strip");
             if (hasText) {
-                const float size = std::clamp(float(w.label->fontSize) * w.scale, 4.0f, 256.0f);
+                const float size = w.label->drawnSize(w.scale);
                 auto [height, widest] = text.measure(w.label->text, size, w.box.w);
                 if (height > w.box.h + 1 || widest > w.box.w + 1)
                     report(w, "the text \"" + w.label->text + "\" does not fit its rectangle at its drawn size");

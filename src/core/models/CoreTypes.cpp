@@ -3,6 +3,7 @@
 #include "core/models/Animation.h"
 #include "core/models/Audio.h"
 #include "core/models/CharacterMotion.h"
+#include "core/models/Widgets.h"
 
 namespace bg {
 
@@ -20,6 +21,9 @@ namespace {
 void resetModels() {
     Audio::install(nullptr);
     Audio::setMasterVolume(1.0f);
+    Audio::setChannelVolume(AudioChannel::Music, 1.0f);
+    Audio::setChannelVolume(AudioChannel::Effects, 1.0f);
+    TextLabel::setTextScale(1.0f);
     AnimationSets::setSource({});
 }
 }  // namespace
