@@ -445,7 +445,7 @@ TEST(DesktopPlay, SessionMistakesNameTheWordAndTheNearestStep) {
                          file + ":3: error: screenshot needs a file: FRAME screenshot FILE\n" +
                          file + ":4: error: click needs a position: FRAME click X Y\n" +
                          file + ":5: error: unknown step \"wiggle\" (steps: click, press, release, move, key, keydown, "
-                                "keyup, screenshot, quit)\n");
+                                "keyup, pad, screenshot, quit)\n");
     std::ostringstream err2;
     EXPECT_EQ(runProgram({"play", "--content", kContent, "--events", dir.string()}, out, err2), kBadInput);
     EXPECT_EQ(err2.str(), "error: cannot read the session " + dir.string() + ": it is a folder, not a session file\n");
