@@ -3,6 +3,7 @@
 #include "analytics/AnalyticsSdk.h"
 #include "core/Prefs.h"
 #include "core/SceneObject.h"
+#include "core/Services.h"
 #include "core/World.h"
 #include "core/models/Audio.h"
 #include "core/models/Widgets.h"
@@ -93,6 +94,8 @@ void SettingsPanel::TogglePrivacy() {
     refresh();
 }
 
+void SettingsPanel::OpenPrivacyPolicy() { Services::browser().openUrl(privacyUrl); }
+
 void SettingsPanel::AskReset() { resetConfirm->setActive(true); }
 
 void SettingsPanel::CancelReset() { resetConfirm->setActive(false); }
@@ -112,6 +115,7 @@ void SettingsPanel::describe(TypeBuilder<SettingsPanel>& t) {
     t.field("privacyText", &SettingsPanel::privacyText);
     t.field("resetConfirm", &SettingsPanel::resetConfirm);
     t.field("startingCoins", &SettingsPanel::startingCoins);
+    t.field("privacyUrl", &SettingsPanel::privacyUrl);
     t.op("Open", &SettingsPanel::Open);
     t.op("Close", &SettingsPanel::Close);
     t.op("MasterVolumeChanged", &SettingsPanel::MasterVolumeChanged);
@@ -121,6 +125,7 @@ void SettingsPanel::describe(TypeBuilder<SettingsPanel>& t) {
     t.op("ToggleRelaxedMode", &SettingsPanel::ToggleRelaxedMode);
     t.op("ToggleReducedMotion", &SettingsPanel::ToggleReducedMotion);
     t.op("TogglePrivacy", &SettingsPanel::TogglePrivacy);
+    t.op("OpenPrivacyPolicy", &SettingsPanel::OpenPrivacyPolicy);
     t.op("AskReset", &SettingsPanel::AskReset);
     t.op("ConfirmReset", &SettingsPanel::ConfirmReset);
     t.op("CancelReset", &SettingsPanel::CancelReset);

@@ -15,6 +15,7 @@
 //
 // Every control is optional content: the gameplay panel has no master slider and no reset. When
 // the panel is shown it reads every control back from the store.
+#include <string>
 #include <vector>
 
 #include "core/Component.h"
@@ -43,6 +44,7 @@ public:
     Weak<TextLabel> privacyText;
     Weak<SceneObject> resetConfirm;
     int startingCoins = 0;  // the grant a fresh install has (given again by a reset)
+    std::string privacyUrl;  // the privacy-policy page
 
     void Open();
     void Close();
@@ -53,6 +55,7 @@ public:
     void ToggleRelaxedMode();
     void ToggleReducedMotion();
     void TogglePrivacy();
+    void OpenPrivacyPolicy();
     void AskReset();
     void ConfirmReset();
     void CancelReset();

@@ -614,5 +614,18 @@ INSTANTIATE_TEST_SUITE_P(
                      testing::Values(ShippedSize{1920, 1080}, ShippedSize{2340, 1080}, ShippedSize{2048, 1536})),
     shippedName);
 
+constexpr const char* kTextSize0 = "pref set int TotalCoinsEarned 420\npref set int PrivacyPolicy 1\npref set int TextScale 0\n";
+constexpr const char* kTextSize1 = "pref set int TotalCoinsEarned 420\npref set int PrivacyPolicy 1\npref set int TextScale 1\n";
+constexpr const char* kTextSize2 = "pref set int TotalCoinsEarned 420\npref set int PrivacyPolicy 1\npref set int TextScale 2\n";
+
+// The settings panel, opened by the main menu's Settings button, at each text size of its own.
+INSTANTIATE_TEST_SUITE_P(
+    Settings, ShippedGolden,
+    testing::Combine(testing::Values(ShippedCase{"settings100", 1, 40, kTextSize0, {{20, 0.875f, 0.5f}}},
+                                     ShippedCase{"settings125", 1, 40, kTextSize1, {{20, 0.875f, 0.5f}}},
+                                     ShippedCase{"settings150", 1, 40, kTextSize2, {{20, 0.875f, 0.5f}}}),
+                     testing::Values(ShippedSize{1920, 1080})),
+    shippedName);
+
 }  // namespace
 }  // namespace bg
