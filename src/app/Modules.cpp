@@ -15,7 +15,8 @@ namespace bg {
 // One line per game folder. A new folder adds its line here (and its include above), and nothing
 // else: a folder with only types writes {"name", registerXTypes, nullptr}; one that installs
 // something for a run (a slot, a cache) gives an install function that undoes it with run.atEnd,
-// usually as `xModule()` next to its register function. Order: a folder after those it uses, since
+// and one whose components have content rules gives their check, usually as `xModule()` next to
+// its register function. Order: a folder after those it uses, since
 // a field naming another folder's type wants that type registered first.
 std::span<const RunModule> gameModules() {
     static const RunModule modules[] = {
@@ -24,10 +25,10 @@ std::span<const RunModule> gameModules() {
         audioModule(),
         analyticsModule(),
         adsModule(),
-        {"rewards", registerRewardsTypes, nullptr},
+        rewardsModule(),
         {"device", registerDeviceTypes, nullptr},
-        {"gameplay", registerGameplayTypes, nullptr},
-        {"menus", registerMenusTypes, nullptr},
+        gameplayModule(),
+        menusModule(),
     };
     return modules;
 }

@@ -13,6 +13,7 @@
 
 #include "ads/AdSdk.h"
 #include "ads/SimulatedAdNetwork.h"
+#include "app/Cook.h"
 #include "app/Modules.h"
 #include "app/PlayAds.h"
 #include "app/Runner.h"
@@ -306,6 +307,7 @@ int runPlay(const PlayOptions& options, std::ostream& out, std::ostream& err) {
     registerModuleTypes(gameModules());
     std::vector<ContentProblem> problems;
     std::unique_ptr<Content> content = Content::open(options.contentDir, problems);
+    if (content) useCookedShippedScenes(*content, options.contentDir);
     if (content) content->validateAll(problems);
     if (!problems.empty() || !content) {
         for (const auto& p : problems) err << p.text() << '\n';

@@ -15,7 +15,8 @@
 //     AnalyticsSdk::install(&sdk);   // slots a module resets at the end of the run
 //     run.world().frame(1.0 / 60);
 //
-// A module is one game folder's contribution: its types and what it installs for a run.
+// A module is one game folder's contribution: its types, what it installs for a run, and the
+// content checks of its components' rules.
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -28,6 +29,7 @@
 
 namespace bg {
 
+class ContentCheck;
 class Run;
 
 struct RunModule {
@@ -36,6 +38,9 @@ struct RunModule {
     void (*registerTypes)() = nullptr;
     // Sets up what the folder needs for a run; everything it changes it undoes through run.atEnd.
     void (*install)(Run& run) = nullptr;
+    // Checks what the folder's components need of a content folder beyond one scene's loading
+    // (core/content/ContentCheck.h); run by `babygame check-content`, not by a play.
+    void (*checkContent)(ContentCheck& check) = nullptr;
 };
 
 // Registers every module's types, without starting a run (a content check before the run).

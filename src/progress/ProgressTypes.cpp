@@ -37,7 +37,8 @@ RunModule progressModule() {
                 run.atEnd(freshProgress);
                 settings::applyStored();
                 settings::follow(run.world());
-            }};
+            },
+            StoreScriptHandler::checkContent};
 }
 
 void registerProgressTypes() { registerType<StoreScriptHandler>("StoreScriptHandler"); }

@@ -1,5 +1,6 @@
 #include "core/models/CoreTypes.h"
 
+#include "core/content/ContentCheck.h"
 #include "core/models/Animation.h"
 #include "core/models/Audio.h"
 #include "core/models/CharacterMotion.h"
@@ -26,13 +27,22 @@ void resetModels() {
     TextLabel::setTextScale(1.0f);
     AnimationSets::setSource({});
 }
+
+// The engine operations that run their own component's events, for the content check's event loops.
+void checkCoreContent(ContentCheck& check) {
+    check.raises("Button", "click", {"onClick"});
+    check.raises("Slider", "setValue", {"onValueChanged"});
+    check.raises("CutscenePlayer", "play", {"sequence", "onStopped"});
+    check.raises("CutscenePlayer", "stop", {"onStopped"});
+}
 }  // namespace
 
 RunModule coreModule() {
     return {"core", registerCoreTypes, [](Run& run) {
                 resetModels();
                 run.atEnd(resetModels);
-            }};
+            },
+            checkCoreContent};
 }
 
 void registerAudioTypes() { registerType<AudioSource>("AudioSource"); }
