@@ -31,6 +31,7 @@
 #include "core/models/Audio.h"
 #include "core/models/Tween.h"
 #include "platform/desktop/DesktopPlatform.h"
+#include "platform/desktop/FrameTimes.h"
 #include "platform/sqlite/SqlitePreferenceStore.h"
 
 namespace bg {
@@ -107,7 +108,7 @@ std::vector<std::string> keyNames() {
 // What is wrong with one session step, or nothing.
 std::string checkStep(std::istringstream& words, SessionStep& s) {
     static const std::vector<std::string> kSteps = {"click", "press", "release", "move", "key",
-                                                    "keydown", "keyup", "screenshot", "quit"};
+                                                    "keydown", "keyup", "pad", "screenshot", "quit"};
     if (s.frame < 0) return "the frame number must not be negative";
     if (!(words >> s.what)) return "expected a step after the frame number (" + joined(kSteps) + ")";
     if (s.what == "click" || s.what == "press" || s.what == "release" || s.what == "move") {
@@ -116,6 +117,8 @@ std::string checkStep(std::istringstream& words, SessionStep& s) {
         if (!(words >> s.text)) return s.what + " needs a key name: FRAME " + s.what + " NAME";
         if (SDL_GetKeyFromName(s.text.c_str()) == SDLK_UNKNOWN)
             return "unknown key \"" + s.text + "\"" + closestNamesNote(s.text, keyNames());
+    } else if (s.what == "pad") {
+        if (std::string problem = checkPadStep(words, s.text); !problem.empty()) return problem;
     } else if (s.what == "screenshot") {
         if (!(words >> s.text)) return "screenshot needs a file: FRAME screenshot FILE";
     } else if (s.what != "quit") {
@@ -209,6 +212,12 @@ bool runStep(const SessionStep& s, DesktopPlatform& desktop, bool& failed) {
             e.key.state = SDL_RELEASED;
             SDL_PushEvent(&e);
         }
+    } else if (s.what == "pad") {
+        std::string why;
+        if (!runPadStep(s.text, desktop.virtualPad(), why)) {
+            Log::error("Session: the virtual controller could not be used: " + why);
+            failed = true;
+        }
     } else if (s.what == "screenshot") {
         bool saved = savePng(s.text, desktop.readPixels());
         Log::write(saved ? LogLevel::Info : LogLevel::Error,
@@ -223,7 +232,7 @@ bool runStep(const SessionStep& s, DesktopPlatform& desktop, bool& failed) {
 // The window's frame loop: session steps, events, one world frame, the drawing.
 int playLoop(Run& run, Content& content, DesktopPlatform& desktop, SimulatedAdOverlay& overlay,
              MainThreadAnalytics& analytics, const PlayOptions& options, const std::vector<SessionStep>& steps,
-             std::ostream& err) {
+             std::ostream& out, std::ostream& err) {
     World& world = run.world();
     world.system<TweenSystem>();  // the game's tweens run in the world's own system
     installAnimationSource(content);
@@ -238,11 +247,13 @@ int playLoop(Run& run, Content& content, DesktopPlatform& desktop, SimulatedAdOv
     int frame = 0;
     bool going = code == kPassed;
     bool stepFailed = false, pacingSaid = false;
+    FrameTimes times(options.frameStats);
     while (going) {
         for (; next < steps.size() && steps[next].frame <= frame; ++next)
             if (!runStep(steps[next], desktop, stepFailed)) going = false;
         if (!going) break;
         const Uint64 started = SDL_GetPerformanceCounter();
+        times.begin();
         if (!desktop.pumpEvents() || Services::application().quitRequested() || StopSignalWatch::requested()) break;
         const double real = desktop.frameSeconds();
         desktop.panel().recordFrame(real);
@@ -255,6 +266,7 @@ int playLoop(Run& run, Content& content, DesktopPlatform& desktop, SimulatedAdOv
         if (world.scenesBuilt() == scenes) {
             desktop.drawFrame(world);
             desktop.present();
+            times.record();
         }
         // Without a swap that waits for the display the loop would spin as fast as it can: hold
         // the game's target frame rate (60 when it sets none). A session on a fixed frame time
@@ -271,6 +283,8 @@ int playLoop(Run& run, Content& content, DesktopPlatform& desktop, SimulatedAdOv
         }
         ++frame;
     }
+    if (options.frameStats > 0)
+        out << times.line(desktop.windowWidth(), desktop.windowHeight(), desktop.sceneSize().width, desktop.sceneSize().height) << '\n';
     world.reportRepeatedFaults();
     world.clear();
     analytics.deliver();
@@ -292,7 +306,6 @@ bool parseWindowSize(const std::string& text, int& width, int& height) {
 }
 
 int runPlay(const PlayOptions& options, std::ostream& out, std::ostream& err) {
-    (void)out;
     std::vector<SessionStep> steps;
     if (!options.eventsPath.empty() && !readSession(options.eventsPath, steps, err)) return kBadInput;
 
@@ -363,7 +376,7 @@ int runPlay(const PlayOptions& options, std::ostream& out, std::ostream& err) {
                 desktop.setAdSource(nullptr);
                 desktop.attach(nullptr);
             });
-            code = playLoop(run, *content, desktop, overlay, analytics, options, steps, err);
+            code = playLoop(run, *content, desktop, overlay, analytics, options, steps, out, err);
         }
     }
     Log::removeSink(console);

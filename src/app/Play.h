@@ -2,7 +2,7 @@
 // `babygame play`: the game in a window (SDL2, OpenGL ES 3, Dear ImGui, SDL2_mixer).
 //
 //   babygame play [--content DIR] [--scene N] [--data-dir DIR] [--window WxH] [--fullscreen]
-//                 [--events FILE] [--frame-time S] [--seed N]
+//                 [--events FILE] [--frame-time S] [--seed N] [--frame-stats N]
 //
 // The content folder is checked in full before the window opens; a problem is printed with file,
 // object and field and the exit code is kBadInput. A missing display or GL context is one line on
@@ -33,6 +33,7 @@ struct PlayOptions {
     std::string eventsPath;   // a scripted session, or empty
     double frameTime = 0;     // > 0: every frame advances the world by this much (scripted runs)
     std::uint64_t seed = 0;   // of the game's random source; 0: from the clock
+    int frameStats = 0;       // > 0: at the end, the median and p99 time of the last N frames on stdout
 };
 
 int runPlay(const PlayOptions& options, std::ostream& out, std::ostream& err);
@@ -41,9 +42,9 @@ int runPlay(const PlayOptions& options, std::ostream& out, std::ostream& err);
 // key (its SDL name in `text`), a screenshot (its path in `text`) or the end of the run.
 struct SessionStep {
     int frame = 0;
-    std::string what;  // click, press, release, move, key, keydown, keyup, screenshot, quit
+    std::string what;  // click, press, release, move, key, keydown, keyup, pad, screenshot, quit
     float x = 0, y = 0;
-    std::string text;  // key name or screenshot path
+    std::string text;  // key name, pad step or screenshot path
     int line = 0;
 };
 

@@ -270,12 +270,16 @@ std::unique_ptr<DesktopPlatform> DesktopPlatform::open(const WindowOptions& opti
     p->log_ = std::make_shared<RecentLog>();
     Log::addSink(p->log_);
     p->panel_ = std::make_unique<DeveloperPanel>(p->network_, p->log_);
+    p->pads_ = std::make_unique<GameControllers>();
+    p->virtualPad_ = std::make_unique<VirtualPad>();
     p->lastTicks_ = SDL_GetPerformanceCounter();
     return p;
 }
 
 DesktopPlatform::~DesktopPlatform() {
     if (log_) Log::removeSink(log_);
+    virtualPad_.reset();
+    pads_.reset();
     Services::uninstall(screen_.get());
     Services::uninstall(&quality_);
     Services::uninstall(device_.get());
@@ -287,7 +291,7 @@ DesktopPlatform::~DesktopPlatform() {
     audio_.reset();
     if (context_) {
         if (fbo_) glDeleteFramebuffers(1, &fbo_);
-        if (colorRb_) glDeleteRenderbuffers(1, &colorRb_);
+        if (colorTex_) glDeleteTextures(1, &colorTex_);
         if (depthRb_) glDeleteRenderbuffers(1, &depthRb_);
     }
     renderer_.reset();
@@ -324,11 +328,16 @@ bool DesktopPlatform::pumpEvents() {
         if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_CLOSE) open = false;
         handleEvent(e);
     }
-    widgets_->updateMoveAxis();
+    widgets_->updateMoveAxis(pads_ ? pads_->stick() : glm::vec2(0));
     return open;
 }
 
 void DesktopPlatform::handleEvent(const SDL_Event& e) {
+    // A controller's buttons stand for keys and take the keyboard's path.
+    if (std::vector<SDL_Event> keys; pads_ && pads_->handle(e, widgets_->sliderFocused(), keys)) {
+        for (const SDL_Event& k : keys) handleEvent(k);
+        return;
+    }
     ImGui_ImplSDL2_ProcessEvent(&e);
     widgets_->noteKey(e);
     if (e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_F1 && !e.key.repeat) {
@@ -349,9 +358,12 @@ void DesktopPlatform::handleEvent(const SDL_Event& e) {
         if (e.type == SDL_MOUSEBUTTONUP) notice_.clear();
         return;
     }
-    // A full-screen ad takes every press; its close button is the only thing to hit.
+    // A full-screen ad takes every press; its close button is the only thing to hit, or to press
+    // with Enter or Escape once it is shown (a controller's A and B).
     if (ads_ && ads_->overlayState().showing != AdShowing::None) {
         if (e.type == SDL_MOUSEBUTTONUP && adClose_.contains(float(e.button.x), float(e.button.y))) ads_->closePressed();
+        const bool closeKey = e.type == SDL_KEYDOWN && (e.key.keysym.sym == SDLK_RETURN || e.key.keysym.sym == SDLK_ESCAPE);
+        if (closeKey && adClose_.shown) ads_->closePressed();
         return;
     }
     widgets_->handle(e);
@@ -371,15 +383,19 @@ void DesktopPlatform::ensureTarget(int width, int height) {
     if (fbo_ && targetW_ == width && targetH_ == height) return;
     if (!fbo_) {
         glGenFramebuffers(1, &fbo_);
-        glGenRenderbuffers(1, &colorRb_);
+        glGenTextures(1, &colorTex_);
         glGenRenderbuffers(1, &depthRb_);
     }
-    glBindRenderbuffer(GL_RENDERBUFFER, colorRb_);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
+    glBindTexture(GL_TEXTURE_2D, colorTex_);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     glBindRenderbuffer(GL_RENDERBUFFER, depthRb_);
     glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width, height);
     glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colorRb_);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, colorTex_, 0);
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depthRb_);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     targetW_ = width;
@@ -429,11 +445,9 @@ void DesktopPlatform::drawFrame(World& world) {
         renderer_->render(world, scene.width, scene.height);
         // GL's rows run bottom to top: the area's lower edge from the window's bottom.
         const int x0 = int(area.x), y0 = window.height - int(area.y + area.h);
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo_);
-        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-        glBlitFramebuffer(0, 0, scene.width, scene.height, x0, y0, x0 + int(area.w), y0 + int(area.h),
-                          GL_COLOR_BUFFER_BIT, GL_LINEAR);
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glViewport(x0, y0, int(area.w), int(area.h));
+        renderer_->drawScaled(colorTex_);
     }
     glViewport(0, 0, window.width, window.height);
 

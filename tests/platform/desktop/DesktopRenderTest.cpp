@@ -25,6 +25,7 @@
 #include "core/models/Tween.h"
 #include "core/models/Widgets.h"
 #include "platform/desktop/DesktopPlatform.h"
+#include "platform/desktop/FrameTimes.h"
 
 namespace bg {
 namespace {
@@ -389,6 +390,38 @@ TEST(DeveloperPanel, FrameSummaryHasTheWorstTheMedianAndTheRate) {
     }
 }
 
+// `--frame-stats`: nearest-rank median and 99th percentile of the frames kept (the last N), real
+// and processor time apart.
+TEST(FrameTimes, MedianAndP99OfTheLastFrames) {
+    struct Case {
+        int keep, frames;
+        double median, p99, worst;
+    };
+    const Case cases[] = {
+        {100, 100, 50, 99, 100},  // 1..100 ms
+        {10, 10, 95, 100, 100},   // the last 10 of 1..100
+        {1000, 100, 50, 99, 100},
+    };
+    for (const Case& c : cases) {
+        FrameTimes times(c.keep);
+        for (int ms = 1; ms <= 100; ++ms) times.add(ms, 2.0 * ms);
+        const FrameTimes::Summary s = times.summary();
+        EXPECT_EQ(s.frames, c.frames) << c.keep;
+        EXPECT_EQ(s.medianMs, c.median) << c.keep;
+        EXPECT_EQ(s.p99Ms, c.p99) << c.keep;
+        EXPECT_EQ(s.worstMs, c.worst) << c.keep;
+        EXPECT_EQ(s.cpuMedianMs, 2 * c.median) << c.keep;
+        EXPECT_EQ(s.cpuP99Ms, 2 * c.p99) << c.keep;
+    }
+    FrameTimes none(5);
+    EXPECT_EQ(none.line(640, 360, 640, 360), "frame-stats: no frame was drawn");
+    FrameTimes one(5);
+    one.add(12.5, 20);
+    EXPECT_EQ(one.line(1920, 1080, 1280, 720),
+              "frame-stats: 1 frames, window 1920x1080, 3D view 1280x720: median 12.50 ms, p99 12.50 ms, worst 12.50 ms; "
+              "processor median 20.00 ms, p99 20.00 ms");
+}
+
 TEST(DesktopWidgets, JoystickDragSetsTheMoveAxis) {
     DesktopScene s(2);
     ASSERT_TRUE(s.ready()) << s.error;
@@ -447,7 +480,7 @@ TEST(DesktopPlay, SessionMistakesNameTheWordAndTheNearestStep) {
                          file + ":3: error: screenshot needs a file: FRAME screenshot FILE\n" +
                          file + ":4: error: click needs a position: FRAME click X Y\n" +
                          file + ":5: error: unknown step \"wiggle\" (steps: click, press, release, move, key, keydown, "
-                                "keyup, screenshot, quit)\n");
+                                "keyup, pad, screenshot, quit)\n");
     std::ostringstream err2;
     EXPECT_EQ(runProgram({"play", "--content", kContent, "--events", dir.string()}, out, err2), kBadInput);
     EXPECT_EQ(err2.str(), "error: cannot read the session " + dir.string() + ": it is a folder, not a session file\n");
@@ -656,6 +689,19 @@ INSTANTIATE_TEST_SUITE_P(
                                                  "0.1"},
                                      ShippedCase{"failed", 4, 185, kLevelSix, {{15, 0.5f, 0.597f}}, nullptr, "0.1"}),
                      testing::Values(ShippedSize{1920, 1080}, ShippedSize{2340, 1080}, ShippedSize{2048, 1536})),
+    shippedName);
+
+constexpr const char* kTextSize0 = "pref set int TotalCoinsEarned 420\npref set int PrivacyPolicy 1\npref set int TextScale 0\n";
+constexpr const char* kTextSize1 = "pref set int TotalCoinsEarned 420\npref set int PrivacyPolicy 1\npref set int TextScale 1\n";
+constexpr const char* kTextSize2 = "pref set int TotalCoinsEarned 420\npref set int PrivacyPolicy 1\npref set int TextScale 2\n";
+
+// The settings panel, opened by the main menu's Settings button, at each text size of its own.
+INSTANTIATE_TEST_SUITE_P(
+    Settings, ShippedGolden,
+    testing::Combine(testing::Values(ShippedCase{"settings100", 1, 40, kTextSize0, {{20, 0.875f, 0.5f}}},
+                                     ShippedCase{"settings125", 1, 40, kTextSize1, {{20, 0.875f, 0.5f}}},
+                                     ShippedCase{"settings150", 1, 40, kTextSize2, {{20, 0.875f, 0.5f}}}),
+                     testing::Values(ShippedSize{1920, 1080})),
     shippedName);
 
 }  // namespace
