@@ -31,6 +31,7 @@
 #include "core/models/Audio.h"
 #include "core/models/Tween.h"
 #include "platform/desktop/DesktopPlatform.h"
+#include "platform/desktop/FrameTimes.h"
 #include "platform/sqlite/SqlitePreferenceStore.h"
 
 namespace bg {
@@ -223,7 +224,7 @@ bool runStep(const SessionStep& s, DesktopPlatform& desktop, bool& failed) {
 // The window's frame loop: session steps, events, one world frame, the drawing.
 int playLoop(Run& run, Content& content, DesktopPlatform& desktop, SimulatedAdOverlay& overlay,
              MainThreadAnalytics& analytics, const PlayOptions& options, const std::vector<SessionStep>& steps,
-             std::ostream& err) {
+             std::ostream& out, std::ostream& err) {
     World& world = run.world();
     world.system<TweenSystem>();  // the game's tweens run in the world's own system
     installAnimationSource(content);
@@ -238,11 +239,13 @@ int playLoop(Run& run, Content& content, DesktopPlatform& desktop, SimulatedAdOv
     int frame = 0;
     bool going = code == kPassed;
     bool stepFailed = false, pacingSaid = false;
+    FrameTimes times(options.frameStats);
     while (going) {
         for (; next < steps.size() && steps[next].frame <= frame; ++next)
             if (!runStep(steps[next], desktop, stepFailed)) going = false;
         if (!going) break;
         const Uint64 started = SDL_GetPerformanceCounter();
+        times.begin();
         if (!desktop.pumpEvents() || Services::application().quitRequested() || StopSignalWatch::requested()) break;
         const double real = desktop.frameSeconds();
         desktop.panel().recordFrame(real);
@@ -255,6 +258,7 @@ int playLoop(Run& run, Content& content, DesktopPlatform& desktop, SimulatedAdOv
         if (world.scenesBuilt() == scenes) {
             desktop.drawFrame(world);
             desktop.present();
+            times.record();
         }
         // Without a swap that waits for the display the loop would spin as fast as it can: hold
         // the game's target frame rate (60 when it sets none). A session on a fixed frame time
@@ -271,6 +275,8 @@ int playLoop(Run& run, Content& content, DesktopPlatform& desktop, SimulatedAdOv
         }
         ++frame;
     }
+    if (options.frameStats > 0)
+        out << times.line(desktop.windowWidth(), desktop.windowHeight(), desktop.sceneSize().width, desktop.sceneSize().height) << '\n';
     world.reportRepeatedFaults();
     world.clear();
     analytics.deliver();
@@ -292,7 +298,6 @@ bool parseWindowSize(const std::string& text, int& width, int& height) {
 }
 
 int runPlay(const PlayOptions& options, std::ostream& out, std::ostream& err) {
-    (void)out;
     std::vector<SessionStep> steps;
     if (!options.eventsPath.empty() && !readSession(options.eventsPath, steps, err)) return kBadInput;
 
@@ -363,7 +368,7 @@ int runPlay(const PlayOptions& options, std::ostream& out, std::ostream& err) {
                 desktop.setAdSource(nullptr);
                 desktop.attach(nullptr);
             });
-            code = playLoop(run, *content, desktop, overlay, analytics, options, steps, err);
+            code = playLoop(run, *content, desktop, overlay, analytics, options, steps, out, err);
         }
     }
     Log::removeSink(console);
