@@ -28,10 +28,18 @@ public:
     virtual void checkDependencies(CheckDone onDone) = 0;
     virtual void logEvent(std::string_view name) = 0;
 
+    // The player's privacy choice, given at start-up: while collection is off the game sends no
+    // event (CustomAnalytics asks before each). On until told otherwise.
+    void setCollectionEnabled(bool on) { collecting_ = on; }
+    bool collectionEnabled() const { return collecting_; }
+
     // The installed SDK, or the built-in discarding one.
     static AnalyticsSdk& current();
     // Installs `sdk` (not owned; it uninstalls itself on destruction). nullptr restores the built-in.
     static void install(AnalyticsSdk* sdk);
+
+private:
+    bool collecting_ = true;
 };
 
 }  // namespace bg

@@ -123,6 +123,10 @@ public:
         transcript_.line("[" + std::to_string(Log::frame()) + "] audio: master volume " +
                          script::formatValue(PrefValue(volume)));
     }
+    void channelChanged(AudioChannel channel) override {
+        transcript_.line("[" + std::to_string(Log::frame()) + "] audio: " + (channel == AudioChannel::Music ? "music" : "effects") +
+                         " volume " + script::formatValue(PrefValue(Audio::channelVolume(channel))));
+    }
     void setPaused(bool paused) override {
         recorder_.setPaused(paused);
         transcript_.line("[" + std::to_string(Log::frame()) + "] audio: " + (paused ? "paused" : "resumed"));

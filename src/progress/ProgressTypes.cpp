@@ -3,6 +3,7 @@
 #include "core/content/Reflect.h"
 #include "progress/GameData.h"
 #include "progress/PlayerData.h"
+#include "progress/PlayerSettings.h"
 #include "progress/SaveData.h"
 #include "progress/StoreScriptHandler.h"
 
@@ -25,7 +26,7 @@ static_assert(IsRecord<PlayerData>::value, "PlayerData is read from scene files 
 
 namespace {
 void freshProgress() {
-    GameData::resetCacheForTests();
+    GameData::forgetCache();
     SaveData::Instance = std::make_shared<SaveData>();
 }
 }  // namespace
@@ -34,6 +35,8 @@ RunModule progressModule() {
     return {"progress", registerProgressTypes, [](Run& run) {
                 freshProgress();
                 run.atEnd(freshProgress);
+                settings::applyStored();
+                settings::follow(run.world());
             },
             StoreScriptHandler::checkContent};
 }

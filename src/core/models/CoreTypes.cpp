@@ -4,6 +4,7 @@
 #include "core/models/Animation.h"
 #include "core/models/Audio.h"
 #include "core/models/CharacterMotion.h"
+#include "core/models/Widgets.h"
 
 namespace bg {
 
@@ -21,6 +22,9 @@ namespace {
 void resetModels() {
     Audio::install(nullptr);
     Audio::setMasterVolume(1.0f);
+    Audio::setChannelVolume(AudioChannel::Music, 1.0f);
+    Audio::setChannelVolume(AudioChannel::Effects, 1.0f);
+    TextLabel::setTextScale(1.0f);
     AnimationSets::setSource({});
 }
 
