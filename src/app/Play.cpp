@@ -13,7 +13,9 @@
 
 #include "ads/AdSdk.h"
 #include "ads/SimulatedAdNetwork.h"
+#include "app/DesktopBackend.h"
 #include "app/Modules.h"
+#include "app/OpenPlay.h"
 #include "app/PlayAds.h"
 #include "app/Runner.h"
 #include "app/RunSetup.h"
@@ -220,22 +222,12 @@ bool runStep(const SessionStep& s, DesktopPlatform& desktop, bool& failed) {
 }
 
 // The window's frame loop: session steps, events, one world frame, the drawing.
-int playLoop(Run& run, Content& content, DesktopPlatform& desktop, SimulatedAdOverlay& overlay,
-             MainThreadAnalytics& analytics, const PlayOptions& options, const std::vector<SessionStep>& steps,
-             std::ostream& err) {
-    World& world = run.world();
-    world.system<TweenSystem>();  // the game's tweens run in the world's own system
-    installAnimationSource(content);
-    world.setBuildList(content.buildList());
-    desktop.attach(&world);
-    int code = kPassed;
-    if (!world.openScene(options.scene)) {
-        err << "error: scene " << options.scene << " could not be opened\n";
-        code = kBadInput;
-    }
+int playLoop(Play& play, DesktopBackend& backend, const PlayOptions& options, const std::vector<SessionStep>& steps) {
+    World& world = play.world();
+    DesktopPlatform& desktop = backend.desktop();
     std::size_t next = 0;
     int frame = 0;
-    bool going = code == kPassed;
+    bool going = true;
     bool stepFailed = false, pacingSaid = false;
     while (going) {
         for (; next < steps.size() && steps[next].frame <= frame; ++next)
@@ -247,9 +239,8 @@ int playLoop(Run& run, Content& content, DesktopPlatform& desktop, SimulatedAdOv
         desktop.panel().recordFrame(real);
         const double step = options.frameTime > 0 ? options.frameTime : real;
         const std::uint64_t scenes = world.scenesBuilt();
-        world.frame(step);
-        overlay.tick(step);
-        analytics.deliverReady();
+        play.frame(step);
+        backend.overlay().tick(step);
         // The frame that built a new scene is not shown: its set-up runs at the start of the next.
         if (world.scenesBuilt() == scenes) {
             desktop.drawFrame(world);
@@ -270,11 +261,8 @@ int playLoop(Run& run, Content& content, DesktopPlatform& desktop, SimulatedAdOv
         }
         ++frame;
     }
-    world.reportRepeatedFaults();
-    world.clear();
-    analytics.deliver();
-    if (code == kPassed && stepFailed) code = kFailed;
-    return code;
+    play.end();
+    return stepFailed ? kFailed : kPassed;
 }
 
 }  // namespace
@@ -333,36 +321,19 @@ int runPlay(const PlayOptions& options, std::ostream& out, std::ostream& err) {
         // Before the window opens, so the platform layer leaves these signals to us; it ends last,
         // after the run has put everything away.
         StopSignalWatch stop;
-        // The same modules as the scripted runner, with the window's platform installed in the run
-        // last, so it goes first at the end, after the world and before the SDKs it draws from.
-        const std::uint64_t seed = options.seed ? options.seed : static_cast<std::uint64_t>(SDL_GetPerformanceCounter());
-        Run run(gameModules(), {store.get(), folder, seed});
-        MainThreadAnalytics& analytics = run.keep(std::make_unique<MainThreadAnalytics>(folder));
-        AnalyticsSdk::install(&analytics);
-        SimulatedAdNetwork& ads = run.keep(std::make_unique<SimulatedAdNetwork>());
-        AdSdk::install(&ads);
-        SimulatedAdOverlay& overlay = run.keep(std::make_unique<SimulatedAdOverlay>(ads));
-
         WindowOptions window;
         window.width = options.width;
         window.height = options.height;
         window.fullScreen = options.fullScreen;
         window.orientation = content->orientation();
+        DesktopBackend backend(window, notSaved.shortText);
+        const std::uint64_t seed = options.seed ? options.seed : static_cast<std::uint64_t>(SDL_GetPerformanceCounter());
         std::string error;
-        std::unique_ptr<DesktopPlatform> opened = DesktopPlatform::open(window, content->dir(), error);
-        if (!opened) {
-            err << "error: " << error << '\n';
-            code = kNoDevice;
-        } else {
-            DesktopPlatform& desktop = run.keep(std::move(opened));
-            desktop.setAdSource(&overlay);
-            if (!notSaved.empty()) desktop.showNotice(notSaved.shortText);
-            run.atEnd([&desktop] {
-                desktop.setAdSource(nullptr);
-                desktop.attach(nullptr);
-            });
-            code = playLoop(run, *content, desktop, overlay, analytics, options, steps, err);
-        }
+        std::unique_ptr<Play> play = openPlay(content.get(), backend, {{store.get(), folder, seed}, options.scene}, error, code);
+        if (!play)
+            err << error << '\n';
+        else
+            code = playLoop(*play, backend, options, steps);
     }
     Log::removeSink(console);
     Log::setEnabled(logWasEnabled);

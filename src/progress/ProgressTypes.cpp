@@ -23,17 +23,15 @@ void PlayerData::describe(RecordBuilder<PlayerData>& r) {
 
 static_assert(IsRecord<PlayerData>::value, "PlayerData is read from scene files as a record");
 
-namespace {
-void freshProgress() {
-    GameData::resetCacheForTests();
-    SaveData::Instance = std::make_shared<SaveData>();
-}
-}  // namespace
-
 RunModule progressModule() {
     return {"progress", registerProgressTypes, [](Run& run) {
-                freshProgress();
-                run.atEnd(freshProgress);
+                // The cached progress is read again from whichever store is installed next.
+                run.atEnd([save = SaveData::Instance] {
+                    GameData::resetCacheForTests();
+                    SaveData::Instance = save ? save : std::make_shared<SaveData>();
+                });
+                GameData::resetCacheForTests();
+                SaveData::Instance = std::make_shared<SaveData>();
             }};
 }
 

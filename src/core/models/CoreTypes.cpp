@@ -3,6 +3,8 @@
 #include "core/models/Animation.h"
 #include "core/models/Audio.h"
 #include "core/models/CharacterMotion.h"
+#include "core/models/Physics.h"
+#include "core/models/Tween.h"
 
 namespace bg {
 
@@ -17,18 +19,23 @@ void registerCoreTypes() {
 }
 
 namespace {
-void resetModels() {
-    Audio::install(nullptr);
-    Audio::setMasterVolume(1.0f);
-    AnimationSets::setSource({});
-}
+// Physics contacts and tweens: every world of a run has both from its start.
+constexpr MakeSystem kCoreSystems[] = {makeSystem<PhysicsSystem>, makeSystem<TweenSystem>};
 }  // namespace
 
 RunModule coreModule() {
-    return {"core", registerCoreTypes, [](Run& run) {
-                resetModels();
-                run.atEnd(resetModels);
-            }};
+    return {"core", registerCoreTypes,
+            [](Run& run) {
+                run.atEnd([device = Audio::device(), volume = Audio::masterVolume(), sets = AnimationSets::source()] {
+                    Audio::install(device);
+                    Audio::setMasterVolume(volume);
+                    AnimationSets::setSource(sets);
+                });
+                Audio::install(nullptr);
+                Audio::setMasterVolume(1.0f);
+                AnimationSets::setSource({});
+            },
+            kCoreSystems};
 }
 
 void registerAudioTypes() { registerType<AudioSource>("AudioSource"); }
