@@ -1,5 +1,8 @@
 #include "app/OpenPlay.h"
 
+#include <ostream>
+#include <vector>
+
 #include "app/Modules.h"
 #include "app/Runner.h"
 #include "core/World.h"
@@ -27,6 +30,17 @@ void Play::end() {
     world.clear();
     run_->afterFrame(FrameEnd::Last);
     run_.reset();
+}
+
+std::unique_ptr<Content> openGameContent(const std::string& dir, std::ostream& err) {
+    registerModuleTypes(gameModules());
+    std::vector<ContentProblem> problems;
+    std::unique_ptr<Content> content = Content::open(dir, problems);
+    if (content) content->validateAll(problems);
+    if (problems.empty() && content) return content;
+    for (const auto& p : problems) err << p.text() << '\n';
+    if (problems.empty()) err << "error: the content folder " << dir << " cannot be opened\n";
+    return nullptr;
 }
 
 std::unique_ptr<Play> openPlay(Content* content, PlayBackend& backend, PlaySetup setup, std::string& error,

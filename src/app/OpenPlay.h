@@ -16,6 +16,7 @@
 // and opens the first scene. The end tears down the world and then puts back everything the run
 // and the backend installed, last installed first.
 #include <cstdint>
+#include <iosfwd>
 #include <memory>
 #include <string>
 
@@ -74,6 +75,10 @@ private:
     std::unique_ptr<Run> run_;
     bool ended_ = false;
 };
+
+// Registers the game's types and opens the content folder `dir` with every scene checked: nullptr,
+// with every problem on `err`, when it has any.
+std::unique_ptr<Content> openGameContent(const std::string& dir, std::ostream& err);
 
 // Builds a play from the game's modules on `backend`. `content` (not owned; nullptr for a test
 // that builds its own objects) must outlive the play. nullptr, with one line in `error` and the

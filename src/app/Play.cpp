@@ -2,8 +2,6 @@
 
 #include <algorithm>
 #include <charconv>
-#include <fstream>
-#include <map>
 #include <memory>
 #include <ostream>
 #include <sstream>
@@ -11,16 +9,10 @@
 
 #include <SDL.h>
 
-#include "ads/AdSdk.h"
-#include "ads/SimulatedAdNetwork.h"
 #include "app/DesktopBackend.h"
-#include "app/Modules.h"
 #include "app/OpenPlay.h"
-#include "app/PlayAds.h"
 #include "app/Runner.h"
-#include "app/RunSetup.h"
 #include "app/StopSignal.h"
-#include "core/Run.h"
 #include "core/Services.h"
 #include "core/World.h"
 #include "core/base/Files.h"
@@ -28,9 +20,6 @@
 #include "core/base/Printable.h"
 #include "core/base/Spelling.h"
 #include "core/content/SceneFile.h"
-#include "core/models/Animation.h"
-#include "core/models/Audio.h"
-#include "core/models/Tween.h"
 #include "platform/desktop/DesktopPlatform.h"
 #include "platform/sqlite/SqlitePreferenceStore.h"
 
@@ -283,15 +272,8 @@ int runPlay(const PlayOptions& options, std::ostream& out, std::ostream& err) {
     std::vector<SessionStep> steps;
     if (!options.eventsPath.empty() && !readSession(options.eventsPath, steps, err)) return kBadInput;
 
-    registerModuleTypes(gameModules());
-    std::vector<ContentProblem> problems;
-    std::unique_ptr<Content> content = Content::open(options.contentDir, problems);
-    if (content) content->validateAll(problems);
-    if (!problems.empty() || !content) {
-        for (const auto& p : problems) err << p.text() << '\n';
-        if (problems.empty()) err << "error: the content folder " << options.contentDir << " cannot be opened\n";
-        return kBadInput;
-    }
+    std::unique_ptr<Content> content = openGameContent(options.contentDir, err);
+    if (!content) return kBadInput;
     const int sceneCount = static_cast<int>(content->scenes().size());
     if (options.scene < 0 || options.scene >= sceneCount) {
         err << "error: --scene " << options.scene << ": the build list has " << sceneCount << " scenes\n";

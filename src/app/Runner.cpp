@@ -2,15 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
-#include <condition_variable>
 #include <csignal>
 #include <cstdlib>
-#include <deque>
 #include <filesystem>
 #include <functional>
 #include <iomanip>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <sstream>
 #include <ostream>
@@ -20,11 +17,9 @@
 #include "ads/AdSdk.h"
 #include "ads/SimulatedAdNetwork.h"
 #include "analytics/AnalyticsSdk.h"
-#include "analytics/LocalAnalyticsSdk.h"
 #include "app/HeadlessBackend.h"
 #include "app/Modules.h"
 #include "app/OpenPlay.h"
-#include "app/RunSetup.h"
 #include "app/PathLookup.h"
 #include "app/RunnerInspect.h"
 #include "app/RunnerObserve.h"
@@ -41,14 +36,11 @@
 #include "core/Prefs.h"
 #include "core/Run.h"
 #include "core/content/SceneFile.h"
-#include "core/models/Animation.h"
 #include "core/Services.h"
-#include "core/models/Tween.h"
 #include "core/models/Widgets.h"
 #include "core/World.h"
 #include "platform/headless/HeadlessDriver.h"
 #include "platform/headless/HeadlessPlatform.h"
-#include "platform/sqlite/SqlitePreferenceStore.h"
 
 namespace bg {
 namespace {
@@ -577,12 +569,8 @@ int runScript(const RunOptions& options, std::ostream& out, std::ostream& err) {
     StopSignalWatch watch;
     HeadlessBackend env(out);
 
-    std::vector<ContentProblem> problems;
-    std::unique_ptr<Content> content = Content::open(options.contentDir, problems);
-    if (content) content->validateAll(problems);
-    if (!problems.empty() || !content) {
-        for (const auto& p : problems) err << p.text() << '\n';
-        if (problems.empty()) err << "error: the content folder " << options.contentDir << " cannot be opened\n";
+    std::unique_ptr<Content> content = openGameContent(options.contentDir, err);
+    if (!content) {
         reportErrors(err, scriptName, parsed.errors);
         return kBadInput;
     }

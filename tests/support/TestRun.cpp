@@ -18,12 +18,12 @@ std::unique_ptr<Play> openOrStop(Content* content, PlayBackend& backend, MemoryP
 }  // namespace
 
 TestRun::TestRun(void (*registerTypes)())
-    : platform(nullptr), play_(openOrStop(nullptr, *this, prefs, -1, openError_)), world(play_->world()) {
+    : platform(HeadlessPlatform::NotInstalled{}), play_(openOrStop(nullptr, *this, prefs, -1, openError_)), world(play_->world()) {
     if (registerTypes) registerTypes();
 }
 
 TestRun::TestRun(Content& content, int scene)
-    : platform(nullptr), play_(openOrStop(&content, *this, prefs, scene, openError_)), world(play_->world()) {}
+    : platform(HeadlessPlatform::NotInstalled{}), play_(openOrStop(&content, *this, prefs, scene, openError_)), world(play_->world()) {}
 
 bool TestRun::install(Run& run, Content*, std::string&, int&) {
     AnalyticsSdk::install(&analytics);  // the analytics module puts the slot back at the end
