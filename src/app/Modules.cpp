@@ -13,10 +13,12 @@
 namespace bg {
 
 // One line per game folder. A new folder adds its line here (and its include above), and nothing
-// else: a folder with only types writes {"name", registerXTypes, nullptr}; one that installs
-// something for a run (a slot, a cache) gives an install function that undoes it with run.atEnd,
-// usually as `xModule()` next to its register function. Order: a folder after those it uses, since
-// a field naming another folder's type wants that type registered first.
+// else: every play (runner, window, web page, tests) is opened from this list (app/OpenPlay.h). A
+// folder with only types writes {"name", registerXTypes}; one that brings more for a run gives
+// `xModule()` next to its register function, with what core/Run.h's RunModule declares: an install
+// that puts back what it changed (run.atEnd), the world systems its components run in, an
+// after-frame hook. Order: a folder after those it uses, since a field naming another folder's type
+// wants that type registered first; systems are made, and hooks run, in this order too.
 std::span<const RunModule> gameModules() {
     static const RunModule modules[] = {
         coreModule(),
@@ -24,10 +26,10 @@ std::span<const RunModule> gameModules() {
         audioModule(),
         analyticsModule(),
         adsModule(),
-        {"rewards", registerRewardsTypes, nullptr},
-        {"device", registerDeviceTypes, nullptr},
-        {"gameplay", registerGameplayTypes, nullptr},
-        {"menus", registerMenusTypes, nullptr},
+        {"rewards", registerRewardsTypes},
+        {"device", registerDeviceTypes},
+        {"gameplay", registerGameplayTypes},
+        {"menus", registerMenusTypes},
     };
     return modules;
 }
