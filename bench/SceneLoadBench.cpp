@@ -14,6 +14,7 @@
 #include "core/models/Audio.h"
 #include "core/Event.h"
 #include "core/base/Log.h"
+#include "core/content/CookedScene.h"
 #include "core/content/SceneFile.h"
 #include "core/World.h"
 
@@ -122,6 +123,36 @@ void BM_SceneLoad_Engine(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * c.text.size()));
 }
 BENCHMARK(BM_SceneLoad_Engine)->Unit(benchmark::kMillisecond);
+
+// The same scene from its cooked file (in memory, as the text above is): the staleness check
+// (hashing the scene text it stands for, the header, the type table) and the build, then the
+// teardown.
+void BM_SceneLoadCooked_Engine(benchmark::State& state) {
+    BenchContent& c = content();
+    const bool logWasOn = Log::enabled();
+    Log::setEnabled(false);
+    std::vector<ContentProblem> problems;
+    std::string cooked, uncookable;
+    if (!cookSceneText(c.text, "bench.json", c.assets, sceneContentHash(c.text, 0), problems, cooked, uncookable)) {
+        state.SkipWithError(problems.empty() ? uncookable.c_str() : problems.front().text().c_str());
+        Log::setEnabled(logWasOn);
+        return;
+    }
+    World world;
+    std::string why;
+    for (auto _ : state) {
+        why = cookedMismatch(cooked, sceneContentHash(c.text, 0));
+        if (!why.empty() || !buildCookedScene(world, cooked, c.assets, why) || world.objectCount() != 2000) {
+            state.SkipWithError(why.empty() ? "wrong object count" : why.c_str());
+            break;
+        }
+        world.clear();
+    }
+    Log::setEnabled(logWasOn);
+    state.counters["cooked_bytes"] = static_cast<double>(cooked.size());
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * cooked.size()));
+}
+BENCHMARK(BM_SceneLoadCooked_Engine)->Unit(benchmark::kMillisecond);
 
 // The same scene built again from its template (read, parsed and checked once, as a content
 // folder keeps it), then torn down: what a "restart" or "next" of a level costs.

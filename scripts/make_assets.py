@@ -16,28 +16,16 @@ import random
 import struct
 import sys
 import wave
-import zlib
+
+from outputs import png, write_outputs
 
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "content", "game")
 RATE = 16000
-CHECK = "--check" in sys.argv[1:]
-stale = []  # with --check: the files that differ from what would be written
+files = {}  # path -> the bytes made for it
 
 
 def emit(relative, data):
-    """Writes one asset, or with --check only compares it with the checked-in file."""
-    path = os.path.join(ROOT, relative)
-    if CHECK:
-        try:
-            with open(path, "rb") as f:
-                same = f.read() == data
-        except OSError:
-            same = False
-        if not same:
-            stale.append(relative)
-        return
-    with open(path, "wb") as f:
-        f.write(data)
+    files[os.path.join(ROOT, relative)] = data
 
 
 # ---------------------------------------------------------------- sound
@@ -132,20 +120,8 @@ def sounds():
 # ---------------------------------------------------------------- textures
 
 def write_png(name, width, height, pixel):
-    raw = bytearray()
-    for y in range(height):
-        raw.append(0)  # no filter
-        for x in range(width):
-            r, g, b = pixel(x, y)
-            raw += bytes((r, g, b))
-
-    def chunk(kind, data):
-        body = kind + data
-        return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body) & 0xFFFFFFFF)
-
-    png = b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 2, 0, 0, 0))
-    png += chunk(b"IDAT", zlib.compress(bytes(raw), 9)) + chunk(b"IEND", b"")
-    emit(os.path.join("textures", name + ".png"), png)
+    rgb = bytes(c for y in range(height) for x in range(width) for c in pixel(x, y))
+    emit(os.path.join("textures", name + ".png"), png(width, height, 3, rgb))
     return width, height
 
 
@@ -174,33 +150,27 @@ def textures():
                   "plain": False}[pattern]
             return shade(base, 0.75) if on else base
         made["cloth_%d" % i] = write_png("cloth_%d" % i, size, size, px)
-    hairs = ["3b2a20", "e9c46a", "8d5524", "1d1d1d", "c1440e", "f2e6d0"]
-    for i, colour in enumerate(hairs, 1):
-        base = hex_rgb(colour)
-        made["hair_%d" % i] = write_png("hair_%d" % i, size, size,
-                                        lambda x, y, base=base: shade(base, 0.85 + 0.15 * math.sin(x * 0.8 + y * 0.2)))
-    eyes = ["3a86ff", "2a9d8f", "6f4e37", "7b2cbf", "8a8a8a", "1b4332"]
-    for i, colour in enumerate(eyes, 1):
-        iris = hex_rgb(colour)
+    def swatches(prefix, colours, px):
+        """One texture per colour, numbered from 1: px(x, y, base) paints it from its base colour."""
+        for i, colour in enumerate(colours, 1):
+            name = "%s_%d" % (prefix, i)
+            made[name] = write_png(name, size, size, lambda x, y, base=hex_rgb(colour): px(x, y, base))
 
-        def px(x, y, iris=iris):
-            d = math.hypot(x - 15.5, y - 15.5)
-            if d < 4:
-                return (20, 20, 20)
-            if d < 10:
-                return shade(iris, 1.1 - d / 20)
-            return (250, 250, 250)
-        made["eyes_%d" % i] = write_png("eyes_%d" % i, size, size, px)
-    skins = ["ffdbc4", "f1c27d", "e0ac69", "c68642", "8d5524"]
-    for i, colour in enumerate(skins, 1):
-        base = hex_rgb(colour)
-        made["face_%d" % i] = write_png("face_%d" % i, size, size,
-                                        lambda x, y, base=base: shade(base, 1.0 - 0.1 * ((x - 16) ** 2 + (y - 12) ** 2) / 512))
-    dresses = ["ff6b6b", "4ecdc4", "ffe66d", "a29bfe", "55efc4"]
-    for i, colour in enumerate(dresses, 1):
-        base = hex_rgb(colour)
-        made["dress_%d" % i] = write_png("dress_%d" % i, size, size,
-                                         lambda x, y, base=base: shade(base, 0.8) if y > 24 else base)
+    def iris(x, y, base):
+        d = math.hypot(x - 15.5, y - 15.5)
+        if d < 4:
+            return (20, 20, 20)
+        if d < 10:
+            return shade(base, 1.1 - d / 20)
+        return (250, 250, 250)
+
+    swatches("hair", ["3b2a20", "e9c46a", "8d5524", "1d1d1d", "c1440e", "f2e6d0"],
+             lambda x, y, base: shade(base, 0.85 + 0.15 * math.sin(x * 0.8 + y * 0.2)))
+    swatches("eyes", ["3a86ff", "2a9d8f", "6f4e37", "7b2cbf", "8a8a8a", "1b4332"], iris)
+    swatches("face", ["ffdbc4", "f1c27d", "e0ac69", "c68642", "8d5524"],
+             lambda x, y, base: shade(base, 1.0 - 0.1 * ((x - 16) ** 2 + (y - 12) ** 2) / 512))
+    swatches("dress", ["ff6b6b", "4ecdc4", "ffe66d", "a29bfe", "55efc4"],
+             lambda x, y, base: shade(base, 0.8) if y > 24 else base)
     scenery = {
         "floor": lambda x, y: (200, 160, 120) if (x // 8 + y // 8) % 2 else (180, 140, 100),
         "wall": lambda x, y: (250, 240, 220) if y % 16 else (230, 210, 190),
@@ -244,14 +214,11 @@ def room_textures():
 
 
 def main():
-    os.makedirs(os.path.join(ROOT, "audio"), exist_ok=True)
-    os.makedirs(os.path.join(ROOT, "textures"), exist_ok=True)
     clips = sounds()
     tex = textures()
-    if CHECK:
-        for relative in stale:
-            print("stale: content/game/%s (run scripts/make_assets.py)" % relative)
-        sys.exit(1 if stale else 0)
+    status = write_outputs(files, "make_assets.py")
+    if status or "--check" in sys.argv[1:]:
+        sys.exit(status)
     for name, length in sorted(clips.items()):
         print("clip %-14s %.3f s" % (name, length))
     for name, (w, h) in sorted(tex.items()):

@@ -12,12 +12,13 @@ those same zones, so a zone moved in the table moves in both.
 
 Standard library only; the output is deterministic.
 """
-import json
 import math
 import os
 import sys
 
-from scene_parts import call, comp
+from outputs import write_outputs
+from rewards import LEVEL_REWARDS
+from scene_parts import REFERENCE, call, comp, obj, scene_text, screen_canvas
 
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..")
 SCENE = os.path.join(ROOT, "content", "game", "scenes", "gameplay.json")
@@ -25,29 +26,9 @@ SCRIPTS = os.path.join(ROOT, "tests", "game")
 
 LOADING_TIME = 1.0   # loadingScreenDisplayTime
 EXTRA_TIME = 15      # timeToBeAlotedAfterRewardedVideo
-REWARDS = [100, 120, 140, 160, 180, 200, 220, 240, 260, 300]  # rewardPerLevels in scenes/start.json
 START_BALANCE = 1000
 
 # ------------------------------------------------------------------------------ scene building
-
-
-def obj(name, components=(), children=(), active=True, pos=None, rot=None, scale=None, tag=None):
-    o = {"name": name}
-    if tag:
-        o["tag"] = tag
-    if not active:
-        o["active"] = False
-    if pos is not None:
-        o["position"] = list(pos)
-    if rot is not None:
-        o["rotation"] = {"euler": list(rot)}
-    if scale is not None:
-        o["scale"] = list(scale)
-    if components:
-        o["components"] = list(components)
-    if children:
-        o["children"] = list(children)
-    return o
 
 
 def prop(name, mesh, material, pos, scale, rot=None, children=(), active=True, extra=()):
@@ -135,6 +116,7 @@ G = "GameplayScript_Handler"
 # its props (objects under the root), its tasks and a hazard. A task: its description, its props and
 # zones, the goal zone (name, position) and the hand-over delay to the next task; the goal of the last
 # task completes the level. The goal zone's calls are built here; `on_goal` adds the task's own.
+# Level i pays LEVEL_REWARDS[i] (rewards.py).
 
 DRESS_FLAGS = {"casual": "Causal_dress", "office": "Office_dress", "party": "Party_dress"}
 
@@ -162,7 +144,7 @@ def levels():
     # 0: feeding, with the typed welcome panel.
     r = level_root(0)
     L.append(dict(
-        title="Breakfast time: drink your milk", dress="casual", reward=REWARDS[0],
+        title="Breakfast time: drink your milk", dress="casual",
         hazard=("HotOven", (3.2, 0, 5.5), "Stay away from the hot oven"),
         props=[
             prop("HighChair", "propHighChair", [], (0, 0.35, 5), (1, 1, 1)),
@@ -171,7 +153,7 @@ def levels():
             obj("Welcome", [comp("Typer_Text", OKBtn=r + "/Welcome/Panel/OK", infopanel=r + "/Welcome/Panel/Text",
                                  Typer=r + "/Welcome/Typing")], [
                 obj("Typing", [comp("AudioSource", clip="typer")]),
-                ui("Panel", (0.2, 0.68), (0.8, 0.85), [comp("Canvas", sortOrder=2, referenceResolution=[1280, 720], matchWidthOrHeight=1), image("#FFFFFFE0", sprite="panel")], [
+                ui("Panel", (0.2, 0.68), (0.8, 0.85), [comp("Canvas", sortOrder=2, referenceResolution=REFERENCE, matchWidthOrHeight=1), image("#FFFFFFE0", sprite="panel")], [
                     ui("Text", (0.05, 0.35), (0.95, 0.95), [text("Good morning! Crawl or walk with the buttons.", 22)]),
                     button("OK", (0.4, 0.05), (0.6, 0.3), "OK", [call(r + "/Welcome/Hide", "CutscenePlayer", "play")],
                            active=False)]),
@@ -188,7 +170,7 @@ def levels():
     # 1: bath, timed, with the grace period and the extra-time video.
     r = level_root(1)
     L.append(dict(
-        title="Bath time before the water gets cold", dress="casual", reward=REWARDS[1], timed=30,
+        title="Bath time before the water gets cold", dress="casual", timed=30,
         hazard=("WetFloor", (-3.5, 0, 6), "Slippery floor!"),
         props=[
             prop("Tub", "propTub", [], (1.5, 0.3, 5), (1, 1, 1)),
@@ -211,7 +193,7 @@ def levels():
     # 2: toys, in the party outfit: the toy box opens and the bubble wands come out.
     r = level_root(2)
     L.append(dict(
-        title="Toy time: tidy up the ball", dress="party", reward=REWARDS[2],
+        title="Toy time: tidy up the ball", dress="party",
         hazard=("Stairs", (-4, 0, 1), "Not the stairs!"),
         props=[
             prop("ToyBox", "cube", "Toy", (2, 0.3, 5), (1.2, 0.6, 0.8)),
@@ -236,7 +218,7 @@ def levels():
     # 3: crawling to a goal, timed, in the office outfit, with an opening cutscene of Daddy waving.
     r = level_root(3)
     L.append(dict(
-        title="Crawl to Daddy before he leaves for work", dress="office", reward=REWARDS[3], timed=45,
+        title="Crawl to Daddy before he leaves for work", dress="office", timed=45,
         cutscene=4, hazard=("Plug", (4, 0, 2), "Never touch the socket!"),
         intro=lambda r, t0: cutscene("Intro", t0 + 4, activations=[(r + "/IntroCam", [(0, t0 + 3.95)])],
                                      transforms=[(r + "/Daddy/Arm", [(t0 + k, (0.35, 1.3 + 0.3 * (k % 2), 0))
@@ -263,7 +245,7 @@ def levels():
     # 4: a pet: the kitty's walk is held until the baby says hello.
     r = level_root(4)
     L.append(dict(
-        title="Make friends with the kitty", dress="casual", reward=REWARDS[4], cutscene=3,
+        title="Make friends with the kitty", dress="casual", cutscene=3,
         hazard=("Tail", (3.4, 0, 6.6), "Ouch, don't pull the tail!"),
         intro=lambda r, t0: cutscene("Intro", t0 + 3, activations=[(r + "/IntroCam", [(0, t0 + 2.95)])],
                                      signals=[(t0 + 0.2, [sound("CatSound")]), (t0 + 3, [hide("Skip")])]),
@@ -287,7 +269,7 @@ def levels():
     # 5: the garden: the gate opens, the flowers are watered, the birds sing.
     r = level_root(5)
     L.append(dict(
-        title="A walk in the garden", dress="casual", reward=REWARDS[5],
+        title="A walk in the garden", dress="casual",
         hazard=("Pond", (3, 0, 2.5), "Careful, the pond!"),
         props=[
             prop("PondWater", "cylinder", "Water", (3, 0.03, 2.5), (1.6, 0.02, 1.6)),
@@ -313,7 +295,7 @@ def levels():
     # 6: nap time against the whole-second clock, shown only while the first task runs.
     r = level_root(6)
     L.append(dict(
-        title="Nap time: get into the crib before the lullaby ends", dress="casual", reward=REWARDS[6],
+        title="Nap time: get into the crib before the lullaby ends", dress="casual",
         clock=12,
         props=[
             prop("Crib", "propCrib", [], (2, 0.45, 5.5), (1, 1, 1)),
@@ -337,7 +319,7 @@ def levels():
     # 7: the birthday party, timed.
     r = level_root(7)
     L.append(dict(
-        title="Birthday party: blow out the candles", dress="party", reward=REWARDS[7], timed=25,
+        title="Birthday party: blow out the candles", dress="party", timed=25,
         hazard=("Presents", (-3, 0, 3), "The presents fell over!"),
         props=[
             prop("PartyTable", "cylinder", "Pink", (0, 0.35, 5), (1.6, 0.7, 1.6)),
@@ -360,7 +342,7 @@ def levels():
     # 8: Daddy's office, in the office outfit: a fade and a ride in the lift.
     r = level_root(8)
     L.append(dict(
-        title="Visit Daddy at the office", dress="office", reward=REWARDS[8],
+        title="Visit Daddy at the office", dress="office",
         hazard=("Copier", (3.5, 0, 5), "The copier is not a toy!"),
         props=[
             prop("Lift", "cube", "Grey", (-3.5, 1, 6), (1.4, 2, 0.2)),
@@ -379,7 +361,7 @@ def levels():
     # 9: bedtime story, the last level.
     r = level_root(9)
     L.append(dict(
-        title="Bedtime: a story and sweet dreams", dress="casual", reward=REWARDS[9],
+        title="Bedtime: a story and sweet dreams", dress="casual",
         hazard=("Lamp", (-3.6, 0, 6), "Leave the lamp alone!"),
         props=[
             prop("Bed", "cube", "Blue", (1.5, 0.3, 5.5), (1.6, 0.6, 2)),
@@ -482,9 +464,7 @@ def canvas():
     mv = lambda op: [call("MoveControls", "Button_Handler", op)]
     # Authored at 1280x720, scaled with the screen's height, kept inside the safe area and clear of a
     # banner; drawn over the levels' own welcome canvases (sort order 2).
-    return obj("Canvas", [comp("Canvas", renderMode="ScreenSpaceOverlay", sortOrder=3, referenceResolution=[1280, 720],
-                               matchWidthOrHeight=1),
-                          comp("RectLayout", anchorMin=[0, 0], anchorMax=[1, 1]), comp("SafeAera")], [
+    return obj("Canvas", [screen_canvas(3), comp("RectLayout", anchorMin=[0, 0], anchorMax=[1, 1]), comp("SafeAera")], [
         ui("TaskPanel", (0.3, 0.88), (0.7, 0.97), [image("#FFFFFFC0")],
            [ui("Text", (0, 0), (1, 1), [text("", 26)])], active=False),
         ui("TimerText", (0.02, 0.9), (0.25, 0.97), [text("", 26, "#000000")]),
@@ -596,7 +576,7 @@ def scene():
         obj("Levels", [], [build_level(i, lv) for i, lv in enumerate(levels())]),
         obj("OverviewCam", [comp("Camera", fieldOfView=55, clearColor="#FFE8D6")], pos=(0, 4.5, -4.5), rot=(32, 0, 0)),
     ]
-    return {"format": 1, "objects": roots}
+    return roots
 
 
 # ------------------------------------------------------------------------------ scripts
@@ -678,7 +658,7 @@ def complete_script(i, lv, count):
                 "seconds 5.5"]
     else:
         out += ["seconds 5.5"]
-    paid = START_BALANCE + lv["reward"]
+    paid = START_BALANCE + LEVEL_REWARDS[i]
     out += ["expect active Canvas/Complete", "expect inactive RotateCam",
             'expect event "level_completed_Success_%d"' % i,
             'expect event "Mediation_Interstitial_Requested"',
@@ -688,7 +668,7 @@ def complete_script(i, lv, count):
     out += close_interstitial(out)
     out += ["seconds 2",
             # The panel counts up to what was paid: the reward, and the new balance.
-            'expect text Canvas/Complete/LevelCoins "%d"' % lv["reward"],
+            'expect text Canvas/Complete/LevelCoins "%d"' % LEVEL_REWARDS[i],
             'expect text Canvas/Complete/Total "%d"' % paid,
             # Left on its panel for a minute, a won level stays won.
             "seconds 60", "expect active Canvas/Complete", "expect inactive Canvas/FailBanner",
@@ -821,49 +801,32 @@ def attach_script_variants(L):
 # ------------------------------------------------------------------------------ output
 
 
-def dump_scene(doc):
-    """One object per line where it fits, so a diff of the scene reads like a diff of the table."""
-    return json.dumps(doc, indent=1, ensure_ascii=False) + "\n"
+def script_text(lines):
+    return HEADER + "\n".join(lines) + "\n"
 
 
 def outputs():
     L = levels()
     attach_script_variants(L)
-    files = {SCENE: dump_scene(scene())}
+    files = {SCENE: scene_text(scene())}
     for i, lv in enumerate(L):
-        files[os.path.join(SCRIPTS, "level%d_complete.script" % i)] = HEADER + "\n".join(complete_script(i, lv, len(L))) + "\n"
-        files[os.path.join(SCRIPTS, "level%d_fail.script" % i)] = HEADER + "\n".join(fail_script(i, lv)) + "\n"
+        files[os.path.join(SCRIPTS, "level%d_complete.script" % i)] = script_text(complete_script(i, lv, len(L)))
+        files[os.path.join(SCRIPTS, "level%d_fail.script" % i)] = script_text(fail_script(i, lv))
         if lv.get("video"):
             video = complete_script(i, dict(lv, complete_extra=lv["video"](i, lv)), len(L))
             video[0] = "# Level %d, \"%s\", extra time from a rewarded video, then completed." % (i, lv["title"])
-            files[os.path.join(SCRIPTS, "level%d_video.script" % i)] = HEADER + "\n".join(video) + "\n"
+            files[os.path.join(SCRIPTS, "level%d_video.script" % i)] = script_text(video)
         if lv.get("ring"):
             for fps in RING_RATES:
                 ring = fail_script(i, dict(lv, fail=ring_at_rate(fps)))
                 ring[0] = "# Level %d, \"%s\", the grace ring at %d frames per second, then the fail panel." % (
                     i, lv["title"], fps)
-                files[os.path.join(SCRIPTS, "level%d_ring_%dfps.script" % (i, fps))] = HEADER + "\n".join(ring) + "\n"
+                files[os.path.join(SCRIPTS, "level%d_ring_%dfps.script" % (i, fps))] = script_text(ring)
     return files
 
 
 def main():
-    check = "--check" in sys.argv[1:]
-    stale = []
-    for path, content in outputs().items():
-        old = open(path, encoding="utf-8").read() if os.path.exists(path) else None
-        if old == content:
-            continue
-        if check:
-            stale.append(os.path.relpath(path, ROOT))
-        else:
-            os.makedirs(os.path.dirname(path), exist_ok=True)
-            with open(path, "w", encoding="utf-8") as f:
-                f.write(content)
-            print("wrote", os.path.relpath(path, ROOT))
-    if stale:
-        print("out of date (run scripts/make_gameplay.py):", *stale, sep="\n  ")
-        return 1
-    return 0
+    return write_outputs(outputs(), "make_gameplay.py")
 
 
 if __name__ == "__main__":

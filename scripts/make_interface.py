@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Draws the shipped game's interface art into content/game/interface/ from vector shapes.
 
-    scripts/make_interface.py    # writes the panels, buttons, bars and icons as RGBA PNG files
+    scripts/make_interface.py            # writes the panels, buttons, bars and icons as RGBA PNG files
+    scripts/make_interface.py --check    # exit 1 if a checked-in picture differs from what it draws
 
 Every picture is a few shapes (rounded rectangles, circles, polygons, strokes) rasterised with
 anti-aliased edges and real transparency, so icons sit on any panel without a square around them.
@@ -9,25 +10,14 @@ The panels, buttons and bars are white, rounded and meant for nine-slice drawing
 in content/game/assets.json) and tinted by the widget's colour. Standard library only, and
 deterministic: the same script writes the same bytes.
 """
-import math
 import os
-import struct
-import zlib
+import sys
+
+from outputs import png, write_outputs
 
 OUT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "content", "game", "interface")
 SS = 4  # samples per pixel side
-
-
-def png(path, w, h, rgba):
-    raw = b"".join(b"\0" + bytes(rgba[y * w * 4:(y + 1) * w * 4]) for y in range(h))
-
-    def chunk(kind, data):
-        c = struct.pack(">I", len(data)) + kind + data
-        return c + struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF)
-    data = b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", w, h, 8, 6, 0, 0, 0))
-    data += chunk(b"IDAT", zlib.compress(raw, 9)) + chunk(b"IEND", b"")
-    with open(path, "wb") as f:
-        f.write(data)
+files = {}  # path -> the PNG drawn for it
 
 
 # Shapes answer "is this point inside?" in picture units (0..size).
@@ -94,7 +84,7 @@ def draw(name, size, layers):
             i = (y * w + x) * 4
             if a > 0:
                 out[i:i + 4] = [round(r / a), round(g / a), round(b / a), round(a * 255)]
-    png(os.path.join(OUT, name + ".png"), w, h, out)
+    files[os.path.join(OUT, name + ".png")] = png(w, h, 4, out)
 
 
 WHITE = (255, 255, 255, 255)
@@ -102,7 +92,6 @@ SHADE = (0, 0, 0, 40)
 
 
 def main():
-    os.makedirs(OUT, exist_ok=True)
     # Nine-slice pieces: 64 px, corners of radius 24 (borders 28 in assets.json), a soft lower edge.
     draw("panel", 64, [(rounded_rect(0, 2, 64, 64, 24), SHADE), (rounded_rect(0, 0, 64, 61, 24), WHITE)])
     draw("button", 64, [(rounded_rect(0, 4, 64, 64, 24), (0, 0, 0, 60)), (rounded_rect(0, 0, 64, 59, 24), WHITE),
@@ -133,5 +122,8 @@ def main():
                        (rounded_rect(56, 38, 72, 118, 3), ribbon), (ring(48, 30, 16, 7), ribbon), (ring(80, 30, 16, 7), ribbon)])
 
 
+    return write_outputs(files, "make_interface.py")
+
+
 if __name__ == "__main__":
-    main()
+    sys.exit(main())

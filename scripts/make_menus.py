@@ -5,21 +5,20 @@
     scripts/make_menus.py --check  # exit 1 if a checked-in scene differs from what the tables write
 
 The four scenes around the gameplay scene are mostly repetition (ten level buttons, six reward tiles,
-five items in three lists, five characters), so they are written from the tables below. The output is
-checked in and read by the game like any hand-written scene; `babygame check-content` checks that
-these tables agree with the gameplay scene. Standard library only; the same tables write the same
-bytes.
+five items in three lists, five characters), so they are written from the tables below and the
+reward table in rewards.py. The output is checked in and read by the game like any hand-written
+scene; `babygame check-content` checks that these tables agree with the gameplay scene. Standard
+library only; the same tables write the same bytes.
 """
-import json
 import os
 import sys
 
-from scene_parts import call, comp
+from outputs import write_outputs
+from rewards import LEVEL_REWARDS, REWARD_COOLDOWN_MINUTES, REWARD_ICONS, REWARD_LADDER
+from scene_parts import REFERENCE, call, comp, obj, scene_text, screen_canvas
 
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "content", "game")
 
-# Coins paid for completing level i; one entry per level of the gameplay scene.
-LEVEL_REWARDS = [100, 120, 140, 160, 180, 200, 220, 240, 260, 300]
 # The characters of the store: name, price in coins (character 0 is owned from the start), and the
 # look the store shows (the gameplay scene dresses the baby with the same textures by index).
 CHARACTERS = [
@@ -29,9 +28,6 @@ CHARACTERS = [
 CLOTH_PRICES = [0, 50, 100, 150, 200]
 HAIR_PRICES = [0, 30, 60, 90, 120]
 EYE_PRICES = [0, 20, 40, 60, 80]
-# The reward box ladder: six rungs, then a cooldown in minutes.
-REWARD_LADDER = [("Coins", 25), ("Gems", 1), ("Coins", 50), ("Gems", 2), ("Coins", 100), ("Gems", 5)]
-REWARD_COOLDOWN_MINUTES = 240
 # Coins granted once per install when the player first gives consent.
 STARTING_COINS = 500
 # Link addresses: placeholders under the reserved example domain, never a real store.
@@ -44,18 +40,6 @@ PING_ADDRESS = "192.0.2.53"
 
 
 # ---------------------------------------------------------------- helpers
-
-def obj(name, components=None, children=None, active=True, **extra):
-    o = {"name": name}
-    if not active:
-        o["active"] = False
-    o.update(extra)
-    if components:
-        o["components"] = components
-    if children:
-        o["children"] = children
-    return o
-
 
 def rect(a_min, a_max, o_min=(0, 0), o_max=(0, 0)):
     return comp("RectLayout", anchorMin=list(a_min), anchorMax=list(a_max), offsetMin=list(o_min),
@@ -107,15 +91,16 @@ def sound_manager():
     ])
 
 
-# Screens are authored at 1280x720 and scale with the screen's height (the game is landscape).
-REFERENCE = [1280, 720]
-
-
-def canvas(children, sort_order=0):
+def canvas(children, name="Canvas", sort_order=0, components=()):
     """A screen: scaled from the reference size, and kept inside the safe area and clear of a banner."""
-    return obj("Canvas", [comp("Canvas", renderMode="ScreenSpaceOverlay", sortOrder=sort_order,
-                               referenceResolution=REFERENCE, matchWidthOrHeight=1),
-                          rect((0, 0), (1, 1)), comp("SafeAera")], children)
+    return obj(name, [screen_canvas(sort_order), rect((0, 0), (1, 1)), comp("SafeAera"), *components], children)
+
+
+def coins_counter(a_min, a_max):
+    """The player's coins: a coin icon and the amount, on a light panel."""
+    return obj("Coins", [rect(a_min, a_max), comp("Image", sprite="panel", color="#FFFFFFC0")], [
+        obj("Icon", [rect((0.04, 0.1), (0.3, 0.9)), comp("Image", sprite="coinIcon", keepAspect=True)]),
+        label("Text", "0", (0.3, 0), (1, 1), size=28)])
 
 
 # The hair style of each character (the gameplay scene's looks table picks the same), as the mesh
@@ -126,29 +111,11 @@ HAIR_MESHES = ["babyWithTuft", "babyWithCurl", "babyWithCap", "babyWithBun", "ba
 def baby(name, look, position, mesh="babyWithTuft", active=True, rotation=None):
     """The rigged baby model, breathing in its idle cycle; `look` fills its material slots
     (dress, face, eyes, hair)."""
-    extra = {"position": list(position)}
-    if rotation is not None:
-        extra["rotation"] = {"euler": list(rotation)}
     return obj(name, [comp("Animator", animationSet="Stand_Walk")], [
         obj("Body", None, [
             obj("Mesh", [comp("MeshSlot", mesh=mesh), comp("Renderer", materials=look)]),
         ]),
-    ], active=active, **extra)
-
-
-def write(name, objects, check=False):
-    """Writes the scene, or with `check` only compares it; True when the file already matched."""
-    path = os.path.join(ROOT, "scenes", name)
-    text = json.dumps({"format": 1, "objects": objects}, indent=1) + "\n"
-    try:
-        with open(path, encoding="utf-8") as f:
-            same = f.read() == text
-    except OSError:
-        same = False
-    if not check and not same:
-        with open(path, "w", encoding="utf-8") as f:
-            f.write(text)
-    return same
+    ], active=active, pos=position, rot=rotation)
 
 
 # ---------------------------------------------------------------- start: splash and consent
@@ -159,7 +126,7 @@ def start_scene():
     # launch, starts the ads and records the splash's own consent flag too. The splash prompt is the
     # front-end on the phone platform that shows no panel.
     return [
-        obj("MainCamera", [comp("Camera", clearColor="#FFE3EC")], position=[0, 1, -5]),
+        obj("MainCamera", [comp("Camera", clearColor="#FFE3EC")], pos=(0, 1, -5)),
         obj("Wallet", [
             comp("StoreScriptHandler", rewardPerLevels=LEVEL_REWARDS, costOfProduct=[p for _, p in CHARACTERS]),
             comp("AnalyticsInit"),
@@ -174,13 +141,10 @@ def start_scene():
             comp("CheckInternetConnectivity", timeOut=1.0, address=PING_ADDRESS),
             comp("WatchRewardedVideoAd"),
         ]),
-        obj("NoInternet", [comp("Canvas", renderMode="ScreenSpaceOverlay", sortOrder=10,
-                                referenceResolution=REFERENCE, matchWidthOrHeight=1),
-                           rect((0, 0), (1, 1)), comp("SafeAera"),
-                           comp("InternetChecker", internetPanel="NoInternet/Panel")], [
+        canvas([
             panel("Panel", [label("Text", "No internet connection", (0, 0.45), (1, 0.55), size=30)],
                   color="#FFFFFFE0", active=False, layer=0),
-        ]),
+        ], "NoInternet", 10, [comp("InternetChecker", internetPanel="NoInternet/Panel")]),
         obj("Logs", [comp("DisableLogs", ShowLogs=True)]),
         # The click sound lives here, not on the prompt, which the splash hides in the same frame.
         obj("Splash", [comp("Splash", SplashImage="Canvas/SplashImage", splashSprite="splashArt",
@@ -225,24 +189,22 @@ def start_scene():
 def menu_scene():
     menu = "Menu"
     A = "AnalyticsGameFunctions"
-    tiles = []
-    for i, (kind, amount) in enumerate(REWARD_LADDER):
+    click = call(menu, "MainMenu_Manager", "PlayButtonClickSound")
+    # A tile per rung (the box fills in its icon and amount), and the check mark over it once paid.
+    tiles, checks = [], []
+    for i in range(len(REWARD_LADDER)):
         x = 0.05 + i * 0.15
         tiles.append(obj(f"Tile{i}", [rect((x, 0.45), (x + 0.13, 0.7)), comp("Image", color="#FFF1C1", sprite="panel")], [
             obj("Bg", [rect((0.04, 0.04), (0.96, 0.96)), comp("Image", color="#FFE08A", sprite="panel")]),
             obj("Icon", [rect((0.2, 0.4), (0.8, 0.9)), comp("Image", keepAspect=True)]),
             label("Amount", "?", (0, 0), (1, 0.35), size=20),
         ]))
-    checks = []
-    for i in range(len(REWARD_LADDER)):
-        x = 0.05 + i * 0.15
         checks.append(obj(f"Check{i}", [rect((x, 0.45), (x + 0.13, 0.7)), comp("Image", sprite="tickIcon",
                                                                                   keepAspect=True)], active=False))
 
     def items(category, op, prices):
         # Each item shows the texture it applies.
-        return [button(f"Item{n}", [call(menu, "MainMenu_Manager", "PlayButtonClickSound"),
-                                    call("Canvas/PlayerPanel", "PlayerCustomization", op, n)],
+        return [button(f"Item{n}", [click, call("Canvas/PlayerPanel", "PlayerCustomization", op, n)],
                        None, (0.05 + (n - 1) * 0.18, 0.12), (0.2 + (n - 1) * 0.18, 0.88), color="#FFFFFF",
                        children=[obj("Thumb", [rect((0.12, 0.12), (0.88, 0.88)),
                                                comp("Image", sprite=f"{category.lower()}Thumb{n}", keepAspect=True)])])
@@ -270,14 +232,14 @@ def menu_scene():
         finishBtn="Canvas/PlayerPanel/Finish")
 
     return [
-        obj("MenuCamera", [comp("Camera", clearColor="#CDEBFF")], position=[0, 1, -5]),
+        obj("MenuCamera", [comp("Camera", clearColor="#CDEBFF")], pos=(0, 1, -5)),
         obj("Framings", None, [
-            obj("Frame0", position=[0, 1, -5]),
-            obj("Frame1", position=[0, 1.6, -2.2], rotation={"euler": [10, 0, 0]}),
-            obj("Scale0", scale=[1, 1, 1]),
-            obj("Scale1", scale=[1.4, 1.4, 1]),
+            obj("Frame0", pos=(0, 1, -5)),
+            obj("Frame1", pos=(0, 1.6, -2.2), rot=(10, 0, 0)),
+            obj("Scale0", scale=(1, 1, 1)),
+            obj("Scale1", scale=(1.4, 1.4, 1)),
         ]),
-        obj("Light", [comp("Light", intensity=1.0)], rotation={"euler": [50, -30, 0]}),
+        obj("Light", [comp("Light", intensity=1.0)], rot=(50, -30, 0)),
         sound_manager(),
         obj("Analytics", [comp(A)]),
         obj(menu, [comp("MainMenu_Manager", isLoading=False, LoadingBar="Canvas/Loading/Bar",
@@ -296,49 +258,41 @@ def menu_scene():
                                coinsText="Canvas/RewardBox/Coins", gemsText="Canvas/RewardBox/Gems",
                                coinsRewardFx="Canvas/RewardBox/CoinsFx", gemssRewardFx="Canvas/RewardBox/GemsFx",
                                waitTimeToActivateRewards=REWARD_COOLDOWN_MINUTES,
-                               userRewards=[{"RewardType": k, "Amount": a, "Icon": "coinIcon" if k == "Coins" else "gemIcon"}
+                               userRewards=[{"RewardType": k, "Amount": a, "Icon": REWARD_ICONS[k]}
                                             for k, a in REWARD_LADDER])]),
         baby("Baby", ["Dress", "Face", "Eye", "Hair"], (0, 0, 0), active=False, rotation=(0, 180, 0)),
         canvas([
             panel("MainMenu", [
                 label("Title", "Baby Day", (0, 0.75), (1, 0.95), size=56, color="#FF8A3D"),
-                obj("Coins", [rect((0.75, 0.86), (0.98, 0.98)), comp("Image", sprite="panel", color="#FFFFFFC0")], [
-                    obj("Icon", [rect((0.04, 0.1), (0.3, 0.9)), comp("Image", sprite="coinIcon", keepAspect=True)]),
-                    label("Text", "0", (0.3, 0), (1, 1), size=28)]),
-                button("Play", [call(menu, "MainMenu_Manager", "PlayButtonClickSound"),
-                                call("Analytics", A, "Playbtn_Mainmenu"),
+                coins_counter((0.75, 0.86), (0.98, 0.98)),
+                button("Play", [click, call("Analytics", A, "Playbtn_Mainmenu"),
                                 call(menu, "MainMenu_Manager", "Play")], "Play", (0.35, 0.4), (0.65, 0.55),
                        color="#7BD389"),
-                button("Customize", [call(menu, "MainMenu_Manager", "PlayButtonClickSound"),
+                button("Customize", [click,
                                      call(menu, "MainMenu_Manager", "GotoShop")], "Dress up", (0.35, 0.25), (0.65, 0.37)),
-                button("RewardButton", [call(menu, "MainMenu_Manager", "PlayButtonClickSound"),
+                button("RewardButton", [click,
                                         call("RewardBox", "RewardBox", "OpenUI")], "Gifts", (0.05, 0.4), (0.2, 0.55),
                        color="#FFD166", children=[
                            obj("Gift", [rect((0.05, 0.3), (0.35, 0.9)), comp("Image", sprite="giftIcon", keepAspect=True)]),
                            obj("Badge", [rect((0.78, 0.7), (1, 1)), comp("Image", color="#E63946", sprite="dot",
                                                                        keepAspect=True)], [
                                label("Text", "!", size=18, color="#FFFFFF")])]),
-                button("SettingsButton", [call(menu, "MainMenu_Manager", "PlayButtonClickSound"),
-                                          call(menu, "MainMenu_Manager", "settingsDialougStatus", True)],
+                button("SettingsButton", [click, call(menu, "MainMenu_Manager", "settingsDialougStatus", True)],
                        "Settings", (0.8, 0.4), (0.95, 0.55)),
-                button("Rate", [call(menu, "MainMenu_Manager", "PlayButtonClickSound"),
-                                call("Analytics", A, "Rateus_Mainmenu"),
+                button("Rate", [click, call("Analytics", A, "Rateus_Mainmenu"),
                                 call(menu, "MainMenu_Manager", "rateUsApp")], "Rate us", (0.05, 0.05), (0.25, 0.15)),
-                button("More", [call(menu, "MainMenu_Manager", "PlayButtonClickSound"),
-                                call("Analytics", A, "More_Mainmeu"),
+                button("More", [click, call("Analytics", A, "More_Mainmeu"),
                                 call(menu, "MainMenu_Manager", "OpenMoreapps")], "More games", (0.3, 0.05), (0.5, 0.15)),
-                button("Exit", [call(menu, "MainMenu_Manager", "PlayButtonClickSound"),
-                                call("Analytics", A, "Exitbtn_Mainmenu"),
+                button("Exit", [click, call("Analytics", A, "Exitbtn_Mainmenu"),
                                 call(menu, "MainMenu_Manager", "settingsDialougStatus", True)],
                        "Exit", (0.75, 0.05), (0.95, 0.15), color="#FF8FB1"),
             ], color="#FFF4E6"),
             panel("Settings", [
                 label("Title", "Settings", (0, 0.8), (1, 0.95), size=36),
-                button("SoundButton", [call(menu, "MainMenu_Manager", "PlayButtonClickSound"),
+                button("SoundButton", [click,
                                        call(menu, "MainMenu_Manager", "SoundToggle")], None, (0.4, 0.6), (0.6, 0.75),
                        sprite="menuSoundOn", color="#FFFFFF"),
-                button("Privacy", [call(menu, "MainMenu_Manager", "PlayButtonClickSound"),
-                                   call(menu, "MainMenu_Manager", "OpenPrivacyLink")], "Privacy policy",
+                button("Privacy", [click, call(menu, "MainMenu_Manager", "OpenPrivacyLink")], "Privacy policy",
                        (0.3, 0.42), (0.7, 0.55)),
                 label("QuitText", "Leave the game?", (0, 0.28), (1, 0.38), size=24),
                 button("Yes", [call("Analytics", A, "Yes_ExitPanel"), call(menu, "MainMenu_Manager", "Exitbtn")],
@@ -346,8 +300,7 @@ def menu_scene():
                 button("No", [call("Analytics", A, "No_Exitpanel"),
                               call(menu, "MainMenu_Manager", "settingsDialougStatus", False)],
                        "No", (0.55, 0.15), (0.8, 0.27), color="#7BD389"),
-                button("Close", [call(menu, "MainMenu_Manager", "PlayButtonClickSound"),
-                                 call(menu, "MainMenu_Manager", "settingsDialougStatus", False)], "Close",
+                button("Close", [click, call(menu, "MainMenu_Manager", "settingsDialougStatus", False)], "Close",
                        (0.4, 0.02), (0.6, 0.12)),
             ], (0.2, 0.1), (0.8, 0.9), color="#FFFFFF", active=False, layer=10),
             panel("RewardBox", [
@@ -357,7 +310,7 @@ def menu_scene():
                 obj("Track", [rect((0.1, 0.35), (0.9, 0.4)), comp("Image", color="#FFFFFF", sprite="bar")]),
                 obj("Progress", [rect((0.1, 0.35), (0.9, 0.4)), comp("Image", color="#7BD389", sprite="bar", fillAmount=0,
                                                                      fillMethod="Horizontal")]),
-                label("Counter", "0/6", (0.4, 0.27), (0.6, 0.34), size=24),
+                label("Counter", f"0/{len(REWARD_LADDER)}", (0.4, 0.27), (0.6, 0.34), size=24),
                 button("Watch", [call("RewardBox", "RewardBox", "WatchAdButtonClick")], "Open a gift", (0.35, 0.12),
                        (0.65, 0.25), color="#FFD166"),
                 label("Coins", "", (0.05, 0.88), (0.2, 0.97), size=18),
@@ -366,37 +319,34 @@ def menu_scene():
                 obj("GemsFx", [comp("ParticleEffect")]),
                 panel("NoMore", [label("Text", "Come back later for more gifts", size=26)], (0.1, 0.45), (0.9, 0.72),
                       color="#FFF1C1", active=False, layer=11),
-                button("Close", [call(menu, "MainMenu_Manager", "PlayButtonClickSound"),
-                                 call("RewardBox", "RewardBox", "CloseUI")], "Close", (0.4, 0.02), (0.6, 0.1)),
+                button("Close", [click, call("RewardBox", "RewardBox", "CloseUI")], "Close", (0.4, 0.02), (0.6, 0.1)),
             ], color="#FFF8E1", active=False, layer=10, opaque=True),
             # Opaque: the menu under it is not drawn, so the baby it dresses shows.
             obj("PlayerPanel", [rect((0, 0), (1, 1)), customization, comp("Layer", sortOrder=10, modal=True, opaque=True)], [
                 obj("Background", [rect((0, 0), (1, 0.3)), comp("Image", color="#FFE3EC")]),
                 obj("Chooser", [rect((0, 0), (1, 0.3))], [
-                    button("Cloth", [call(menu, "MainMenu_Manager", "PlayButtonClickSound"),
+                    button("Cloth", [click,
                                      call("Canvas/PlayerPanel", "PlayerCustomization", "OpenClothPanel")], "Clothes",
                            (0.05, 0.3), (0.3, 0.7)),
-                    button("Hair", [call(menu, "MainMenu_Manager", "PlayButtonClickSound"),
+                    button("Hair", [click,
                                     call("Canvas/PlayerPanel", "PlayerCustomization", "OpenHairPanel")], "Hair",
                            (0.375, 0.3), (0.625, 0.7)),
-                    button("Eye", [call(menu, "MainMenu_Manager", "PlayButtonClickSound"),
-                                   call("Canvas/PlayerPanel", "PlayerCustomization", "OpenEyePanel")], "Eyes",
+                    button("Eye", [click, call("Canvas/PlayerPanel", "PlayerCustomization", "OpenEyePanel")], "Eyes",
                            (0.7, 0.3), (0.95, 0.7)),
                 ]),
                 obj("ClothList", [rect((0, 0), (1, 0.3)), list_layer], items("Cloth", "ClothChangeTemp", CLOTH_PRICES), active=False),
                 obj("HairList", [rect((0, 0), (1, 0.3)), list_layer], items("Hair", "HairChangeTemp", HAIR_PRICES), active=False),
                 obj("EyeList", [rect((0, 0), (1, 0.3)), list_layer], items("Eye", "EyeChangeTemp", EYE_PRICES), active=False),
-                button("Back", [call(menu, "MainMenu_Manager", "PlayButtonClickSound"),
+                button("Back", [click,
                                 call("Canvas/PlayerPanel", "PlayerCustomization", "OpenCustomizationPanel")], "Back",
                        (0.02, 0.88), (0.17, 0.98), active=False),
-                button("Buy", [call(menu, "MainMenu_Manager", "PlayButtonClickSound"),
+                button("Buy", [click,
                                call("Canvas/PlayerPanel", "PlayerCustomization", "Buy")], None, (0.4, 0.32), (0.6, 0.42),
                        color="#FFD166", active=False, children=[
                            # The price must stay the first child; the coin beside it.
                            label("Price", "0", (0.3, 0), (1, 1), size=28),
                            obj("Coin", [rect((0.08, 0.15), (0.32, 0.85)), comp("Image", sprite="coinIcon", keepAspect=True)])]),
-                button("Finish", [call(menu, "MainMenu_Manager", "PlayButtonClickSound"),
-                                  call("Canvas/PlayerPanel", "PlayerCustomization", "FinishBtn")], "Done",
+                button("Finish", [click, call("Canvas/PlayerPanel", "PlayerCustomization", "FinishBtn")], "Done",
                        (0.83, 0.88), (0.98, 0.98), color="#7BD389"),
             ], active=False),
             loading_panel(),
@@ -408,17 +358,18 @@ def menu_scene():
 
 def store_scene():
     store = "Store"
+    click = call(store, "SelectionStoreHandler", "PlayButtonClickSound")
     spacing = 3.0
     characters, poses = [], []
     for i, (name, _) in enumerate(CHARACTERS):
         look = f"look{i + 1}"
         characters.append(baby(f"C{i}", [f"{look}Dress", f"{look}Face", f"{look}Eye", f"{look}Hair"], (i * spacing, 0, 0),
                                HAIR_MESHES[i], rotation=(0, 180, 0)))
-        poses.append(obj(f"P{i}", position=[i * spacing, 0.8, -2.0]))
+        poses.append(obj(f"P{i}", pos=(i * spacing, 0.8, -2.0)))
     return [
-        obj("StoreCamera", [comp("Camera", fieldOfView=50, clearColor="#E8F7EE")], position=[0, 0.8, -2.0],
-            rotation={"euler": [8, 0, 0]}),
-        obj("Light", [comp("Light", intensity=1.0)], rotation={"euler": [50, -30, 0]}),
+        obj("StoreCamera", [comp("Camera", fieldOfView=50, clearColor="#E8F7EE")], pos=(0, 0.8, -2.0),
+            rot=(8, 0, 0)),
+        obj("Light", [comp("Light", intensity=1.0)], rot=(50, -30, 0)),
         sound_manager(),
         obj("Analytics", [comp("AnalyticsGameFunctions")]),
         obj(store, [comp("SelectionStoreHandler", ENV="Environment",
@@ -436,37 +387,34 @@ def store_scene():
         obj("Characters", None, characters),
         obj("Environment", None, [
             obj("Floor", [comp("MeshSlot", mesh="plane"), comp("Renderer", materials=["StoreFloor"])],
-                position=[(len(CHARACTERS) - 1) * spacing / 2, 0, 1], scale=[40, 1, 8]),
+                pos=((len(CHARACTERS) - 1) * spacing / 2, 0, 1), scale=(40, 1, 8)),
             obj("Backdrop", [comp("MeshSlot", mesh="quad"), comp("Renderer", materials=["StoreWall"])],
-                position=[(len(CHARACTERS) - 1) * spacing / 2, 1.5, 3], scale=[40, 3, 1], rotation={"euler": [0, 180, 0]}),
+                pos=((len(CHARACTERS) - 1) * spacing / 2, 1.5, 3), scale=(40, 3, 1), rot=(0, 180, 0)),
         ], active=False),
         canvas([
             label("Title", "Choose your baby", (0.2, 0.88), (0.8, 0.98), size=32),
-            obj("Coins", [rect((0.75, 0.78), (0.98, 0.87)), comp("Image", sprite="panel", color="#FFFFFFC0")], [
-                obj("Icon", [rect((0.04, 0.1), (0.3, 0.9)), comp("Image", sprite="coinIcon", keepAspect=True)]),
-                label("Text", "0", (0.3, 0), (1, 1), size=28)]),
-            button("Left", [call(store, "SelectionStoreHandler", "PlayButtonClickSound"),
+            coins_counter((0.75, 0.78), (0.98, 0.87)),
+            button("Left", [click,
                             call(store, "SelectionStoreHandler", "leftRightState", False)], "<", (0.02, 0.45), (0.12, 0.6)),
-            button("Right", [call(store, "SelectionStoreHandler", "PlayButtonClickSound"),
+            button("Right", [click,
                              call(store, "SelectionStoreHandler", "leftRightState", True)], ">", (0.88, 0.45), (0.98, 0.6)),
-            button("Select", [call(store, "SelectionStoreHandler", "PlayButtonClickSound"),
-                              call("Analytics", "AnalyticsGameFunctions", "PlayerSelectionbtn"),
+            button("Select", [click, call("Analytics", "AnalyticsGameFunctions", "PlayerSelectionbtn"),
                               call(store, "SelectionStoreHandler", "selectedPlayer")], "Select", (0.51, 0.05), (0.71, 0.17),
                    color="#7BD389"),
-            button("Buy", [call(store, "SelectionStoreHandler", "PlayButtonClickSound"),
+            button("Buy", [click,
                            call(store, "SelectionStoreHandler", "buyProduct")], "Buy", (0.29, 0.05), (0.49, 0.17),
                    color="#FFD166", active=False),
             obj("Cost", [rect((0.29, 0.18), (0.49, 0.26)), comp("Image", sprite="coinIcon")], [
                 label("Text", "0", (0.3, 0), (1, 1), size=24)]),
             panel("NotEnough", [
                 label("Text", "Not enough coins", (0, 0.5), (1, 0.9), size=28),
-                button("Ok", [call(store, "SelectionStoreHandler", "PlayButtonClickSound"),
+                button("Ok", [click,
                               call("Canvas/NotEnoughCloser", "CutscenePlayer", "play")], "OK", (0.35, 0.1), (0.65, 0.4)),
             ], (0.25, 0.35), (0.75, 0.65), color="#FFFFFF", active=False, layer=20),
             # Closes the message: while it plays, the message lies outside every interval and is hidden.
             obj("NotEnoughCloser", [comp("CutscenePlayer", playOnCreate=False, sequence={
                 "duration": 0.05, "activations": [{"target": "Canvas/NotEnough", "intervals": [[-1.0, -1.0]]}]})]),
-            button("Back", [call(store, "SelectionStoreHandler", "PlayButtonClickSound"),
+            button("Back", [click,
                             call(store, "SelectionStoreHandler", "BackBtn")], "Back", (0.02, 0.88), (0.15, 0.98)),
             loading_panel(),
         ]),
@@ -476,12 +424,12 @@ def store_scene():
 # ---------------------------------------------------------------- levels: level selection
 
 def levels_scene():
+    click = call("Levels", "LevelSelection", "PlayButtonClickSound")
     buttons = []
     for i in range(len(LEVEL_REWARDS)):
         col, row = i % 5, i // 5
         x, y = 0.08 + col * 0.17, 0.55 - row * 0.25
-        buttons.append(button(f"Level{i}", [call("Levels", "LevelSelection", "PlayButtonClickSound"),
-                                            call("Levels", "LevelSelection", "selectLevel", i)],
+        buttons.append(button(f"Level{i}", [click, call("Levels", "LevelSelection", "selectLevel", i)],
                               None, (x, y), (x + 0.15, y + 0.2), color="#BDE0FE", children=[
                                   # The lock cover must be the first child.
                                   obj("Lock", [rect((0, 0), (1, 1)), comp("Image", color="#9AA0A6E0", sprite="button")], [
@@ -499,12 +447,9 @@ def levels_scene():
                             loadingDelayTime=0.5)]),
         canvas([
             label("Title", "Choose a level", (0, 0.85), (1, 0.97), size=40),
-            obj("Coins", [rect((0.75, 0.78), (0.98, 0.87)), comp("Image", sprite="panel", color="#FFFFFFC0")], [
-                obj("Icon", [rect((0.04, 0.1), (0.3, 0.9)), comp("Image", sprite="coinIcon", keepAspect=True)]),
-                label("Text", "0", (0.3, 0), (1, 1), size=28)]),
+            coins_counter((0.75, 0.78), (0.98, 0.87)),
             obj("LevelButtons", [rect((0, 0), (1, 1))], buttons),
-            button("Back", [call("Levels", "LevelSelection", "PlayButtonClickSound"),
-                            call("Analytics", "AnalyticsGameFunctions", "lvl_Backbtn"),
+            button("Back", [click, call("Analytics", "AnalyticsGameFunctions", "lvl_Backbtn"),
                             call("Levels", "LevelSelection", "BackBtn")], "Back", (0.02, 0.88), (0.15, 0.98)),
             loading_panel(),
         ]),
@@ -512,10 +457,6 @@ def levels_scene():
 
 
 if __name__ == "__main__":
-    check = "--check" in sys.argv[1:]
-    stale = [name for name, scene in (("start.json", start_scene), ("menu.json", menu_scene),
-                                      ("store.json", store_scene), ("levels.json", levels_scene))
-             if not write(name, scene(), check)]
-    if check and stale:
-        print("out of date (run scripts/make_menus.py): " + ", ".join("content/game/scenes/" + n for n in stale))
-        sys.exit(1)
+    scenes = {"start.json": start_scene, "menu.json": menu_scene, "store.json": store_scene, "levels.json": levels_scene}
+    sys.exit(write_outputs({os.path.join(ROOT, "scenes", name): scene_text(make()) for name, make in scenes.items()},
+                           "make_menus.py"))

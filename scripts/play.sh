@@ -26,6 +26,9 @@ else
     !told { print notice; told = 1 }
     { print; fflush() }' >&2
 fi
+# The shipped scenes in their cooked form, which loads faster (build products in content/game/cooked,
+# never committed): cooked again only when missing or stale.
+build/src/app/babygame cook --if-stale >&2 || echo "play: the scenes were not cooked; they load from their JSON" >&2
 if ((windowed)); then
   exec build/src/app/babygame play "$@"
 fi

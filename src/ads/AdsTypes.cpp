@@ -26,7 +26,7 @@ RunModule adsModule() {
                 AdSdk::install(nullptr);
                 InitializeAdNetwork::BannerIsLoaded = false;
             },
-            kAdsSystems};
+            nullptr, kAdsSystems};
 }
 
 void registerAdsTypes() {

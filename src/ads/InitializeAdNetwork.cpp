@@ -7,6 +7,7 @@
 
 #include "ads/AdsManager_ZL.h"
 #include "analytics/CustomAnalytics.h"
+#include "analytics/EventNames.h"
 #include "core/Services.h"
 #include "core/SingleInstance.h"
 #include "core/base/Fault.h"
@@ -128,7 +129,7 @@ void InitializeAdNetwork::DestroyBanner() {
 // went out, so it is logged only when the load call returned.
 void InitializeAdNetwork::interstitialLoadRequest() {
     if (sdkCall("loadInterstitial", [] { AdSdk::agent().loadInterstitial(); }))
-        CustomAnalytics::logDesignEvent("Mediation_Interstitial_Requested");
+        CustomAnalytics::logDesignEvent(event_names::kInterstitialRequested);
 }
 
 void InitializeAdNetwork::LoadNetworkInter() { interstitialLoadRequest(); }
@@ -218,7 +219,7 @@ void InitializeAdNetwork::RewardedVideoOnAdClicked(const AdEventRecord& e) {
 }
 
 void InitializeAdNetwork::InterstitialOnAdReady(const AdEventRecord&) {
-    CustomAnalytics::logDesignEvent("Mediation_Interstitial_Loaded");
+    CustomAnalytics::logDesignEvent(event_names::kInterstitialLoaded);
     adLog("interstitial ready");
 }
 
@@ -235,12 +236,12 @@ void InitializeAdNetwork::InterstitialOnAdShowFailed(const AdEventRecord& e) {
 void InitializeAdNetwork::InterstitialOnAdClicked(const AdEventRecord&) { adLog("interstitial clicked"); }
 
 void InitializeAdNetwork::InterstitialOnAdOpened(const AdEventRecord&) {
-    CustomAnalytics::logDesignEvent("Mediation_Interstitial_Opened");
+    CustomAnalytics::logDesignEvent(event_names::kInterstitialOpened);
     adLog("interstitial opened");
 }
 
 void InitializeAdNetwork::InterstitialOnAdClosed(const AdEventRecord&) {
-    CustomAnalytics::logDesignEvent("Mediation_Interstitial_Closed");
+    CustomAnalytics::logDesignEvent(event_names::kInterstitialClosed);
     interstitialLoadRequest();
     adLog("interstitial closed");
 }

@@ -2,6 +2,7 @@
 
 #include "core/SingleInstance.h"
 #include "analytics/CustomAnalytics.h"
+#include "analytics/EventNames.h"
 #include "core/Prefs.h"
 #include "progress/PrefKeys.h"
 
@@ -24,7 +25,9 @@ void AnalyticsGameFunctions::PlayerSelectionbtn() {
 }
 void AnalyticsGameFunctions::lvl_Backbtn() { CustomAnalytics::logLevelStarted("levelBackBtn", "levelSelection"); }
 void AnalyticsGameFunctions::lvl_Playbtn() { CustomAnalytics::logLevelStarted("levelPlayBtn", "levelSelection"); }
-void AnalyticsGameFunctions::lvl_Selectbtn() { CustomAnalytics::logLevelStarted("LevelSelection", selectedLevel()); }
+void AnalyticsGameFunctions::lvl_Selectbtn() {
+    CustomAnalytics::logLevelStarted(event_names::kLevelChosen, selectedLevel());
+}
 void AnalyticsGameFunctions::Pauselvlbtn() { CustomAnalytics::logLevelStarted("GP_Pause_Home", ""); }
 void AnalyticsGameFunctions::Pasue_Restart() { CustomAnalytics::logLevelStarted("GP_Pause_Restart", ""); }
 void AnalyticsGameFunctions::Pause_Resumebtn() { CustomAnalytics::logLevelStarted("GP_Resume", ""); }
@@ -37,7 +40,9 @@ void AnalyticsGameFunctions::MissionSelection(const std::string& name) {
 }
 void AnalyticsGameFunctions::lvl_fail() { CustomAnalytics::logLevelFailed("Fail", selectedLevel()); }
 void AnalyticsGameFunctions::TimesUpLvlFail() { CustomAnalytics::logLevelFailed("TimesUp!!", selectedLevel()); }
-void AnalyticsGameFunctions::lvl_win() { CustomAnalytics::logLevelCompleted("Success", selectedLevel()); }
+void AnalyticsGameFunctions::lvl_win() {
+    CustomAnalytics::logLevelCompleted(event_names::kLevelWon, selectedLevel());
+}
 void AnalyticsGameFunctions::Loading() {}
 
 void AnalyticsGameFunctions::onCreate() { claimSingleInstance(instance, *this, {InstanceRule::LastWins}); }

@@ -13,7 +13,7 @@ RunModule analyticsModule() {
                 run.atEnd([sdk = AnalyticsSdk::installedSdk()] { AnalyticsSdk::install(sdk); });
                 AnalyticsSdk::install(nullptr);
             },
-            {},
+            nullptr, {},
             // An SDK that completes its checks on a worker thread hands them over here.
             [](Run&, FrameEnd when) { AnalyticsSdk::current().afterFrame(when); }};
 }

@@ -7,19 +7,12 @@
 #include <typeinfo>
 
 #include "analytics/AnalyticsSdk.h"
+#include "analytics/EventNames.h"
 #include "core/base/Fault.h"
 #include "core/base/Log.h"
 
 namespace bg {
 namespace {
-
-std::string spacesToUnderscores(std::string_view text) {
-    std::string result(text);
-    for (char& c : result) {
-        if (c == ' ') c = '_';
-    }
-    return result;
-}
 
 // The one line a failed send logs, inside the boundary's handler.
 void reportFailure(std::string_view operation) {
@@ -41,9 +34,7 @@ void guarded(std::string_view operation, Send&& send) noexcept {
 
 void CustomAnalytics::logLevelStarted(std::string_view level, std::string_view levelNo) noexcept {
     guarded("logLevelStarted", [&] {
-        std::string event = "level_started_";
-        event.append(level).append("_").append(levelNo);
-        AnalyticsSdk::current().logEvent(event);
+        AnalyticsSdk::current().logEvent(event_names::levelStarted(level, levelNo));
         std::string first = "Analytics: level_started";
         first.append(level).append("_").append(levelNo);
         Log::info(first);
@@ -55,7 +46,7 @@ void CustomAnalytics::logLevelStarted(std::string_view level, std::string_view l
 
 void CustomAnalytics::logLevelFailed(std::string_view level, std::string_view levelNo) noexcept {
     guarded("logLevelFailed", [&] {
-        const std::string event = "level_failed_" + spacesToUnderscores(level) + "_" + std::string(levelNo);
+        const std::string event = event_names::levelFailed(level, levelNo);
         AnalyticsSdk::current().logEvent(event);
         Log::info("Analytics: " + event);
     });
@@ -63,7 +54,7 @@ void CustomAnalytics::logLevelFailed(std::string_view level, std::string_view le
 
 void CustomAnalytics::logLevelCompleted(std::string_view level, std::string_view levelNo) noexcept {
     guarded("logLevelCompleted", [&] {
-        const std::string event = "level_completed_" + spacesToUnderscores(level) + "_" + std::string(levelNo);
+        const std::string event = event_names::levelCompleted(level, levelNo);
         AnalyticsSdk::current().logEvent(event);
         Log::info("Analytics: " + event);
     });
@@ -71,7 +62,7 @@ void CustomAnalytics::logLevelCompleted(std::string_view level, std::string_view
 
 void CustomAnalytics::logDesignEvent(std::string_view eventName) noexcept {
     guarded("logDesignEvent", [&] {
-        const std::string event = spacesToUnderscores(eventName);
+        const std::string event = event_names::designEvent(eventName);
         AnalyticsSdk::current().logEvent(event);
         Log::info("Analytics: " + event);
     });

@@ -13,7 +13,8 @@
 //
 // L and E are `level` and `eventName` with every space replaced by "_". logLevelStarted keeps its
 // spaces (so "Play " sends "level_started_Play _"), and its first log line has no underscore after
-// "level_started". levelNo is never altered. Names are not validated.
+// "level_started". levelNo is never altered. Names are not validated. The names are built by
+// analytics/EventNames.h, which also reads them back.
 //
 // The log lines come after the SDK call, so they appear only when the call returned. Any failure
 // (an SDK exception of any type) is caught: the one line logged is then

@@ -7,107 +7,26 @@
 #include <set>
 #include <tuple>
 
+#include "app/Modules.h"
 #include "app/RunSetup.h"
 #include "app/Runner.h"
 #include "core/base/Files.h"
 #include "core/base/Json.h"
+#include "core/content/ContentCheck.h"
 #include "core/content/ModelFile.h"
 #include "core/content/SceneFile.h"
 
 namespace bg {
 namespace {
 
-// One scene file as JSON, with its objects by path, for the checks that span scenes. The loader
-// has already checked every reference, so these lookups only fail on content it rejected too.
-struct SceneDoc {
-    std::string file;
-    json doc;
-    std::map<std::string, const json*> byPath;
-    std::map<std::string, std::string> pathOfId;
-    std::map<std::string, int> sharedPaths;  // a path that more than one object has: how many
-
-    void index(const json& objects, const std::string& prefix) {
-        if (!objects.is_array()) return;
-        for (const json& o : objects) {
-            if (!o.is_object() || !o.contains("name") || !o["name"].is_string()) continue;
-            std::string path = prefix.empty() ? o["name"].get<std::string>() : prefix + "/" + o["name"].get<std::string>();
-            if (!byPath.emplace(path, &o).second) ++sharedPaths.try_emplace(path, 1).first->second;
-            if (o.contains("id") && o["id"].is_string()) pathOfId.emplace(o["id"].get<std::string>(), path);
-            if (o.contains("children")) index(o["children"], path);
-        }
-    }
-
-    // An object reference as written in a field: a path, {"id": ...} or, for a component
-    // reference, {"object": <ref>, ...}. "" when it names nothing.
-    std::string resolve(const json& ref) const {
-        if (ref.is_string()) return byPath.count(ref.get<std::string>()) ? ref.get<std::string>() : "";
-        if (ref.is_object() && ref.contains("id") && ref["id"].is_string()) {
-            auto it = pathOfId.find(ref["id"].get<std::string>());
-            return it == pathOfId.end() ? "" : it->second;
-        }
-        if (ref.is_object() && ref.contains("object")) return resolve(ref["object"]);
-        return "";
-    }
-
-    const json* object(const std::string& path) const {
-        auto it = byPath.find(path);
-        return it == byPath.end() ? nullptr : it->second;
-    }
-
-    static const json& children(const json& o) {
-        static const json none = json::array();
-        return o.contains("children") && o["children"].is_array() ? o["children"] : none;
-    }
-};
-
-struct Found {
-    const SceneDoc* scene;
-    std::string path;
-    const json* fields;  // the component's "fields", or an empty object
-
-    const json& field(const char* name) const {
-        static const json none;
-        return fields->contains(name) ? (*fields)[name] : none;
-    }
-    std::size_t count(const char* name) const {
-        const json& f = field(name);
-        return f.is_array() ? f.size() : 0;
-    }
-};
-
-std::vector<Found> componentsOfType(const std::vector<SceneDoc>& scenes, const std::string& type) {
-    static const json noFields = json::object();
-    std::vector<Found> found;
-    for (const SceneDoc& s : scenes)
-        for (const auto& [path, o] : s.byPath) {
-            if (!o->contains("components") || !(*o)["components"].is_array()) continue;
-            for (const json& c : (*o)["components"])
-                if (c.is_object() && c.value("type", "") == type)
-                    found.push_back({&s, path, c.contains("fields") && c["fields"].is_object() ? &c["fields"] : &noFields});
-        }
-    return found;
-}
-
-// Every event call in an object's components, wherever the event sits in their fields.
-void eventCalls(const json& value, std::vector<const json*>& calls) {
-    if (value.is_object()) {
-        if (value.contains("operation") && value.contains("component") && value.contains("target")) calls.push_back(&value);
-        for (const auto& [key, member] : value.items()) eventCalls(member, calls);
-    } else if (value.is_array()) {
-        for (const json& member : value) eventCalls(member, calls);
-    }
-}
-
+// The checks that know no game rule: asset files, models, event loops. The game's own rules are
+// declared by its modules (RunModule::checkContent).
 class Checker {
 public:
-    explicit Checker(std::vector<ContentProblem>& problems) : problems_(problems) {}
-
-    // Some scene was left out of the cross checks (the loader rejected it): what it would have
-    // held is not missing.
-    bool partial = false;
+    explicit Checker(ContentCheck& check) : check_(check) {}
 
     void problem(const std::string& file, const std::string& object, const std::string& field, const std::string& message) {
-        problems_.push_back({file, object, field, message});
+        check_.problem(file, object, field, message);
     }
 
     void assetFiles(const std::string& dir) {
@@ -132,7 +51,7 @@ public:
     // of such a mesh has no more materials than the mesh has slots; and a skinned model under an
     // Animator has a clip for every state the animation sets can play (the movement controls
     // give the baby any of them).
-    void models(const std::string& dir, const AssetLibrary& assets, const std::vector<SceneDoc>& scenes) {
+    void models(const std::string& dir, const AssetLibrary& assets) {
         auto text = readFile(joinPath(dir, "assets.json"), AssetLibrary::kMaxFileBytes);
         JsonError error;
         auto doc = text ? parseJson(*text, {}, error) : std::nullopt;
@@ -177,7 +96,7 @@ public:
                 for (const ModelFile::Mesh* m : drawn) skinned = skinned || m->skinned;
                 meshes[name] = {file, skinned};
             }
-        for (const Found& slot : componentsOfType(scenes, "MeshSlot")) {
+        for (const FoundComponent& slot : check_.componentsOfType("MeshSlot")) {
             const json& ref = slot.field("mesh");
             if (!ref.is_string()) continue;
             auto it = meshes.find(ref.get<std::string>());
@@ -213,220 +132,11 @@ public:
         }
     }
 
-    void crossChecks(const std::vector<SceneDoc>& scenes) {
-        levels(scenes);
-        characters(scenes);
-        customization(scenes);
-        rewardBox(scenes);
-        for (const SceneDoc& scene : scenes) eventLoops(scene);
-    }
-
-private:
-    // Every number in the list field is zero or more: a negative reward or price would take coins.
-    void nonNegative(const Found& f, const char* type, const char* field, const char* what) {
-        const json& list = f.field(field);
-        if (!list.is_array()) return;
-        for (std::size_t i = 0; i < list.size(); ++i)
-            if (list[i].is_number() && list[i].get<double>() < 0)
-                problem(f.scene->file, f.path, std::string(type) + "." + field + "[" + std::to_string(i) + "]",
-                        std::string(what) + " is " + list[i].dump() + "; it must not be negative");
-    }
-
-    static std::string where(const Found& f, const char* type, const char* field) {
-        return f.scene->file + ": " + f.path + ": " + type + "." + field;
-    }
-
-    void levels(const std::vector<SceneDoc>& scenes) {
-        auto wallets = componentsOfType(scenes, "StoreScriptHandler");
-        for (const Found& w : wallets) {
-            nonNegative(w, "StoreScriptHandler", "rewardPerLevels", "a level's reward");
-            nonNegative(w, "StoreScriptHandler", "costOfProduct", "a character's price");
-        }
-        // A folder without a gameplay scene (a demonstration, a menu fixture) has no levels: what
-        // it does have is checked on its own.
-        auto controllers = componentsOfType(scenes, "GameplayScript_Handler");
-        if (controllers.empty()) return;
-        hasLevels_ = true;
-        const Found& gameplay = controllers.front();
-        const std::size_t levelCount = gameplay.count("Levels");
-        const std::string levelsAt = where(gameplay, "GameplayScript_Handler", "Levels");
-        if (levelCount == 0) problem(gameplay.scene->file, gameplay.path, "GameplayScript_Handler.Levels", "lists no level");
-
-        if (wallets.empty() && !partial) problem("build.json", "", "", "no scene holds the wallet StoreScriptHandler");
-        for (const Found& w : wallets)
-            if (w.count("rewardPerLevels") < levelCount)
-                problem(w.scene->file, w.path, "StoreScriptHandler.rewardPerLevels",
-                        "has " + std::to_string(w.count("rewardPerLevels")) + " rewards for " +
-                            std::to_string(levelCount) + " levels (" + levelsAt + ")");
-
-        for (const Found& ls : componentsOfType(scenes, "LevelSelection")) {
-            std::string parentPath = ls.scene->resolve(ls.field("levelsParent"));
-            const json* parent = ls.scene->object(parentPath);
-            if (!parent) {
-                problem(ls.scene->file, ls.path, "LevelSelection.levelsParent", "is not set");
-                continue;
-            }
-            const json& buttons = SceneDoc::children(*parent);
-            if (buttons.size() < levelCount)
-                problem(ls.scene->file, ls.path, "LevelSelection.levelsParent",
-                        "has " + std::to_string(buttons.size()) + " level buttons for " + std::to_string(levelCount) +
-                            " levels (" + levelsAt + ")");
-            for (std::size_t i = 0; i < buttons.size(); ++i) {
-                std::string path = parentPath + "/" + buttons[i].value("name", "");
-                if (SceneDoc::children(buttons[i]).empty())
-                    problem(ls.scene->file, path, "children", "level button " + std::to_string(i) + " has no lock cover (its first child)");
-                if (!selectsLevel(*ls.scene, buttons[i], ls.path, static_cast<int>(i)))
-                    problem(ls.scene->file, path, "Button.onClick",
-                            "does not call LevelSelection.selectLevel on " + ls.path + " with " + std::to_string(i));
-            }
-        }
-    }
-
-    static bool selectsLevel(const SceneDoc& scene, const json& button, const std::string& selectionPath, int level) {
-        if (!button.contains("components")) return false;
-        for (const json& c : button["components"]) {
-            if (c.value("type", "") != "Button" || !c.contains("fields") || !c["fields"].contains("onClick")) continue;
-            for (const json& call : c["fields"]["onClick"])
-                if (call.value("component", "") == "LevelSelection" && call.value("operation", "") == "selectLevel" &&
-                    scene.resolve(call["target"]) == selectionPath && call.contains("arg") && call["arg"].is_number_integer() &&
-                    call["arg"].get<int>() == level)
-                    return true;
-        }
-        return false;
-    }
-
-    void characters(const std::vector<SceneDoc>& scenes) {
-        auto stores = componentsOfType(scenes, "SelectionStoreHandler");
-        auto wallets = componentsOfType(scenes, "StoreScriptHandler");
-        for (const Found& store : stores) {
-            const std::size_t n = store.count("objectSelected");
-            const std::string charactersAt = where(store, "SelectionStoreHandler", "objectSelected");
-            if (n == 0) problem(store.scene->file, store.path, "SelectionStoreHandler.objectSelected", "lists no character");
-            for (const Found& w : wallets)
-                if (w.count("costOfProduct") < n)
-                    problem(w.scene->file, w.path, "StoreScriptHandler.costOfProduct",
-                            "has " + std::to_string(w.count("costOfProduct")) + " prices for " + std::to_string(n) +
-                                " characters (" + charactersAt + ")");
-            for (const Found& cam : componentsOfType(scenes, "SelectionCamera"))
-                if (cam.scene == store.scene && cam.count("Target_Position") < n)
-                    problem(store.scene->file, cam.path, "SelectionCamera.Target_Position",
-                            "has " + std::to_string(cam.count("Target_Position")) + " camera poses for " + std::to_string(n) +
-                                " characters (" + charactersAt + ")");
-            const json& start = store.field("currentSelected");
-            if (start.is_number_integer() && (start.get<int>() < 0 || start.get<std::size_t>() >= n))
-                problem(store.scene->file, store.path, "SelectionStoreHandler.currentSelected",
-                        std::to_string(start.get<int>()) + " names no character (0 to " + std::to_string(n) + " - 1)");
-        }
-        if (hasLevels_ && !partial && !wallets.empty() && stores.empty()) problem("build.json", "", "", "no scene holds the character store SelectionStoreHandler");
-    }
-
-    void customization(const std::vector<SceneDoc>& scenes) {
-        struct Category {
-            const char* price;
-            const char* texture;
-            const char* current;
-            const char* preview;
-            const char* apply;
-        };
-        static const Category kCategories[] = {
-            {"clothPrice", "clothTextue", "currentCloth", "ClothChangeTemp", "ClothChange"},
-            {"hairPrice", "hairTextue", "currentHair", "HairChangeTemp", "HairChange"},
-            {"eyePrice", "eyeTextue", "currentEye", "EyeChangeTemp", "EyeChange"},
-        };
-        for (const Found& pc : componentsOfType(scenes, "PlayerCustomization")) {
-            const json& data = pc.field("playerdata");
-            auto size = [&](const char* name) -> std::size_t {
-                return data.is_object() && data.contains(name) && data[name].is_array() ? data[name].size() : 0;
-            };
-            const std::string at = "PlayerCustomization.playerdata.";
-            if (size("playerMaterial") < 3)
-                problem(pc.scene->file, pc.path, at + "playerMaterial",
-                        "has " + std::to_string(size("playerMaterial")) + " materials; cloth, hair and eye need 3");
-            std::vector<const json*> calls;
-            for (const auto& [path, o] : pc.scene->byPath)
-                if (o->contains("components")) eventCalls((*o)["components"], calls);
-            for (const Category& c : kCategories) {
-                if (data.is_object() && data.contains(c.price) && data[c.price].is_array())
-                    for (std::size_t i = 0; i < data[c.price].size(); ++i)
-                        if (const json& price = data[c.price][i]; price.is_number() && price.get<double>() < 0)
-                            problem(pc.scene->file, pc.path, at + c.price + "[" + std::to_string(i) + "]",
-                                    "an item's price is " + price.dump() + "; it must not be negative");
-                const std::size_t prices = size(c.price), textures = size(c.texture);
-                if (prices < 5)
-                    problem(pc.scene->file, pc.path, at + c.price, "has " + std::to_string(prices) + " prices; the save file keeps 5");
-                if (textures != prices)
-                    problem(pc.scene->file, pc.path, at + c.texture,
-                            "has " + std::to_string(textures) + " textures for " + std::to_string(prices) + " priced items (" +
-                                c.price + ")");
-                const std::size_t items = std::min(prices, textures);
-                const json& current = data.is_object() && data.contains(c.current) ? data[c.current] : json();
-                if (!current.is_number_integer() || current.get<int>() < 1 || current.get<std::size_t>() > items)
-                    problem(pc.scene->file, pc.path, at + c.current,
-                            "names no item (items are numbered 1 to " + std::to_string(items) + ")");
-                for (const json* call : calls) {
-                    std::string op = call->value("operation", "");
-                    if (call->value("component", "") != "PlayerCustomization" || (op != c.preview && op != c.apply)) continue;
-                    const json& arg = call->contains("arg") ? (*call)["arg"] : json();
-                    if (!arg.is_number_integer() || arg.get<int>() < 1 || arg.get<std::size_t>() > items)
-                        problem(pc.scene->file, pc.scene->resolve((*call)["target"]), std::string("PlayerCustomization.") + op,
-                                "a call passes " + arg.dump() + ", which names no item (1 to " + std::to_string(items) + ")");
-                }
-            }
-        }
-    }
-
-    void rewardBox(const std::vector<SceneDoc>& scenes) {
-        constexpr std::size_t kRungs = 6;
-        for (const Found& box : componentsOfType(scenes, "RewardBox")) {
-            if (box.count("userRewards") != kRungs)
-                problem(box.scene->file, box.path, "RewardBox.userRewards",
-                        "has " + std::to_string(box.count("userRewards")) + " rungs; the ladder has 6");
-            const json& rewards = box.field("userRewards");
-            if (rewards.is_array())
-                for (std::size_t i = 0; i < rewards.size(); ++i)
-                    if (!rewards[i].is_object() || !rewards[i].contains("Amount") || !rewards[i]["Amount"].is_number_integer() ||
-                        rewards[i]["Amount"].get<int>() <= 0)
-                        problem(box.scene->file, box.path, "RewardBox.userRewards[" + std::to_string(i) + "].Amount",
-                                "a rung must pay a positive amount");
-            const json& wait = box.field("waitTimeToActivateRewards");
-            if (wait.is_number() && wait.get<double>() < 0)
-                problem(box.scene->file, box.path, "RewardBox.waitTimeToActivateRewards", "the cooldown is negative");
-            for (const char* parentField : {"rewardsParent", "rewardsCheckMarksParent"}) {
-                const json* parent = box.scene->object(box.scene->resolve(box.field(parentField)));
-                std::size_t n = parent ? SceneDoc::children(*parent).size() : 0;
-                if (n < kRungs)
-                    problem(box.scene->file, box.path, std::string("RewardBox.") + parentField,
-                            "has " + std::to_string(n) + " children; the ladder has 6");
-                else if (std::string(parentField) == "rewardsParent")
-                    for (const json& tile : SceneDoc::children(*parent))
-                        if (SceneDoc::children(tile).size() < 3)
-                            problem(box.scene->file, box.scene->resolve(box.field(parentField)) + "/" + tile.value("name", ""),
-                                    "children", "a reward tile needs its icon image at child 1 and amount text at child 2");
-            }
-        }
-    }
-
-    // Which operations run which events of their own component. An event whose calls lead back to
-    // itself runs until the engine cuts it (32 nested, 10,000 calls per event), so a loop in scene
-    // data is a problem even though the game survives it.
-    struct Invokes {
-        const char* type;
-        const char* operation;
-        std::vector<const char*> events;
-    };
-
-    void eventLoops(const SceneDoc& scene) {
-        static const Invokes kInvokes[] = {
-            {"Button", "click", {"onClick"}},
-            {"Slider", "setValue", {"onValueChanged"}},
-            {"CutscenePlayer", "play", {"sequence", "onStopped"}},
-            {"CutscenePlayer", "stop", {"onStopped"}},
-            {"PolicyManager", "ShowPolicy", {"OnAcceptPolicy"}},
-            {"PolicyManager", "AcceptOurPrivacyPolicy", {"OnAcceptPolicy"}},
-            {"RewardVideoAdCaller", "CallRewardedVideo", {"OnWatchVideoFailed"}},
-            {"RewardVideoAdCaller", "VideoWatches", {"OnWatchVideoSuccess"}},
-            {"RewardVideoAdCaller", "RewardedVideoFailed", {"OnWatchVideoFailed"}},
-        };
+    // An event whose calls lead back to itself runs until the engine cuts it (32 nested, 10,000
+    // calls per event), so a loop in scene data is a problem even though the game survives it. A
+    // call continues the chain when its operation runs events of its own component (the modules
+    // declare which: ContentCheck::raises).
+    void eventLoops(const CheckedScene& scene) {
         struct Node {
             std::string object, type, field;
             std::vector<const json*> calls;
@@ -449,7 +159,7 @@ private:
         }
         for (Node& node : nodes)
             for (const json* call : node.calls)
-                for (const Invokes& i : kInvokes)
+                for (const ContentCheck::Raise& i : check_.raised())
                     if (call->value("component", "") == i.type && call->value("operation", "") == i.operation)
                         for (const char* event : i.events) {
                             auto it = byKey.find({scene.resolve((*call)["target"]), i.type, event});
@@ -489,8 +199,8 @@ private:
         }
     }
 
-    std::vector<ContentProblem>& problems_;
-    bool hasLevels_ = false;
+private:
+    ContentCheck& check_;
 };
 
 }  // namespace
@@ -506,22 +216,23 @@ std::vector<ContentProblem> checkContent(const std::string& dir, std::vector<Con
     std::set<std::string> rejected;
     for (const ContentProblem& p : problems) rejected.insert(p.file);
 
-    Checker checker(problems);
+    ContentCheck check(problems);
+    Checker checker(check);
     checker.assetFiles(dir);
-    std::vector<SceneDoc> scenes;
+    std::vector<CheckedScene>& scenes = check.scenes();
     for (const Content::Scene& s : content->scenes()) {
         if (rejected.count(s.file)) {
-            checker.partial = true;
+            check.setPartial();
             continue;
         }
         // One document per file: a build list may name a scene many times, and each copy would
         // cost the whole parsed document again (tens of MB for a large scene).
-        if (std::any_of(scenes.begin(), scenes.end(), [&](const SceneDoc& d) { return d.file == s.file; })) continue;
+        if (std::any_of(scenes.begin(), scenes.end(), [&](const CheckedScene& d) { return d.file == s.file; })) continue;
         auto text = readFile(joinPath(dir, s.file), kMaxSceneBytes);
         JsonError error;
         std::optional<json> doc = text ? parseJson(*text, {kMaxSceneBytes, kMaxSceneDepth}, error) : std::nullopt;
         if (!doc || !doc->is_object()) continue;  // already reported by the loader
-        SceneDoc& scene = scenes.emplace_back();
+        CheckedScene& scene = scenes.emplace_back();
         scene.file = s.file;
         scene.doc = std::move(*doc);
         if (scene.doc.contains("objects")) scene.index(scene.doc["objects"], "");
@@ -533,8 +244,10 @@ std::vector<ContentProblem> checkContent(const std::string& dir, std::vector<Con
                                      "warning: " + std::to_string(count) + " objects have this path; a path reaches "
                                      "only the first (give them different names)"});
     }
-    checker.crossChecks(scenes);
-    checker.models(dir, content->assets(), scenes);
+    for (const RunModule& module : gameModules())
+        if (module.checkContent) module.checkContent(check);
+    for (const CheckedScene& scene : scenes) checker.eventLoops(scene);
+    checker.models(dir, content->assets());
     return problems;
 }
 

@@ -1,10 +1,10 @@
 #pragma once
 // `babygame check-content [DIR]`: loads every scene of a content folder through the scene loader
 // (fields, references, event targets and operations, asset names), checks that every asset file
-// named in assets.json exists, and cross-checks the values that have to agree between scenes:
-// level rewards and level buttons against the gameplay scene's levels, character prices and camera
-// poses against the store's characters, the customization catalogue's prices, textures and item
-// buttons, and the reward box's six rungs and tiles.
+// named in assets.json exists and every model reads with the meshes, slots and clips it is used
+// for, runs the content checks every game module declares (RunModule::checkContent: the values
+// that have to agree between scenes or with a rule of the code), and walks every scene's events
+// for loops.
 #include <ostream>
 #include <string>
 #include <vector>

@@ -32,10 +32,12 @@ void Play::end() {
     run_.reset();
 }
 
-std::unique_ptr<Content> openGameContent(const std::string& dir, std::ostream& err) {
+std::unique_ptr<Content> openGameContent(const std::string& dir, std::ostream& err,
+                                         void (*prepare)(Content& content, const std::string& dir)) {
     registerModuleTypes(gameModules());
     std::vector<ContentProblem> problems;
     std::unique_ptr<Content> content = Content::open(dir, problems);
+    if (content && prepare) prepare(*content, dir);
     if (content) content->validateAll(problems);
     if (problems.empty() && content) return content;
     for (const auto& p : problems) err << p.text() << '\n';

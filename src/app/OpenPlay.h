@@ -77,8 +77,10 @@ private:
 };
 
 // Registers the game's types and opens the content folder `dir` with every scene checked: nullptr,
-// with every problem on `err`, when it has any.
-std::unique_ptr<Content> openGameContent(const std::string& dir, std::ostream& err);
+// with every problem on `err`, when it has any. `prepare`, when given, runs on the opened folder
+// before the check (the window has it load its cooked scenes).
+std::unique_ptr<Content> openGameContent(const std::string& dir, std::ostream& err,
+                                         void (*prepare)(Content& content, const std::string& dir) = nullptr);
 
 // Builds a play from the game's modules on `backend`. `content` (not owned; nullptr for a test
 // that builds its own objects) must outlive the play. nullptr, with one line in `error` and the

@@ -9,6 +9,7 @@
 
 #include <SDL.h>
 
+#include "app/Cook.h"
 #include "app/DesktopBackend.h"
 #include "app/OpenPlay.h"
 #include "app/Runner.h"
@@ -272,7 +273,7 @@ int runPlay(const PlayOptions& options, std::ostream& out, std::ostream& err) {
     std::vector<SessionStep> steps;
     if (!options.eventsPath.empty() && !readSession(options.eventsPath, steps, err)) return kBadInput;
 
-    std::unique_ptr<Content> content = openGameContent(options.contentDir, err);
+    std::unique_ptr<Content> content = openGameContent(options.contentDir, err, useCookedShippedScenes);
     if (!content) return kBadInput;
     const int sceneCount = static_cast<int>(content->scenes().size());
     if (options.scene < 0 || options.scene >= sceneCount) {

@@ -10,9 +10,11 @@
 
 #include "app/CheckContent.h"
 #include "app/CheckLayout.h"
+#include "app/Cook.h"
 #include "app/Describe.h"
 #include "app/Report.h"
 #include "app/Runner.h"
+#include "app/ScriptCommand.h"
 #ifdef BABYGAME_HAS_DESKTOP
 #include "app/Play.h"
 #endif
@@ -117,12 +119,24 @@ int runProgram(const std::vector<std::string>& args, std::ostream& out, std::ost
             },
             "WxH"));
 
+    std::string cookDir = gameContentDir();
+    std::string cookOut;
+    bool cookIfStale = false;
+    CLI::App* cook = app.add_subcommand(
+        "cook", "Check every scene of a content folder and write each in its cooked (binary) form, which loads faster");
+    cook->add_option("DIR", cookDir, "The content folder (default: the shipped game, content/game)");
+    cook->add_option("--out", cookOut, "Folder for the cooked files (default: DIR/cooked)");
+    cook->add_flag("--if-stale", cookIfStale, "Only when a cooked file is missing or stale");
+
     std::string describeType;
     bool describeMarkdown = false;
     CLI::App* describe = app.add_subcommand(
         "describe", "Print every component and record type with its fields (kind, default) and operations");
     describe->add_option("TYPE", describeType, "Only this type");
     describe->add_flag("--markdown", describeMarkdown, "As Markdown (docs/components.md is this output)");
+
+    CLI::App* commands = app.add_subcommand(
+        "commands", "Print every play script command with what it does (docs/scripting.md's command tables)");
 
 #ifdef BABYGAME_HAS_DESKTOP
     PlayOptions playOptions;
@@ -163,6 +177,7 @@ int runProgram(const std::vector<std::string>& args, std::ostream& out, std::ost
 
     if (*run) return runScript(runOptions, out, err);
     if (*check) return runCheckContent(checkDir, out);
+    if (*cook) return runCook(cookDir, cookOut, cookIfStale, out);
     if (*layout) {
         std::vector<LayoutScreen> screens;
         for (const std::string& text : layoutSizes) {
@@ -173,6 +188,14 @@ int runProgram(const std::vector<std::string>& args, std::ostream& out, std::ost
         return runCheckLayout(layoutDir, screens.empty() ? defaultLayoutScreens() : screens, out);
     }
     if (*describe) return runDescribe(describeType, describeMarkdown, out, err);
+    if (*commands) {
+        bool first = true;
+        for (std::string_view section : script::commandSections()) {
+            out << (first ? "" : "\n") << script::commandReference(section);
+            first = false;
+        }
+        return kPassed;
+    }
     if (*report) return runReport(reportDir, reportFormat == "json" ? ReportFormat::Json : ReportFormat::Table, out, err);
 #ifdef BABYGAME_HAS_DESKTOP
     if (*play || !*demo) {

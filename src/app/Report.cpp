@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "analytics/AnalyticsLog.h"
+#include "analytics/EventNames.h"
 #include "app/Runner.h"
 #include "core/base/Files.h"
 #include "core/base/Json.h"
@@ -15,12 +16,6 @@
 namespace bg {
 namespace {
 
-// The events the game sends for a level: chosen on the level selection, completed, and failed
-// with a cause ("Fail" for the content's failure, "TimesUp!!" for the countdown).
-constexpr std::string_view kChosen = "level_started_LevelSelection_";
-constexpr std::string_view kCompleted = "level_completed_Success_";
-constexpr std::string_view kFailed = "level_failed_";
-constexpr std::string_view kAdPrefix = "Mediation_";
 // Names come from the file: past this many distinct ones, the rest are counted under one row so
 // a hostile log cannot grow the report's memory with it.
 constexpr std::size_t kMaxDistinctNames = 1000;
@@ -50,8 +45,9 @@ bool levelNumber(std::string_view text, long long& out) {
     return ec == std::errc() && end == text.data() + text.size();
 }
 
-// Counts one event; false for a level event whose name does not end in its level (it is not in
-// the funnel, and the reader is told).
+// Counts one event, its name read as the analytics module writes it (analytics/EventNames.h);
+// false for a level event whose name does not end in its level (it is not in the funnel, and the
+// reader is told).
 bool count(Funnel& f, std::string_view name) {
     ++f.events;
     long long level = 0;
@@ -60,23 +56,21 @@ bool count(Funnel& f, std::string_view name) {
         if (f.levels.size() >= kMaxDistinctNames && !f.levels.count(n)) return nullptr;
         return &f.levels[n];
     };
-    if (name.starts_with(kChosen)) {
-        if (!levelNumber(name.substr(kChosen.size()), level)) return false;
-        if (LevelRow* r = row(level)) ++r->chosen;
-    } else if (name.starts_with(kCompleted)) {
-        if (!levelNumber(name.substr(kCompleted.size()), level)) return false;
-        if (LevelRow* r = row(level)) ++r->completed;
-    } else if (name.starts_with(kFailed)) {
-        // "level_failed_" CAUSE "_" N; the cause may itself hold underscores.
-        std::string_view rest = name.substr(kFailed.size());
-        const std::size_t last = rest.rfind('_');
-        if (last == std::string_view::npos || !levelNumber(rest.substr(last + 1), level)) return false;
-        std::string cause(rest.substr(0, last));
-        if (f.causes.size() >= kMaxDistinctNames && !f.causes.count(cause)) cause = kOtherNames;
-        if (f.levels.size() >= kMaxDistinctNames && !f.levels.count(level)) return true;
-        ++f.levels[level].failedBy[cause];
-        f.causes[cause] = 1;
-    } else if (name.starts_with(kAdPrefix)) {
+    using Kind = event_names::LevelEvent::Kind;
+    if (const std::optional<event_names::LevelEvent> event = event_names::readLevelEvent(name)) {
+        if (!levelNumber(event->level, level)) return false;
+        if (event->kind == Kind::Chosen) {
+            if (LevelRow* r = row(level)) ++r->chosen;
+        } else if (event->kind == Kind::Won) {
+            if (LevelRow* r = row(level)) ++r->completed;
+        } else {
+            std::string cause(event->cause);
+            if (f.causes.size() >= kMaxDistinctNames && !f.causes.count(cause)) cause = kOtherNames;
+            if (f.levels.size() >= kMaxDistinctNames && !f.levels.count(level)) return true;
+            ++f.levels[level].failedBy[cause];
+            f.causes[cause] = 1;
+        }
+    } else if (event_names::isAdEvent(name)) {
         std::string key(name);
         if (f.adEvents.size() >= kMaxDistinctNames && !f.adEvents.count(key)) key = kOtherNames;
         ++f.adEvents[key];

@@ -1,25 +1,32 @@
 #pragma once
-// The runner's device and platform commands (clock, platform, frame-time, expect opened, expect
-// quit), kept apart from the session so that each command's logic sits in one place.
-#include <optional>
+// The runner's device and platform commands (docs/scripting.md, "Device and platform commands"):
+// the local clock, the platform kind, the frame time, and what the game asked of the platform
+// (an address opened, a quit).
 #include <string>
 
-#include "app/Script.h"
+#include "app/ScriptCommand.h"
+#include "core/Services.h"
+#include "core/base/DateTime.h"
 
-namespace bg {
+namespace bg::runner {
 
-class HeadlessPlatform;
-class HeadlessDriver;
+struct ClockSet {
+    LocalSeconds time = 0;
+};
+struct ClockAdvance {
+    double minutes = 0;
+};
+struct Platform {
+    PlatformKind kind = PlatformKind::Headless;
+};
+struct FrameTime {
+    double seconds = 0;
+};
+struct ExpectOpened {
+    std::string url;
+};
+struct ExpectQuit {};
 
-namespace runner {
+const script::CommandTable& deviceCommands();
 
-// Carries out one of the commands above; what was seen when an expectation does not hold.
-std::optional<std::string> runDeviceCommand(const script::Command& c, HeadlessPlatform& platform,
-                                            HeadlessDriver& driver);
-
-// Commands that still run after the game has asked to quit: they check what it asked for and
-// advance no time.
-bool runsAfterQuit(script::Op op);
-
-}  // namespace runner
-}  // namespace bg
+}  // namespace bg::runner

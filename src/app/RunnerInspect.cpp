@@ -1,16 +1,16 @@
 #include "app/RunnerInspect.h"
 
-#include "app/PathLookup.h"
-
 #include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <vector>
 
+#include "app/Script.h"
 #include "core/SceneObject.h"
 #include "core/Services.h"
 #include "core/World.h"
 #include "core/base/Log.h"
+#include "core/base/Numbers.h"
 #include "core/base/StdCompat.h"
 #include "core/content/Reflect.h"
 
@@ -19,8 +19,34 @@
 namespace bg::inspect {
 namespace {
 
-using script::Command;
-using script::Op;
+using script::CheckContext;
+using script::Line;
+using script::Outcome;
+using script::RunContext;
+using script::quote;
+using script::usage;
+
+struct Field {  // expect field, print field
+    std::string path;
+    std::string typeName;
+    std::string field;
+    std::vector<std::string> values;  // expect field: the VALUE words
+    bool quotedValue = false;         // expect field: the VALUE was one quoted word
+};
+struct Enabled {  // expect enabled, expect disabled
+    std::string path;
+    std::string typeName;
+    bool enabled = true;
+};
+struct ExpectSetting {
+    std::string name;
+    std::string value;
+};
+struct PrintSettings {};
+struct Move {
+    std::string path;
+    float x = 0, y = 0, z = 0;
+};
 
 // References print as the scene names them: objects and components by object path, assets by name.
 class PathWriter final : public FieldWriter {
@@ -40,10 +66,10 @@ std::optional<double> number(const std::string& s) {
 // Within the `pref expect` tolerance: 0.00001, relative.
 bool near(double a, double b) { return std::fabs(a - b) <= 1e-5 * std::max(1.0, std::max(std::fabs(a), std::fabs(b))); }
 
-std::string shown(const json& v) { return v.is_string() ? script::quote(v.get<std::string>()) : v.dump(); }
+std::string shown(const json& v) { return v.is_string() ? quote(v.get<std::string>()) : v.dump(); }
 
 // Whether the field's value matches the script's words (see docs/scripting.md for the forms).
-bool matches(const json& have, const Command& c) {
+bool matches(const json& have, const Field& c) {
     const auto& words = c.values;
     if (have.is_number()) {
         auto v = words.size() == 1 ? number(words[0]) : std::nullopt;
@@ -144,135 +170,211 @@ std::string settingNames() {
 }
 
 // The component a line names; nullptr with `failure` set.
-Component* component(const Command& c, World& world, PathLookup& paths, std::optional<std::string>& failure) {
-    SceneObject* o = paths.find(world, c.path);
+Component* component(const std::string& path, const std::string& typeName, RunContext& run, Outcome& failure) {
+    SceneObject* o = run.find(path);
     if (!o) {
-        failure = "no object at " + c.path;
+        failure = "no object at " + path;
         return nullptr;
     }
-    const TypeInfo* type = TypeRegistry::global().find(c.typeName);
+    const TypeInfo* type = TypeRegistry::global().find(typeName);
     Component* found = type ? o->getComponent(*type) : nullptr;
-    if (!found) failure = c.path + " has no " + c.typeName;
+    if (!found) failure = path + " has no " + typeName;
     return found;
+}
+
+// TYPE.FIELD into the type's and the field's names.
+std::string typeDotField(const script::Word& w, std::string_view form, Field& a) {
+    const std::string& t = w.text;
+    std::size_t dot = t.find('.');
+    if (w.quoted || dot == std::string::npos || dot == 0 || dot + 1 == t.size() ||
+        t.find('.', dot + 1) != std::string::npos)
+        return std::string(form) + ": the field is written TYPE.FIELD, e.g. TextLabel.color (got " + quote(t) + ")";
+    a.typeName = t.substr(0, dot);
+    a.field = t.substr(dot + 1);
+    return {};
+}
+
+std::string parseExpectField(const Line& w, Field& a) {
+    if (w.size() < 5) return usage("expect field PATH TYPE.FIELD VALUE...");
+    a.path = w[2].text;
+    if (a.path.empty()) return "the path is empty";
+    if (std::string e = typeDotField(w[3], "expect field", a); !e.empty()) return e;
+    for (std::size_t i = 4; i < w.size(); ++i) a.values.push_back(w[i].text);
+    a.quotedValue = w.size() == 5 && w[4].quoted;
+    return {};
+}
+
+std::string parsePrintField(const Line& w, Field& a) {
+    if (!w.count(4)) return usage("print field PATH TYPE.FIELD");
+    a.path = w[2].text;
+    if (a.path.empty()) return "the path is empty";
+    return typeDotField(w[3], "print field", a);
+}
+
+std::string checkField(const Field& a, CheckContext&) {
+    if (a.typeName == kTransform) {
+        if (!findTransformField(a.field))
+            return "Transform has no field \"" + a.field + "\" (fields: " + transformFieldNames() + ")";
+        return {};
+    }
+    const TypeInfo* type = TypeRegistry::global().find(a.typeName);
+    if (!type) return "no component type is registered as \"" + a.typeName + "\"";
+    if (!type->findField(a.field)) {
+        std::string names;
+        for (const auto& f : type->fields()) names += (names.empty() ? "" : ", ") + f.name;
+        return a.typeName + " has no field \"" + a.field + "\" (fields: " + names + ")";
+    }
+    return {};
+}
+
+// The field's value, as the scene file writes it; nothing with `failure` set.
+std::optional<json> readField(const Field& a, RunContext& run, Outcome& failure) {
+    if (a.typeName == kTransform) {
+        SceneObject* o = run.world().find(a.path);
+        if (!o) {
+            failure = "no object at " + a.path;
+            return std::nullopt;
+        }
+        return findTransformField(a.field)->read(o->transform());
+    }
+    Component* target = component(a.path, a.typeName, run, failure);
+    if (!target) return std::nullopt;
+    const FieldInfo* field = target->type().findField(a.field);
+    if (!field) {  // a component of a type derived from TYPE that describes other fields
+        failure = a.path + " (" + std::string(target->typeName()) + ") has no field " + a.field;
+        return std::nullopt;
+    }
+    PathWriter writer;
+    return field->write(static_cast<const Component*>(target), writer);
+}
+
+Outcome runExpectField(const Field& a, RunContext& run) {
+    Outcome failure;
+    const std::optional<json> value = readField(a, run, failure);
+    if (!value) return failure;
+    bool same = matches(*value, a);
+    if (!same && a.typeName == kTransform && findTransformField(a.field)->rotation) {  // q and -q are one rotation
+        json negated = *value;
+        for (auto& e : negated) e = -e.get<double>();
+        same = matches(negated, a);
+    }
+    if (!same) return "saw " + shown(*value);
+    return std::nullopt;
+}
+
+Outcome runPrintField(const Field& a, RunContext& run) {
+    Outcome failure;
+    const std::optional<json> value = readField(a, run, failure);
+    if (value) run.print(a.path + " " + a.typeName + "." + a.field + " = " + shown(*value));
+    return failure;
+}
+
+std::string parseEnabled(const Line& w, Enabled& a) {
+    if (!w.count(4)) return usage("expect " + w[1].text + " PATH TYPE");
+    a.enabled = w.variant() == 0;
+    a.path = w[2].text;
+    a.typeName = w[3].text;
+    return a.path.empty() ? "the path is empty" : std::string();
+}
+
+std::string checkEnabled(const Enabled& a, CheckContext&) {
+    if (a.typeName == kTransform) return "Transform is not a component and has no enabled flag";
+    if (!TypeRegistry::global().find(a.typeName)) return "no component type is registered as \"" + a.typeName + "\"";
+    return {};
+}
+
+Outcome runEnabled(const Enabled& a, RunContext& run) {
+    Outcome failure;
+    Component* target = component(a.path, a.typeName, run, failure);
+    if (target && target->enabled() != a.enabled)
+        failure = a.path + " " + a.typeName + " is " + (target->enabled() ? "enabled" : "disabled");
+    return failure;
+}
+
+std::string parseExpectSetting(const Line& w, ExpectSetting& a) {
+    if (!w.count(4)) return usage("expect setting NAME VALUE");
+    a.name = w[2].text;
+    a.value = w[3].text;
+    return {};
+}
+
+std::string checkExpectSetting(const ExpectSetting& a, CheckContext&) {
+    if (!findSetting(a.name)) return "expect setting: no setting \"" + a.name + "\" (settings: " + settingNames() + ")";
+    return {};
+}
+
+Outcome runExpectSetting(const ExpectSetting& a, RunContext& run) {
+    const std::string have = findSetting(a.name)->read(run.world());
+    const auto x = number(have), y = number(a.value);
+    const bool same = x && y ? near(*x, *y) : have == a.value;
+    if (!same) return a.name + " is " + have;
+    return std::nullopt;
+}
+
+std::string parsePrintSettings(const Line& w, PrintSettings&) { return w.count(2) ? std::string() : usage("print settings"); }
+
+Outcome runPrintSettings(const PrintSettings&, RunContext& run) {
+    for (const auto& s : settings()) run.print(std::string(s.name) + " = " + s.read(run.world()));
+    return std::nullopt;
+}
+
+std::string parseMove(const Line& w, Move& a) {
+    if (!w.count(5)) return usage("move PATH X Y Z");
+    a.path = w[1].text;
+    if (a.path.empty()) return "the path is empty";
+    float* axes[] = {&a.x, &a.y, &a.z};
+    for (std::size_t i = 0; i < 3; ++i) {
+        auto v = script::toNumber(w[2 + i]);
+        if (!v || !fitsFloat(*v)) return "move: " + quote(w[2 + i].text) + " is not a number";
+        *axes[i] = static_cast<float>(*v);
+    }
+    return {};
+}
+
+Outcome runMove(const Move& a, RunContext& run) {
+    SceneObject* o = run.find(a.path);
+    if (!o) return "no object at " + a.path;
+    o->transform().setPosition({a.x, a.y, a.z});
+    return std::nullopt;
 }
 
 }  // namespace
 
-bool isInspectCommand(Op op) {
-    switch (op) {
-        case Op::ExpectField:
-        case Op::PrintField:
-        case Op::ExpectEnabled:
-        case Op::ExpectDisabled:
-        case Op::ExpectSetting:
-        case Op::PrintSettings:
-        case Op::Move: return true;
-        default: return false;
-    }
-}
-
-std::string check(const Command& c) {
-    switch (c.op) {
-        case Op::ExpectField:
-        case Op::PrintField:
-        case Op::ExpectEnabled:
-        case Op::ExpectDisabled: {
-            if (c.typeName == kTransform) {
-                if (c.op == Op::ExpectEnabled || c.op == Op::ExpectDisabled)
-                    return "Transform is not a component and has no enabled flag";
-                if (!findTransformField(c.operation))
-                    return "Transform has no field \"" + c.operation + "\" (fields: " + transformFieldNames() + ")";
-                return {};
-            }
-            const TypeInfo* type = TypeRegistry::global().find(c.typeName);
-            if (!type) return "no component type is registered as \"" + c.typeName + "\"";
-            if ((c.op == Op::ExpectField || c.op == Op::PrintField) && !type->findField(c.operation)) {
-                std::string names;
-                for (const auto& f : type->fields()) names += (names.empty() ? "" : ", ") + f.name;
-                return c.typeName + " has no field \"" + c.operation + "\" (fields: " + names + ")";
-            }
-            return {};
-        }
-        case Op::ExpectSetting: {
-            const Setting* s = findSetting(c.values[0]);
-            if (!s) return "expect setting: no setting \"" + c.values[0] + "\" (settings: " + settingNames() + ")";
-            return {};
-        }
-        default: return {};
-    }
-}
-
-std::optional<std::string> run(const Command& c, World& world, PathLookup& paths,
-                               const std::function<void(const std::string&)>& print) {
-    std::optional<std::string> failure;
-    switch (c.op) {
-        case Op::ExpectField:
-        case Op::PrintField: {
-            if (c.typeName == kTransform) {
-                SceneObject* o = world.find(c.path);
-                if (!o) {
-                    failure = "no object at " + c.path;
-                    break;
-                }
-                const TransformField& f = *findTransformField(c.operation);
-                const json value = f.read(o->transform());
-                if (c.op == Op::PrintField) {
-                    print(c.path + " Transform." + c.operation + " = " + shown(value));
-                    break;
-                }
-                bool same = matches(value, c);
-                if (!same && f.rotation) {  // q and -q are one rotation
-                    json negated = value;
-                    for (auto& e : negated) e = -e.get<double>();
-                    same = matches(negated, c);
-                }
-                if (!same) failure = "saw " + shown(value);
-                break;
-            }
-            Component* target = component(c, world, paths, failure);
-            if (!target) break;
-            const FieldInfo* field = target->type().findField(c.operation);
-            if (!field) {  // a component of a type derived from TYPE that describes other fields
-                failure = c.path + " (" + std::string(target->typeName()) + ") has no field " + c.operation;
-                break;
-            }
-            PathWriter writer;
-            const json value = field->write(static_cast<const Component*>(target), writer);
-            if (c.op == Op::PrintField) print(c.path + " " + c.typeName + "." + c.operation + " = " + shown(value));
-            else if (!matches(value, c)) failure = "saw " + shown(value);
-            break;
-        }
-        case Op::ExpectEnabled:
-        case Op::ExpectDisabled: {
-            Component* target = component(c, world, paths, failure);
-            if (target && target->enabled() != (c.op == Op::ExpectEnabled))
-                failure = c.path + " " + c.typeName + " is " + (target->enabled() ? "enabled" : "disabled");
-            break;
-        }
-        case Op::ExpectSetting: {
-            const Setting* s = findSetting(c.values[0]);
-            const std::string have = s->read(world);
-            const auto a = number(have), b = number(c.values[1]);
-            const bool same = a && b ? near(*a, *b) : have == c.values[1];
-            if (!same) failure = c.values[0] + " is " + have;
-            break;
-        }
-        case Op::PrintSettings:
-            for (const auto& s : settings()) print(std::string(s.name) + " = " + s.read(world));
-            break;
-        case Op::Move: {
-            SceneObject* o = paths.find(world, c.path);
-            if (!o) {
-                failure = "no object at " + c.path;
-                break;
-            }
-            o->transform().setPosition({static_cast<float>(c.numbers[0]), static_cast<float>(c.numbers[1]),
-                                        static_cast<float>(c.numbers[2])});
-            break;
-        }
-        default: break;
-    }
-    return failure;
+const script::CommandTable& inspectCommands() {
+    using script::command;
+    static const script::CommandTable table{"inspect", {
+        command<Field>({"expect field",
+            {{"expect field PATH TYPE.FIELD VALUE...",
+              "the registered field FIELD of the TYPE component on PATH holds VALUE, read through the type registry: "
+              "numbers within the `pref expect` tolerance (0.00001, relative), bools as `true`/`false`, enums by name, "
+              "strings as one word (quoted if it holds spaces), object and component references by object path, "
+              "assets by name, an empty reference as `none`; vectors and colours as their numbers, one word each "
+              "(`TextLabel.color 1 0 0 1`); lists and records as their JSON. Fails with the value seen"}},
+            parseExpectField, runExpectField, checkField}),
+        command<Field>({"print field",
+            {{"print field PATH TYPE.FIELD", "prints `PATH TYPE.FIELD = VALUE`, the value as the field writes itself "
+                                             "(references by path, assets by name)"},
+             {"expect field PATH Transform.FIELD X Y Z [W] / print field PATH Transform.FIELD",
+              "an object's transform, which is not a component, read through the pseudo-type `Transform`: `position` "
+              "(world), `localPosition`, `rotation` (world) and `localRotation` as quaternions `x y z w` (q and \u2212q, "
+              "the same rotation, both match), `localScale`; numbers within the same tolerance. "
+              "`expect enabled`/`disabled` refuse it"}},
+            parsePrintField, runPrintField, checkField}),
+        command<Enabled>({"expect enabled|disabled",
+            {{"expect enabled PATH TYPE / expect disabled PATH TYPE",
+              "the TYPE component on PATH has its own enabled flag set (or cleared), whatever its object's state"}},
+            parseEnabled, runEnabled, checkEnabled}),
+        command<ExpectSetting>({"expect setting",
+            {{"expect setting NAME VALUE", "an engine setting has that value (numbers within the same tolerance)"}},
+            parseExpectSetting, runExpectSetting, checkExpectSetting}),
+        command<PrintSettings>({"print settings", {{"print settings", "every setting below as `NAME = VALUE`"}},
+            parsePrintSettings, runPrintSettings}),
+        command<Move>({"move",
+            {{"move PATH X Y Z", "teleports the object to that world position; trigger contacts are found at the next "
+                                 "physics step, so a script can walk the player through zones"}},
+            parseMove, runMove, nullptr, -1, /*takesInput=*/true}),
+    }};
+    return table;
 }
 
 }  // namespace bg::inspect

@@ -6,7 +6,7 @@
 #include <filesystem>
 
 #include "ads/SimulatedAdNetwork.h"
-#include "app/PathLookup.h"
+#include "app/Script.h"
 #include "core/SceneObject.h"
 #include "core/World.h"
 #include "core/base/Files.h"
@@ -16,8 +16,39 @@
 namespace bg::observe {
 namespace {
 
-using script::Command;
-using script::Op;
+using script::CheckContext;
+using script::Line;
+using script::Outcome;
+using script::RunContext;
+using script::quote;
+using script::usage;
+
+struct ExpectMaterial {
+    std::string path;
+    std::size_t slot = 0;
+    bool texture = true;  // texture NAME, else colour R G B A
+    std::string textureName;  // "none": no texture
+    double colour[4] = {0, 0, 0, 0};
+};
+struct DataFile {
+    std::string name;
+};
+struct NoArgs {};
+struct Quoted {  // expect no event "NAME", expect no log "TEXT"
+    std::string text;
+};
+struct LogBefore {
+    std::string first;
+    std::string later;
+};
+struct TimeScale {
+    double scale = 1;
+};
+struct EnabledFlag {  // disable, enable
+    std::string path;
+    std::string typeName;
+    bool enable = false;
+};
 
 // A file larger than this is not printed: the data folder holds small records.
 constexpr std::size_t kMaxPrintedFileBytes = std::size_t{1} << 20;
@@ -60,142 +91,225 @@ std::string fileNames(const std::string& folder) {
     return names.empty() ? "none" : names;
 }
 
-Component* component(const Command& c, Context& ctx, std::optional<std::string>& failure) {
-    SceneObject* o = ctx.paths.find(ctx.world, c.path);
-    if (!o) {
-        failure = "no object at " + c.path;
-        return nullptr;
+std::string parseExpectMaterial(const Line& w, ExpectMaterial& a) {
+    static constexpr const char* kForm =
+        "expect material PATH SLOT texture NAME, or expect material PATH SLOT colour R G B A";
+    if (w.size() < 6) return usage(kForm);
+    a.path = w[2].text;
+    if (a.path.empty()) return "the path is empty";
+    auto slot = script::toInteger(w[3]);
+    if (!slot || *slot < 0 || *slot > INT32_MAX)
+        return "expect material: SLOT is the material's index on the Renderer, 0 or more (got " + quote(w[3].text) + ")";
+    a.slot = static_cast<std::size_t>(*slot);
+    if (w[4].text == "texture") {
+        if (!w.count(6) || w[5].text.empty()) return usage(kForm);
+        a.textureName = w[5].text;
+        return {};
     }
-    Component* found = o->getComponent(*TypeRegistry::global().find(c.typeName));
-    if (!found) failure = c.path + " has no " + c.typeName;
-    return found;
+    if (w[4].text != "colour" || !w.count(9)) return usage(kForm);
+    a.texture = false;
+    for (std::size_t i = 0; i < 4; ++i) {
+        auto v = script::toNumber(w[5 + i]);
+        if (!v) return "expect material: " + quote(w[5 + i].text) + " is not a number";
+        a.colour[i] = *v;
+    }
+    return {};
 }
 
-std::optional<std::string> expectMaterial(const Command& c, Context& ctx) {
-    SceneObject* o = ctx.paths.find(ctx.world, c.path);
-    if (!o) return "no object at " + c.path;
+Outcome runExpectMaterial(const ExpectMaterial& a, RunContext& run) {
+    SceneObject* o = run.find(a.path);
+    if (!o) return "no object at " + a.path;
     const Renderer* renderer = o->getComponent<Renderer>();
-    if (!renderer) return c.path + " has no Renderer";
-    const auto slot = static_cast<std::size_t>(c.count);
-    if (slot >= renderer->materials.size())
-        return c.path + " Renderer has " + std::to_string(renderer->materials.size()) + " material slot" +
+    if (!renderer) return a.path + " has no Renderer";
+    if (a.slot >= renderer->materials.size())
+        return a.path + " Renderer has " + std::to_string(renderer->materials.size()) + " material slot" +
                (renderer->materials.size() == 1 ? "" : "s");
-    const Material* material = renderer->materials[slot].get();
-    if (!material) return c.path + " Renderer slot " + std::to_string(slot) + " is empty";
-    if (c.adWhat == "texture") {
+    const Material* material = renderer->materials[a.slot].get();
+    if (!material) return a.path + " Renderer slot " + std::to_string(a.slot) + " is empty";
+    if (a.texture) {
         const std::string have = material->mainTexture ? material->mainTexture->name() : "none";
-        if (have != c.text)
-            return "material " + script::quote(material->name()) + " has the texture " + script::quote(have);
+        if (have != a.textureName) return "material " + quote(material->name()) + " has the texture " + quote(have);
         return std::nullopt;
     }
     const Color& have = material->color;
-    const double want[4] = {c.numbers[0], c.numbers[1], c.numbers[2], c.numbers[3]};
     const double seen[4] = {have.r, have.g, have.b, have.a};
     for (int i = 0; i < 4; ++i) {
-        if (!near(seen[i], want[i]))
-            return "material " + script::quote(material->name()) + " has the colour " + number(seen[0]) + " " +
+        if (!near(seen[i], a.colour[i]))
+            return "material " + quote(material->name()) + " has the colour " + number(seen[0]) + " " +
                    number(seen[1]) + " " + number(seen[2]) + " " + number(seen[3]);
     }
     return std::nullopt;
 }
 
-std::optional<std::string> printFile(const Command& c, Context& ctx) {
-    const std::string path = joinPath(ctx.dataFolder, c.text);
+std::string parsePrintFile(const Line& w, DataFile& a) {
+    if (!w.count(3)) return usage("print file NAME");
+    const std::string& name = w[2].text;
+    if (name.empty() || name == "." || name == ".." || name.find_first_of("/\\") != std::string::npos)
+        return "print file: NAME is a file of the data folder, such as SavedGame.json (got " + quote(name) + ")";
+    a.name = name;
+    return {};
+}
+
+Outcome runPrintFile(const DataFile& a, RunContext& run) {
+    const std::string& folder = run.dataFolder();
+    const std::string path = joinPath(folder, a.name);
     std::error_code ec;
     if (!std::filesystem::is_regular_file(path, ec))
-        return "no file " + script::quote(c.text) + " in the data folder (files: " + fileNames(ctx.dataFolder) + ")";
+        return "no file " + quote(a.name) + " in the data folder (files: " + fileNames(folder) + ")";
     bool tooLarge = false;
     std::optional<std::string> text = readFile(path, kMaxPrintedFileBytes, &tooLarge);
-    if (tooLarge) return script::quote(c.text) + " is larger than 1 MiB";
-    if (!text) return script::quote(c.text) + " cannot be read";
+    if (tooLarge) return quote(a.name) + " is larger than 1 MiB";
+    if (!text) return quote(a.name) + " cannot be read";
     std::string_view rest = *text;
     while (!rest.empty()) {
         const std::size_t end = rest.find('\n');
         std::string_view line = rest.substr(0, end);
         if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-        ctx.print(printable(line));
+        run.print(printable(line));
         if (end == std::string_view::npos) break;
         rest.remove_prefix(end + 1);
     }
     return std::nullopt;
 }
 
-std::optional<std::string> expectLogBefore(const Command& c, const std::vector<LogEntry>& log) {
+Outcome runPrintAdCalls(const NoArgs&, RunContext& run) {
+    const SimulatedAdNetwork& ads = run.ads();
+    if (ads.calls().empty()) run.print("(no calls)");
+    for (const std::string& call : ads.calls()) run.print(call);
+    if (ads.callsNotRecorded() > 0) run.print("... and " + std::to_string(ads.callsNotRecorded()) + " more, not recorded");
+    return std::nullopt;
+}
+
+std::string parseExpectNo(const Line& w, Quoted& a) {
+    if (!w.count(4) || !w[3].quoted) return usage("expect no event \"NAME\", or expect no log \"TEXT\"");
+    a.text = w[3].text;
+    return {};
+}
+
+Outcome runExpectNoEvent(const Quoted& a, RunContext& run) {
+    const auto events = run.events();
+    const auto n = std::count(events.begin(), events.end(), a.text);
+    if (n > 0) return quote(a.text) + " was sent " + std::to_string(n) + (n == 1 ? " time" : " times");
+    return std::nullopt;
+}
+
+Outcome runExpectNoLog(const Quoted& a, RunContext& run) {
+    const auto log = run.log();
+    const auto it =
+        std::find_if(log.begin(), log.end(), [&](const LogEntry& e) { return e.message.find(a.text) != std::string::npos; });
+    if (it != log.end()) return "logged at frame " + std::to_string(it->frame) + ": " + quote(it->message);
+    return std::nullopt;
+}
+
+std::string parseLogBefore(const Line& w, LogBefore& a) {
+    if (!w[2].quoted || w[3].quoted || w[3].text != "before" || !w[4].quoted) return usage("expect log \"A\" before \"B\"");
+    a.first = w[2].text;
+    a.later = w[4].text;
+    return {};
+}
+
+Outcome runLogBefore(const LogBefore& a, RunContext& run) {
+    const std::vector<LogEntry> log = run.log();
     const auto has = [](const std::string& text) {
         return [&text](const LogEntry& e) { return e.message.find(text) != std::string::npos; };
     };
-    const std::string& later = c.values[0];
-    const auto first = std::find_if(log.begin(), log.end(), has(c.text));
-    if (first == log.end()) return "no log line so far contains " + script::quote(c.text);
-    if (std::find_if(first + 1, log.end(), has(later)) != log.end()) return std::nullopt;
-    const auto before = std::find_if(log.begin(), first, has(later));
+    const auto first = std::find_if(log.begin(), log.end(), has(a.first));
+    if (first == log.end()) return "no log line so far contains " + quote(a.first);
+    if (std::find_if(first + 1, log.end(), has(a.later)) != log.end()) return std::nullopt;
+    const auto before = std::find_if(log.begin(), first, has(a.later));
     if (before != first)
-        return script::quote(later) + " was logged at frame " + std::to_string(before->frame) + ", before " +
-               script::quote(c.text) + " (frame " + std::to_string(first->frame) + "), and not after it";
-    return "no log line so far contains " + script::quote(later);
+        return quote(a.later) + " was logged at frame " + std::to_string(before->frame) + ", before " + quote(a.first) +
+               " (frame " + std::to_string(first->frame) + "), and not after it";
+    return "no log line so far contains " + quote(a.later);
+}
+
+std::string parseTimeScale(const Line& w, TimeScale& a) {
+    if (!w.count(2)) return usage("time-scale S");
+    auto s = script::toNumber(w[1]);
+    if (!s || *s < 0 || *s > 100) return "time-scale: S is a number from 0 to 100 (got " + quote(w[1].text) + ")";
+    a.scale = *s;
+    return {};
+}
+
+std::string parseEnabledFlag(const Line& w, EnabledFlag& a) {
+    if (!w.count(3)) return usage(w[0].text + " PATH TYPE");
+    a.enable = w.variant() == 1;
+    a.path = w[1].text;
+    a.typeName = w[2].text;
+    return a.path.empty() ? "the path is empty" : std::string();
+}
+
+std::string checkEnabledFlag(const EnabledFlag& a, CheckContext&) {
+    const std::string verb = a.enable ? "enable" : "disable";
+    if (a.typeName == "Transform") return verb + ": Transform is not a component and has no enabled flag";
+    if (!TypeRegistry::global().find(a.typeName)) return verb + ": no component type is registered as \"" + a.typeName + "\"";
+    return {};
+}
+
+Outcome runEnabledFlag(const EnabledFlag& a, RunContext& run) {
+    SceneObject* o = run.find(a.path);
+    if (!o) return "no object at " + a.path;
+    Component* found = o->getComponent(*TypeRegistry::global().find(a.typeName));
+    if (!found) return a.path + " has no " + a.typeName;
+    found->setEnabled(a.enable);
+    return std::nullopt;
 }
 
 }  // namespace
 
-bool isObserveCommand(Op op) {
-    switch (op) {
-        case Op::ExpectMaterial:
-        case Op::ExpectNoEvent:
-        case Op::ExpectNoLog:
-        case Op::ExpectLogBefore:
-        case Op::PrintFile:
-        case Op::PrintAdCalls:
-        case Op::TimeScale:
-        case Op::Disable:
-        case Op::Enable: return true;
-        default: return false;
-    }
+const script::CommandTable& observeCommands() {
+    using script::command;
+    static const script::CommandTable table{"observe", {
+        command<ExpectMaterial>({"expect material",
+            {{"expect material PATH SLOT texture NAME",
+              "material slot SLOT (0 the first) of the Renderer on PATH has the main texture NAME (`none`: no "
+              "texture), as the character's looks table and the customization screen set it. Fails naming the "
+              "material and its texture"},
+             {"expect material PATH SLOT colour R G B A",
+              "that slot's material has that main colour (each within the `pref expect` tolerance)"}},
+            parseExpectMaterial, runExpectMaterial}),
+        command<DataFile>({"print file",
+            {{"print file NAME", "prints a file of the data folder (such as `SavedGame.json`), line by line, control "
+                                 "characters as `\\xNN`; fails listing the folder's files when there is no such file, "
+                                 "or when it is larger than 1 MiB. NAME is a plain file name"}},
+            parsePrintFile, runPrintFile}),
+        command<NoArgs>({"print ad calls",
+            {{"print ad calls", "every call the game has made to the ad SDK, oldest first, as `init(KEY)`, "
+                                "`loadBanner(SIZE,POSITION)`, `isInterstitialReady`, `showRewardedVideo` and so on "
+                                "(`(no calls)` when there were none)"}},
+            [](const Line& w, NoArgs&) { return w.count(3) ? std::string() : usage("print ad calls"); },
+            runPrintAdCalls}),
+        command<Quoted>({"expect no event",
+            {{"expect no event \"NAME\"", "no analytics event of exactly that name has been sent in this run; fails "
+                                          "with how many were"}},
+            parseExpectNo, runExpectNoEvent}),
+        command<Quoted>({"expect no log",
+            {{"expect no log \"TEXT\"", "no log line of the run so far contains TEXT; fails with the first that does"}},
+            parseExpectNo, runExpectNoLog}),
+        command<LogBefore>({"expect log",
+            {{"expect log \"A\" before \"B\"", "a log line containing B comes after the first line containing A; fails "
+                                               "saying which is missing, or that B came only before A"}},
+            parseLogBefore, runLogBefore, nullptr, /*arguments=*/3}),
+    }};
+    return table;
 }
 
-std::string check(const Command& c) {
-    if (c.op != Op::Disable && c.op != Op::Enable) return {};
-    const std::string verb = c.op == Op::Disable ? "disable" : "enable";
-    if (c.typeName == "Transform") return verb + ": Transform is not a component and has no enabled flag";
-    if (!TypeRegistry::global().find(c.typeName))
-        return verb + ": no component type is registered as \"" + c.typeName + "\"";
-    return {};
-}
-
-std::optional<std::string> run(const Command& c, Context& ctx) {
-    std::optional<std::string> failure;
-    switch (c.op) {
-        case Op::ExpectMaterial: failure = expectMaterial(c, ctx); break;
-        case Op::ExpectNoEvent: {
-            const auto events = ctx.events();
-            const auto n = std::count(events.begin(), events.end(), c.text);
-            if (n > 0) failure = script::quote(c.text) + " was sent " + std::to_string(n) + (n == 1 ? " time" : " times");
-            break;
-        }
-        case Op::ExpectNoLog: {
-            const auto log = ctx.log();
-            const auto it = std::find_if(log.begin(), log.end(),
-                                         [&](const LogEntry& e) { return e.message.find(c.text) != std::string::npos; });
-            if (it != log.end()) failure = "logged at frame " + std::to_string(it->frame) + ": " + script::quote(it->message);
-            break;
-        }
-        case Op::ExpectLogBefore: failure = expectLogBefore(c, ctx.log()); break;
-        case Op::PrintFile: failure = printFile(c, ctx); break;
-        case Op::PrintAdCalls: {
-            const auto& calls = ctx.ads.calls();
-            if (calls.empty()) ctx.print("(no calls)");
-            for (const std::string& call : calls) ctx.print(call);
-            if (ctx.ads.callsNotRecorded() > 0)
-                ctx.print("... and " + std::to_string(ctx.ads.callsNotRecorded()) + " more, not recorded");
-            break;
-        }
-        case Op::TimeScale: ctx.world.setTimeScale(c.seconds); break;
-        case Op::Disable:
-        case Op::Enable:
-            if (Component* target = component(c, ctx, failure)) target->setEnabled(c.op == Op::Enable);
-            break;
-        default: break;
-    }
-    return failure;
+const script::CommandTable& switchCommands() {
+    using script::command;
+    static const script::CommandTable table{"observe", {
+        command<TimeScale>({"time-scale",
+            {{"time-scale S", "sets the engine's time scale (0 to 100), as the pause panel does with 0.01"}},
+            parseTimeScale,
+            [](const TimeScale& a, RunContext& run) -> Outcome {
+                run.world().setTimeScale(a.scale);
+                return std::nullopt;
+            }}),
+        command<EnabledFlag>({"disable|enable",
+            {{"disable PATH TYPE / enable PATH TYPE",
+              "clears or sets the TYPE component's own enabled flag on PATH (see `expect enabled`)"}},
+            parseEnabledFlag, runEnabledFlag, checkEnabledFlag}),
+    }};
+    return table;
 }
 
 }  // namespace bg::observe

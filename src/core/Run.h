@@ -18,7 +18,8 @@
 //     run.afterFrame();
 //
 // A module is one game folder's contribution: its types, the world systems its components run in,
-// what it does after every frame, and what it installs for a run.
+// what it does after every frame, what it installs for a run, and the content checks of its
+// components' rules.
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -31,6 +32,7 @@
 
 namespace bg {
 
+class ContentCheck;
 class Run;
 
 // Makes one world system (see `makeSystem`).
@@ -51,6 +53,9 @@ struct RunModule {
     // Sets up what the folder needs for a run; everything it changes it puts back through
     // run.atEnd (the value before the run, so an enclosing run gets its own back).
     void (*install)(Run& run) = nullptr;
+    // Checks what the folder's components need of a content folder beyond one scene's loading
+    // (core/content/ContentCheck.h); run by `babygame check-content`, not by a play.
+    void (*checkContent)(ContentCheck& check) = nullptr;
     // The world systems the folder's components run in, made with the run's world in this order,
     // after those of the modules before it.
     std::span<const MakeSystem> systems = {};

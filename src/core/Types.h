@@ -56,6 +56,8 @@ constexpr ArgKind argKindOf() {
 // `Component*` for a component type's fields (so that types whose Component base is not their
 // first base work too), the record itself (`R*`) for a record's fields.
 class FieldRemap;
+class CookOut;
+class CookIn;
 
 struct FieldInfo {
     std::string name;
@@ -65,6 +67,10 @@ struct FieldInfo {
     // Copies the field from another owner of the same type, references mapped through `remap`: how
     // a scene built again takes the values its first build decoded (core/content/Reflect.h).
     std::function<void(void* owner, const void* from, FieldRemap& remap)> copy;
+    // The field's value in a cooked scene's binary form (core/content/Reflect.h, docs/cooked-scenes.md);
+    // both empty for a kind that has none, which keeps a scene setting it from being cooked.
+    std::function<void(const void* owner, CookOut& out)> save;
+    std::function<bool(void* owner, CookIn& in)> load;
     // For a record field (or a list of records): that record's description, for the reference.
     const RecordInfo& (*record)() = nullptr;
     // For an enum field (or a list of them): the names a scene may give, in order.

@@ -11,6 +11,7 @@
 #include "core/World.h"
 #include "core/base/Fault.h"
 #include "core/base/Log.h"
+#include "core/content/ContentCheck.h"
 #include "core/models/Audio.h"
 #include "core/models/CharacterMotion.h"
 #include "gameplay/GameplaySupport.h"
@@ -385,6 +386,26 @@ void GameplayScript_Handler::describe(TypeBuilder<GameplayScript_Handler>& t) {
     t.op("volume", &G::volume);
     t.op("delayedTotalCoinAdderLevelend",
          [](G& g) { g.startRoutine(g.delayedTotalCoinAdderLevelend(), "delayedTotalCoinAdderLevelend"); });
+}
+
+// The wallet pays every level a reward, by level index.
+void GameplayScript_Handler::checkContent(ContentCheck& check) {
+    // A folder without a gameplay scene (a demonstration, a menu fixture) has no levels: what it
+    // does have is checked on its own.
+    auto controllers = check.componentsOfType("GameplayScript_Handler");
+    if (controllers.empty()) return;
+    const FoundComponent& gameplay = controllers.front();
+    const std::size_t levelCount = gameplay.count("Levels");
+    const std::string levelsAt = ContentCheck::where(gameplay, "GameplayScript_Handler", "Levels");
+    if (levelCount == 0) check.problem(gameplay, "GameplayScript_Handler.Levels", "lists no level");
+
+    auto wallets = check.componentsOfType("StoreScriptHandler");
+    if (wallets.empty() && !check.partial()) check.problem("build.json", "", "", "no scene holds the wallet StoreScriptHandler");
+    for (const FoundComponent& w : wallets)
+        if (w.count("rewardPerLevels") < levelCount)
+            check.problem(w, "StoreScriptHandler.rewardPerLevels",
+                          "has " + std::to_string(w.count("rewardPerLevels")) + " rewards for " +
+                              std::to_string(levelCount) + " levels (" + levelsAt + ")");
 }
 
 }  // namespace bg

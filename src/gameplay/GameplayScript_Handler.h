@@ -38,6 +38,7 @@
 
 namespace bg {
 
+class ContentCheck;
 class LevelModel_Handler;
 
 enum class LevelOutcome : std::uint8_t { None, Complete, Failed };
@@ -107,6 +108,8 @@ public:
     void physicsStep() override;
 
     static void describe(TypeBuilder<GameplayScript_Handler>& t);
+    // The content rules of its fields that span scenes (core/content/ContentCheck.h).
+    static void checkContent(ContentCheck& check);
 
 private:
     void spawnLevel(int temp);

@@ -40,4 +40,6 @@ void registerGameplayTypes() {
     registerType<TimeScaleScript>("TimeScaleScript");
 }
 
+RunModule gameplayModule() { return {"gameplay", registerGameplayTypes, nullptr, GameplayScript_Handler::checkContent}; }
+
 }  // namespace bg

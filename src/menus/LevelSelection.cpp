@@ -7,6 +7,7 @@
 #include "core/SingleInstance.h"
 #include "core/World.h"
 #include "core/base/Fault.h"
+#include "core/content/ContentCheck.h"
 #include "core/models/LoadingPanel.h"
 #include "core/models/Widgets.h"
 #include "progress/PrefKeys.h"
@@ -61,6 +62,52 @@ void LevelSelection::describe(TypeBuilder<LevelSelection>& t) {
     t.op("updateCoins", &LevelSelection::updateCoins);
     t.op("BackBtn", &LevelSelection::BackBtn);
     t.op("PlayButtonClickSound", &LevelSelection::PlayButtonClickSound);
+}
+
+namespace {
+bool selectsLevel(const CheckedScene& scene, const json& button, const std::string& selectionPath, int level) {
+    if (!button.contains("components")) return false;
+    for (const json& c : button["components"]) {
+        if (c.value("type", "") != "Button" || !c.contains("fields") || !c["fields"].contains("onClick")) continue;
+        for (const json& call : c["fields"]["onClick"])
+            if (call.value("component", "") == "LevelSelection" && call.value("operation", "") == "selectLevel" &&
+                scene.resolve(call["target"]) == selectionPath && call.contains("arg") && call["arg"].is_number_integer() &&
+                call["arg"].get<int>() == level)
+                return true;
+    }
+    return false;
+}
+}  // namespace
+
+// A button for every level of the gameplay scene: button i under levelsParent, with its lock
+// cover as first child, selects level i.
+void LevelSelection::checkContent(ContentCheck& check) {
+    auto controllers = check.componentsOfType("GameplayScript_Handler");
+    if (controllers.empty()) return;  // no levels to select
+    const FoundComponent& gameplay = controllers.front();
+    const std::size_t levelCount = gameplay.count("Levels");
+    const std::string levelsAt = ContentCheck::where(gameplay, "GameplayScript_Handler", "Levels");
+    for (const FoundComponent& ls : check.componentsOfType("LevelSelection")) {
+        std::string parentPath = ls.scene->resolve(ls.field("levelsParent"));
+        const json* parent = ls.scene->object(parentPath);
+        if (!parent) {
+            check.problem(ls, "LevelSelection.levelsParent", "is not set");
+            continue;
+        }
+        const json& buttons = CheckedScene::children(*parent);
+        if (buttons.size() < levelCount)
+            check.problem(ls, "LevelSelection.levelsParent",
+                          "has " + std::to_string(buttons.size()) + " level buttons for " + std::to_string(levelCount) +
+                              " levels (" + levelsAt + ")");
+        for (std::size_t i = 0; i < buttons.size(); ++i) {
+            std::string path = parentPath + "/" + buttons[i].value("name", "");
+            if (CheckedScene::children(buttons[i]).empty())
+                check.problem(ls.scene->file, path, "children", "level button " + std::to_string(i) + " has no lock cover (its first child)");
+            if (!selectsLevel(*ls.scene, buttons[i], ls.path, static_cast<int>(i)))
+                check.problem(ls.scene->file, path, "Button.onClick",
+                              "does not call LevelSelection.selectLevel on " + ls.path + " with " + std::to_string(i));
+        }
+    }
 }
 
 }  // namespace bg

@@ -17,6 +17,7 @@
 
 namespace bg {
 
+class ContentCheck;
 class Image;
 class TextLabel;
 
@@ -52,6 +53,8 @@ public:
     void update() override;
 
     static void describe(TypeBuilder<LevelSelection>& t);
+    // The content rules of its fields that span scenes (core/content/ContentCheck.h).
+    static void checkContent(ContentCheck& check);
 
 private:
     SceneObject& lockCover(int level) const;

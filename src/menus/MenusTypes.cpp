@@ -1,5 +1,6 @@
 #include "menus/MenusTypes.h"
 
+#include "core/content/ContentCheck.h"
 #include "core/content/Reflect.h"
 #include "menus/LevelSelection.h"
 #include "menus/MainMenu_Manager.h"
@@ -22,5 +23,17 @@ void registerMenusTypes() {
     registerType<SelectionCamera>("SelectionCamera");
     registerType<PlayerCustomization>("PlayerCustomization");
 }
+
+namespace {
+void checkMenusContent(ContentCheck& check) {
+    check.raises("PolicyManager", "ShowPolicy", {"OnAcceptPolicy"});
+    check.raises("PolicyManager", "AcceptOurPrivacyPolicy", {"OnAcceptPolicy"});
+    LevelSelection::checkContent(check);
+    SelectionStoreHandler::checkContent(check);
+    PlayerCustomization::checkContent(check);
+}
+}  // namespace
+
+RunModule menusModule() { return {"menus", registerMenusTypes, nullptr, checkMenusContent}; }
 
 }  // namespace bg

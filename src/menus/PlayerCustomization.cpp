@@ -9,6 +9,7 @@
 #include "core/World.h"
 #include "core/base/Fault.h"
 #include "core/base/Log.h"
+#include "core/content/ContentCheck.h"
 #include "core/models/Glide.h"
 #include "core/models/Render.h"
 #include "core/models/Widgets.h"
@@ -260,6 +261,64 @@ void PlayerCustomization::describe(TypeBuilder<PlayerCustomization>& t) {
     t.op("EyeChange", &PlayerCustomization::EyeChange);
     t.op("Buy", &PlayerCustomization::Buy);
     t.op("SetDefaultCameraPosition", &PlayerCustomization::SetDefaultCameraPosition);
+}
+
+// The catalogue: as many items per category as the save file keeps, a texture for each priced
+// item, no negative price, and every starting item and item button within the catalogue.
+void PlayerCustomization::checkContent(ContentCheck& check) {
+    struct Category {
+        const char* price;
+        const char* texture;
+        const char* current;
+        const char* preview;
+        const char* apply;
+    };
+    static const Category kCategories[] = {
+        {"clothPrice", "clothTextue", "currentCloth", "ClothChangeTemp", "ClothChange"},
+        {"hairPrice", "hairTextue", "currentHair", "HairChangeTemp", "HairChange"},
+        {"eyePrice", "eyeTextue", "currentEye", "EyeChangeTemp", "EyeChange"},
+    };
+    for (const FoundComponent& pc : check.componentsOfType("PlayerCustomization")) {
+        const json& data = pc.field("playerdata");
+        auto size = [&](const char* name) -> std::size_t {
+            return data.is_object() && data.contains(name) && data[name].is_array() ? data[name].size() : 0;
+        };
+        const std::string at = "PlayerCustomization.playerdata.";
+        if (size("playerMaterial") < 3)
+            check.problem(pc, at + "playerMaterial",
+                          "has " + std::to_string(size("playerMaterial")) + " materials; cloth, hair and eye need 3");
+        std::vector<const json*> calls;
+        for (const auto& [path, o] : pc.scene->byPath)
+            if (o->contains("components")) eventCalls((*o)["components"], calls);
+        for (const Category& c : kCategories) {
+            if (data.is_object() && data.contains(c.price) && data[c.price].is_array())
+                for (std::size_t i = 0; i < data[c.price].size(); ++i)
+                    if (const json& price = data[c.price][i]; price.is_number() && price.get<double>() < 0)
+                        check.problem(pc, at + c.price + "[" + std::to_string(i) + "]",
+                                      "an item's price is " + price.dump() + "; it must not be negative");
+            const std::size_t prices = size(c.price), textures = size(c.texture);
+            if (prices < SaveData::kItemSlots)
+                check.problem(pc, at + c.price,
+                              "has " + std::to_string(prices) + " prices; the save file keeps " +
+                                  std::to_string(SaveData::kItemSlots));
+            if (textures != prices)
+                check.problem(pc, at + c.texture,
+                              "has " + std::to_string(textures) + " textures for " + std::to_string(prices) +
+                                  " priced items (" + c.price + ")");
+            const std::size_t items = std::min(prices, textures);
+            const json& current = data.is_object() && data.contains(c.current) ? data[c.current] : json();
+            if (!current.is_number_integer() || current.get<int>() < 1 || current.get<std::size_t>() > items)
+                check.problem(pc, at + c.current, "names no item (items are numbered 1 to " + std::to_string(items) + ")");
+            for (const json* call : calls) {
+                std::string op = call->value("operation", "");
+                if (call->value("component", "") != "PlayerCustomization" || (op != c.preview && op != c.apply)) continue;
+                const json& arg = call->contains("arg") ? (*call)["arg"] : json();
+                if (!arg.is_number_integer() || arg.get<int>() < 1 || arg.get<std::size_t>() > items)
+                    check.problem(pc.scene->file, pc.scene->resolve((*call)["target"]), std::string("PlayerCustomization.") + op,
+                                  "a call passes " + arg.dump() + ", which names no item (1 to " + std::to_string(items) + ")");
+            }
+        }
+    }
 }
 
 }  // namespace bg

@@ -32,6 +32,7 @@
 
 namespace bg {
 
+class ContentCheck;
 class Button;
 class Renderer;
 
@@ -80,6 +81,8 @@ public:
     void onEnable() override;
 
     static void describe(TypeBuilder<PlayerCustomization>& t);
+    // The content rules of its fields that span scenes (core/content/ContentCheck.h).
+    static void checkContent(ContentCheck& check);
 
 private:
     void preview(Category category, int i);

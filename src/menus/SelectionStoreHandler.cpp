@@ -9,6 +9,7 @@
 #include "core/World.h"
 #include "core/base/Fault.h"
 #include "core/base/Log.h"
+#include "core/content/ContentCheck.h"
 #include "core/models/LoadingPanel.h"
 #include "core/models/Widgets.h"
 #include "menus/SelectionCamera.h"
@@ -129,6 +130,35 @@ void SelectionStoreHandler::describe(TypeBuilder<SelectionStoreHandler>& t) {
     t.op("BackBtn", &SelectionStoreHandler::BackBtn);
     t.op("PlayButtonClickSound", &SelectionStoreHandler::PlayButtonClickSound);
     t.op("updateCoins", &SelectionStoreHandler::updateCoins);
+}
+
+// The wallet prices every character, the camera rig has a pose for each, and the first shown is one.
+void SelectionStoreHandler::checkContent(ContentCheck& check) {
+    auto stores = check.componentsOfType("SelectionStoreHandler");
+    auto wallets = check.componentsOfType("StoreScriptHandler");
+    for (const FoundComponent& store : stores) {
+        const std::size_t n = store.count("objectSelected");
+        const std::string charactersAt = ContentCheck::where(store, "SelectionStoreHandler", "objectSelected");
+        if (n == 0) check.problem(store, "SelectionStoreHandler.objectSelected", "lists no character");
+        for (const FoundComponent& w : wallets)
+            if (w.count("costOfProduct") < n)
+                check.problem(w, "StoreScriptHandler.costOfProduct",
+                              "has " + std::to_string(w.count("costOfProduct")) + " prices for " + std::to_string(n) +
+                                  " characters (" + charactersAt + ")");
+        for (const FoundComponent& cam : check.componentsOfType("SelectionCamera"))
+            if (cam.scene == store.scene && cam.count("Target_Position") < n)
+                check.problem(store.scene->file, cam.path, "SelectionCamera.Target_Position",
+                              "has " + std::to_string(cam.count("Target_Position")) + " camera poses for " + std::to_string(n) +
+                                  " characters (" + charactersAt + ")");
+        const json& start = store.field("currentSelected");
+        if (start.is_number_integer() && (start.get<int>() < 0 || start.get<std::size_t>() >= n))
+            check.problem(store, "SelectionStoreHandler.currentSelected",
+                          std::to_string(start.get<int>()) + " names no character (0 to " + std::to_string(n) + " - 1)");
+    }
+    // A game (it has levels) whose wallet sells characters needs the store that shows them.
+    const bool hasLevels = !check.componentsOfType("GameplayScript_Handler").empty();
+    if (hasLevels && !check.partial() && !wallets.empty() && stores.empty())
+        check.problem("build.json", "", "", "no scene holds the character store SelectionStoreHandler");
 }
 
 }  // namespace bg

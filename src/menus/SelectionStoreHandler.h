@@ -23,6 +23,7 @@
 
 namespace bg {
 
+class ContentCheck;
 class Image;
 class TextLabel;
 
@@ -71,6 +72,8 @@ public:
     void update() override;
 
     static void describe(TypeBuilder<SelectionStoreHandler>& t);
+    // The content rules of its fields that span scenes (core/content/ContentCheck.h).
+    static void checkContent(ContentCheck& check);
 
 private:
     void refreshButtons();

@@ -32,7 +32,8 @@ RunModule progressModule() {
                 });
                 GameData::resetCacheForTests();
                 SaveData::Instance = std::make_shared<SaveData>();
-            }};
+            },
+            StoreScriptHandler::checkContent};
 }
 
 void registerProgressTypes() { registerType<StoreScriptHandler>("StoreScriptHandler"); }

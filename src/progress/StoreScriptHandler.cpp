@@ -6,6 +6,7 @@
 #include "core/Prefs.h"
 #include "core/SceneObject.h"
 #include "core/World.h"
+#include "core/content/ContentCheck.h"
 #include "progress/GameData.h"
 #include "progress/PrefKeys.h"
 #include "progress/Wallet.h"
@@ -80,5 +81,13 @@ void payCoinsReward(int amount) {
 }
 
 void payGemsReward(int amount) { GameData::Gems(saturatingAdd(GameData::Gems(), amount)); }
+
+// A negative reward or price would take coins.
+void StoreScriptHandler::checkContent(ContentCheck& check) {
+    for (const FoundComponent& w : check.componentsOfType("StoreScriptHandler")) {
+        check.nonNegative(w, "StoreScriptHandler", "rewardPerLevels", "a level's reward");
+        check.nonNegative(w, "StoreScriptHandler", "costOfProduct", "a character's price");
+    }
+}
 
 }  // namespace bg

@@ -22,6 +22,8 @@
 
 namespace bg {
 
+class ContentCheck;
+
 class StoreScriptHandler : public Component {
 public:
     // Editor-set.
@@ -48,6 +50,8 @@ public:
     void onCreate() override;
 
     static void describe(TypeBuilder<StoreScriptHandler>& t);
+    // The content rules of its fields that span scenes (core/content/ContentCheck.h).
+    static void checkContent(ContentCheck& check);
 
 private:
     int totalEarnedCoins = 0;

@@ -12,6 +12,7 @@
 #include "core/base/Fault.h"
 #include "core/base/Log.h"
 #include "core/base/Random.h"
+#include "core/content/ContentCheck.h"
 #include "core/models/Render.h"
 #include "core/models/Tween.h"
 #include "core/models/Widgets.h"
@@ -190,6 +191,38 @@ void RewardBox::describe(TypeBuilder<RewardBox>& t) {
     t.op("CloseUI", &RewardBox::CloseUI);
     t.op("WatchAdButtonClick", &RewardBox::WatchAdButtonClick);
     t.op("AdClose", &RewardBox::AdClose);
+}
+
+// The ladder: TOTAL_REWARDS rungs, each paying something, a cooldown that is not negative, and a
+// tile (icon at child 1, amount at child 2) and a check mark for every rung.
+void RewardBox::checkContent(ContentCheck& check) {
+    const auto rungs = static_cast<std::size_t>(TOTAL_REWARDS);
+    const std::string ladder = "the ladder has " + std::to_string(rungs);
+    for (const FoundComponent& box : check.componentsOfType("RewardBox")) {
+        if (box.count("userRewards") != rungs)
+            check.problem(box, "RewardBox.userRewards", "has " + std::to_string(box.count("userRewards")) + " rungs; " + ladder);
+        const json& rewards = box.field("userRewards");
+        if (rewards.is_array())
+            for (std::size_t i = 0; i < rewards.size(); ++i)
+                if (!rewards[i].is_object() || !rewards[i].contains("Amount") || !rewards[i]["Amount"].is_number_integer() ||
+                    rewards[i]["Amount"].get<int>() <= 0)
+                    check.problem(box, "RewardBox.userRewards[" + std::to_string(i) + "].Amount", "a rung must pay a positive amount");
+        const json& wait = box.field("waitTimeToActivateRewards");
+        if (wait.is_number() && wait.get<double>() < 0)
+            check.problem(box, "RewardBox.waitTimeToActivateRewards", "the cooldown is negative");
+        for (const char* parentField : {"rewardsParent", "rewardsCheckMarksParent"}) {
+            const std::string parentPath = box.scene->resolve(box.field(parentField));
+            const json* parent = box.scene->object(parentPath);
+            std::size_t n = parent ? CheckedScene::children(*parent).size() : 0;
+            if (n < rungs)
+                check.problem(box, std::string("RewardBox.") + parentField, "has " + std::to_string(n) + " children; " + ladder);
+            else if (std::string(parentField) == "rewardsParent")
+                for (const json& tile : CheckedScene::children(*parent))
+                    if (CheckedScene::children(tile).size() < 3)
+                        check.problem(box.scene->file, parentPath + "/" + tile.value("name", ""), "children",
+                                      "a reward tile needs its icon image at child 1 and amount text at child 2");
+        }
+    }
 }
 
 }  // namespace bg

@@ -34,6 +34,7 @@
 
 namespace bg {
 
+class ContentCheck;
 class Image;
 class TextLabel;
 class Button;
@@ -81,6 +82,8 @@ public:
     void beforeFirstFrame() override;
 
     static void describe(TypeBuilder<RewardBox>& t);
+    // The content rules of its fields that span scenes (core/content/ContentCheck.h).
+    static void checkContent(ContentCheck& check);
 
 private:
     void CheckForAvailableRewards();

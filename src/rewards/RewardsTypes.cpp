@@ -1,5 +1,6 @@
 #include "rewards/RewardsTypes.h"
 
+#include "core/content/ContentCheck.h"
 #include "core/content/Reflect.h"
 #include "rewards/RewardBox.h"
 #include "rewards/RewardVideoAdCaller.h"
@@ -12,5 +13,16 @@ void registerRewardsTypes() {
     registerType<RewardVideoAdCaller>("RewardVideoAdCaller");
     registerType<RewardBox>("RewardBox");
 }
+
+namespace {
+void checkRewardsContent(ContentCheck& check) {
+    check.raises("RewardVideoAdCaller", "CallRewardedVideo", {"OnWatchVideoFailed"});
+    check.raises("RewardVideoAdCaller", "VideoWatches", {"OnWatchVideoSuccess"});
+    check.raises("RewardVideoAdCaller", "RewardedVideoFailed", {"OnWatchVideoFailed"});
+    RewardBox::checkContent(check);
+}
+}  // namespace
+
+RunModule rewardsModule() { return {"rewards", registerRewardsTypes, nullptr, checkRewardsContent}; }
 
 }  // namespace bg

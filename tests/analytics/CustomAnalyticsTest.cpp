@@ -8,6 +8,7 @@
 #include "app/Modules.h"
 #include "core/Run.h"
 #include "analytics/CustomAnalytics.h"
+#include "analytics/EventNames.h"
 #include "analytics/ScriptedAnalyticsSdk.h"
 #include "support/TestLog.h"
 
@@ -147,6 +148,38 @@ TEST_F(CustomAnalyticsTest, AlwaysFailingSdkNeverStopsTheCaller) {
     EXPECT_EQ(sdk.logCalls(), 2);
     EXPECT_TRUE(sdk.events().empty());
     EXPECT_EQ(log->entries().size(), 2u);
+}
+
+// What the game sends for a level is what the report reads back: the level chosen, won and failed
+// (a cause with spaces or underscores keeps its level), and nothing else counts as one.
+TEST_F(CustomAnalyticsTest, LevelEventsReadBackAsTheySent) {
+    using Kind = event_names::LevelEvent::Kind;
+    CustomAnalytics::logLevelStarted(event_names::kLevelChosen, "3");
+    CustomAnalytics::logLevelCompleted(event_names::kLevelWon, "3");
+    CustomAnalytics::logLevelFailed("Times Up_now", "12");
+    CustomAnalytics::logLevelStarted("Play ", "");
+    CustomAnalytics::logLevelCompleted("Other", "3");
+    CustomAnalytics::logDesignEvent(event_names::kInterstitialLoaded);
+    const std::vector<std::string>& sent = sdk.events();
+    ASSERT_EQ(sent.size(), 6u);
+    const auto chosen = event_names::readLevelEvent(sent[0]);
+    ASSERT_TRUE(chosen);
+    EXPECT_EQ(chosen->kind, Kind::Chosen);
+    EXPECT_EQ(chosen->level, "3");
+    const auto won = event_names::readLevelEvent(sent[1]);
+    ASSERT_TRUE(won);
+    EXPECT_EQ(won->kind, Kind::Won);
+    EXPECT_EQ(won->level, "3");
+    const auto failed = event_names::readLevelEvent(sent[2]);
+    ASSERT_TRUE(failed);
+    EXPECT_EQ(failed->kind, Kind::Failed);
+    EXPECT_EQ(failed->cause, "Times_Up_now");
+    EXPECT_EQ(failed->level, "12");
+    EXPECT_FALSE(event_names::readLevelEvent(sent[3]));
+    EXPECT_FALSE(event_names::readLevelEvent(sent[4]));
+    EXPECT_FALSE(event_names::readLevelEvent(sent[5]));
+    EXPECT_TRUE(event_names::isAdEvent(sent[5]));
+    EXPECT_FALSE(event_names::isAdEvent(sent[0]));
 }
 
 TEST(CustomAnalyticsDefaultSdkTest, WithNoSdkInstalledEventsAreDroppedButStillLogged) {

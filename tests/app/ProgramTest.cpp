@@ -16,7 +16,7 @@ TEST(Program, HelpListsEveryJobOnALineOfItsOwn) {
     std::ostringstream out, err;
     EXPECT_EQ(runProgram({"--help"}, out, err), 0);
     const std::string help = out.str();
-    std::vector<std::string> jobs = {"run", "demo", "report", "check-content", "describe"};
+    std::vector<std::string> jobs = {"run", "demo", "report", "check-content", "cook", "describe"};
 #ifdef BABYGAME_HAS_DESKTOP
     jobs.push_back("play");
     EXPECT_NE(help.find("With no job it plays the shipped game in a window"), std::string::npos) << help;

@@ -334,6 +334,16 @@ TEST(Runner, FramesSecondsAndTheBackKeyFollowTheFrameClock) {
     EXPECT_NE(r.out.find("[13] script passed: 4 commands, 13 frames\n"), std::string::npos) << r.out;
 }
 
+// The local clock runs with the run's time and moves with `clock advance`; `print clock` reads it.
+TEST(Runner, PrintClockShowsTheLocalClockAsTheGameReadsIt) {
+    Result r = runText("print clock\nseconds 1.5\nprint clock\nclock advance -90\nprint clock\n");
+    ASSERT_EQ(r.code, kPassed) << r.out << r.err;
+    EXPECT_NE(r.out.find("[0] > print clock\n  2024-01-01 12:00:00\n[0] > seconds 1.5\n[90] > print clock\n"
+                         "  2024-01-01 12:00:01\n[90] > clock advance -90\n[90] > print clock\n  2024-01-01 10:30:01\n"),
+              std::string::npos)
+        << r.out;
+}
+
 TEST(Runner, PingsAnswerAfterTheirLatencyOrNever) {
     Result answered = runText("ping 50\ncall Probe RunnerProbe.ping\nframes 2\nexpect log \"probe: ping answered\"\n",
                               {"--frame-time", "0.04"});

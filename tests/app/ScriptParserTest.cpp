@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include "app/RunnerBasics.h"
+#include "app/RunnerDevice.h"
 #include "app/Script.h"
 #include "core/base/DateTime.h"
 
@@ -23,21 +25,21 @@ TEST(ScriptParser, SkipsBlankAndCommentLinesAndKeepsLineNumbers) {
     ParsedScript p = parseScript("\xEF\xBB\xBF# a comment\n\n   \t\nframes 3   # trailing\r\n  seconds 0.5\n");
     ASSERT_TRUE(p.ok());
     ASSERT_EQ(p.commands.size(), 2u);
-    EXPECT_EQ(p.commands[0].op, Op::Frames);
-    EXPECT_EQ(p.commands[0].count, 3);
+    EXPECT_EQ(p.commands[0].name, "frames");
+    EXPECT_EQ(p.commands[0].as<basics::Frames>().count, 3);
     EXPECT_EQ(p.commands[0].line, 4);
     EXPECT_EQ(p.commands[0].source, "frames 3");
-    EXPECT_EQ(p.commands[1].op, Op::Seconds);
-    EXPECT_DOUBLE_EQ(p.commands[1].seconds, 0.5);
+    EXPECT_EQ(p.commands[1].name, "seconds");
+    EXPECT_DOUBLE_EQ(p.commands[1].as<basics::Seconds>().seconds, 0.5);
     EXPECT_EQ(p.commands[1].line, 5);
 }
 
 TEST(ScriptParser, QuotedWordsKeepSpacesHashesAndEscapes) {
     Command c = parseOne(R"(expect text "Canvas/Coin Panel/Label" "a # \"b\" \\ c")");
-    EXPECT_EQ(c.op, Op::ExpectText);
-    EXPECT_EQ(c.path, "Canvas/Coin Panel/Label");
-    EXPECT_EQ(c.text, R"(a # "b" \ c)");
-    EXPECT_EQ(parseOne(R"(expect log "")").text, "");
+    EXPECT_EQ(c.name, "expect text");
+    EXPECT_EQ(c.as<basics::ExpectText>().path, "Canvas/Coin Panel/Label");
+    EXPECT_EQ(c.as<basics::ExpectText>().text, R"(a # "b" \ c)");
+    EXPECT_EQ(parseOne(R"(expect log "")").as<basics::ExpectLog>().text, "");
 }
 
 TEST(ScriptParser, CallArgumentKinds) {
@@ -58,51 +60,53 @@ TEST(ScriptParser, CallArgumentKinds) {
     };
     for (const Case& c : cases) {
         Command cmd = parseOne(c.line);
-        EXPECT_EQ(cmd.op, Op::Call) << c.line;
-        EXPECT_EQ(kindOf(cmd.arg), c.kind) << c.line;
-        EXPECT_EQ(formatArg(cmd.arg), c.printed) << c.line;
+        EXPECT_EQ(cmd.name, "call") << c.line;
+        EXPECT_EQ(kindOf(cmd.as<basics::Call>().arg), c.kind) << c.line;
+        EXPECT_EQ(formatArg(cmd.as<basics::Call>().arg), c.printed) << c.line;
     }
-    Command cmd = parseOne("call Canvas/Menu StoreScriptHandler.addCoins 5");
+    const basics::Call cmd = parseOne("call Canvas/Menu StoreScriptHandler.addCoins 5").as<basics::Call>();
     EXPECT_EQ(cmd.path, "Canvas/Menu");
     EXPECT_EQ(cmd.typeName, "StoreScriptHandler");
     EXPECT_EQ(cmd.operation, "addCoins");
 }
 
 TEST(ScriptParser, EveryCommandForm) {
-    EXPECT_EQ(parseOne("press Canvas/Play").path, "Canvas/Play");
-    EXPECT_EQ(parseOne("key back").op, Op::KeyBack);
-    EXPECT_EQ(parseOne("scene 2").sceneIndex, 2);
-    Command byName = parseOne("scene MainMenu");
-    EXPECT_EQ(byName.sceneIndex, -1);
-    EXPECT_EQ(byName.text, "MainMenu");
+    using namespace basics;
+    EXPECT_EQ(parseOne("press Canvas/Play").as<Press>().path, "Canvas/Play");
+    EXPECT_EQ(parseOne("key back").name, "key back");
+    EXPECT_EQ(parseOne("scene 2").as<Scene>().index, 2);
+    Scene byName = parseOne("scene MainMenu").as<Scene>();
+    EXPECT_EQ(byName.index, -1);
+    EXPECT_EQ(byName.name, "MainMenu");
 
     Command set = parseOne("pref set float Volume 0.5");
-    EXPECT_EQ(set.op, Op::PrefSet);
-    EXPECT_EQ(set.text, "Volume");
-    EXPECT_EQ(set.value, PrefValue(0.5f));
-    EXPECT_EQ(parseOne("pref expect int TotalCoinsEarned -20").value, PrefValue(-20));
-    EXPECT_EQ(parseOne("pref set string Name \"two words\"").value, PrefValue(std::string("two words")));
-    EXPECT_EQ(parseOne("pref set string Name bare").value, PrefValue(std::string("bare")));
-    EXPECT_EQ(parseOne("pref delete Volume").op, Op::PrefDelete);
+    EXPECT_EQ(set.name, "pref set");
+    EXPECT_EQ(set.as<Pref>().key, "Volume");
+    EXPECT_EQ(set.as<Pref>().value, PrefValue(0.5f));
+    EXPECT_EQ(parseOne("pref expect int TotalCoinsEarned -20").as<Pref>().value, PrefValue(-20));
+    EXPECT_EQ(parseOne("pref set string Name \"two words\"").as<Pref>().value, PrefValue(std::string("two words")));
+    EXPECT_EQ(parseOne("pref set string Name bare").as<Pref>().value, PrefValue(std::string("bare")));
+    EXPECT_EQ(parseOne("pref delete Volume").name, "pref delete");
 
-    EXPECT_EQ(parseOne("device memory 1024").count, 1024);
-    Command screen = parseOne("screen 1920 1080");
-    EXPECT_EQ(screen.numbers[0], 1920);
-    EXPECT_EQ(screen.numbers[1], 1080);
-    Command safe = parseOne("safe-area 0 10.5 1920 1000");
-    EXPECT_EQ(safe.numbers[1], 10.5);
-    EXPECT_EQ(safe.numbers[3], 1000);
-    EXPECT_EQ(parseOne("network carrier").network, NetworkKind::Carrier);
-    EXPECT_EQ(parseOne("network none").network, NetworkKind::None);
-    EXPECT_EQ(parseOne("ping 40").count, 40);
-    EXPECT_EQ(parseOne("ping none").count, -1);
+    EXPECT_EQ(parseOne("device memory 1024").as<DeviceMemory>().megabytes, 1024);
+    Screen screen = parseOne("screen 1920 1080").as<Screen>();
+    EXPECT_EQ(screen.width, 1920);
+    EXPECT_EQ(screen.height, 1080);
+    SafeArea safe = parseOne("safe-area 0 10.5 1920 1000").as<SafeArea>();
+    EXPECT_EQ(safe.y, 10.5);
+    EXPECT_EQ(safe.height, 1000);
+    EXPECT_EQ(parseOne("network carrier").as<basics::Network>().reachability, Reachability::CarrierData);
+    EXPECT_EQ(parseOne("network none").as<basics::Network>().reachability, Reachability::NotReachable);
+    EXPECT_EQ(parseOne("ping 40").as<basics::Ping>().milliseconds, 40);
+    EXPECT_EQ(parseOne("ping none").as<basics::Ping>().milliseconds, std::nullopt);
 
-    EXPECT_EQ(parseOne("expect active A/B").op, Op::ExpectActive);
-    EXPECT_EQ(parseOne("expect inactive A/B").op, Op::ExpectInactive);
-    EXPECT_DOUBLE_EQ(parseOne("expect fill Ring 0.75").numbers[0], 0.75);
-    EXPECT_EQ(parseOne("expect event \"level_started_Play _\"").text, "level_started_Play _");
-    EXPECT_EQ(parseOne("print events").print, PrintWhat::Events);
-    EXPECT_EQ(parseOne("print scene").print, PrintWhat::Scene);
+    EXPECT_TRUE(parseOne("expect active A/B").as<ExpectActive>().active);
+    EXPECT_FALSE(parseOne("expect inactive A/B").as<ExpectActive>().active);
+    EXPECT_EQ(parseOne("expect inactive A/B").name, "expect inactive");
+    EXPECT_DOUBLE_EQ(parseOne("expect fill Ring 0.75").as<ExpectFill>().fill, 0.75);
+    EXPECT_EQ(parseOne("expect event \"level_started_Play _\"").as<ExpectEvent>().name, "level_started_Play _");
+    EXPECT_EQ(parseOne("print events").name, "print events");
+    EXPECT_EQ(parseOne("print scene").name, "print scene");
 }
 
 TEST(ScriptParser, ReportsEveryBadLineWithItsNumber) {
@@ -174,13 +178,13 @@ TEST(ScriptParser, EveryPrintedFloatReadsBack) {
                            16777217.0f};
     for (float f : cases) {
         const std::string printed = formatValue(PrefValue(f));
-        Command cmd = parseOne("pref set float k " + printed);
-        ASSERT_TRUE(std::holds_alternative<float>(cmd.value)) << printed;
-        EXPECT_EQ(std::bit_cast<std::uint32_t>(std::get<float>(cmd.value)), std::bit_cast<std::uint32_t>(f)) << printed;
+        const PrefValue value = parseOne("pref set float k " + printed).as<basics::Pref>().value;
+        ASSERT_TRUE(std::holds_alternative<float>(value)) << printed;
+        EXPECT_EQ(std::bit_cast<std::uint32_t>(std::get<float>(value)), std::bit_cast<std::uint32_t>(f)) << printed;
         // A call argument written without '.' or an exponent is an int by design.
         if (printed.find_first_of(".e") == std::string::npos) continue;
         Command call = parseOne("call Sound SoundManager.setVolume " + printed);
-        EXPECT_EQ(formatArg(call.arg), printed);
+        EXPECT_EQ(formatArg(call.as<basics::Call>().arg), printed);
     }
     EXPECT_EQ(formatValue(PrefValue(std::numeric_limits<float>::max())), "3.4028235e+38");
     // Past the point where rounding reaches infinity, still refused.
@@ -210,14 +214,14 @@ TEST(ScriptParser, DeviceAndPlatformCommands) {
         "expect opened \"https://example.org/x\"\nexpect quit\n");
     ASSERT_TRUE(p.ok()) << p.errors[0].message;
     ASSERT_EQ(p.commands.size(), 6u);
-    EXPECT_EQ(p.commands[0].op, Op::ClockSet);
-    EXPECT_EQ(formatLocalTime(static_cast<LocalSeconds>(p.commands[0].seconds)), "2024-02-29 23:59:59");
-    EXPECT_EQ(p.commands[1].op, Op::ClockAdvance);
-    EXPECT_DOUBLE_EQ(p.commands[1].seconds, -90.5);
-    EXPECT_EQ(p.commands[2].platform, PlatformKind::Ios);
-    EXPECT_DOUBLE_EQ(p.commands[3].seconds, 0.1);
-    EXPECT_EQ(p.commands[4].text, "https://example.org/x");
-    EXPECT_EQ(p.commands[5].op, Op::ExpectQuit);
+    EXPECT_EQ(p.commands[0].name, "clock");
+    EXPECT_EQ(formatLocalTime(p.commands[0].as<runner::ClockSet>().time), "2024-02-29 23:59:59");
+    EXPECT_EQ(p.commands[1].name, "clock advance");
+    EXPECT_DOUBLE_EQ(p.commands[1].as<runner::ClockAdvance>().minutes, -90.5);
+    EXPECT_EQ(p.commands[2].as<runner::Platform>().kind, PlatformKind::Ios);
+    EXPECT_DOUBLE_EQ(p.commands[3].as<runner::FrameTime>().seconds, 0.1);
+    EXPECT_EQ(p.commands[4].as<runner::ExpectOpened>().url, "https://example.org/x");
+    EXPECT_EQ(p.commands[5].name, "expect quit");
 
     for (const char* bad : {"clock \"2023-02-29 10:00:00\"", "clock \"2024-1-1 10:00\"", "clock 2024", "clock advance x",
                             "clock advance 1e12", "platform phone", "frame-time 0", "frame-time 2", "expect opened url",

@@ -117,3 +117,74 @@ json FieldCodec<Event>::write(const Event& e, FieldWriter& w) {
 }
 
 }  // namespace bg
+
+namespace bg {
+
+void CookCodec<Event>::save(const Event& e, CookOut& out) {
+    out.u32(static_cast<std::uint32_t>(e.calls.size()));
+    for (const EventCall& call : e.calls) {
+        out.object(call.target.get());
+        out.type(call.component);
+        out.str(call.operation);
+        const ArgKind kind = kindOf(call.arg);
+        out.raw(static_cast<std::uint8_t>(kind));
+        switch (kind) {
+            case ArgKind::None: break;
+            case ArgKind::Bool: out.raw(static_cast<std::uint8_t>(std::get<bool>(call.arg))); break;
+            case ArgKind::Int: out.raw(static_cast<std::int32_t>(std::get<int>(call.arg))); break;
+            case ArgKind::Float: out.raw(std::get<float>(call.arg)); break;
+            case ArgKind::String: out.str(std::get<std::string>(call.arg)); break;
+            case ArgKind::Object: out.object(std::get<Weak<SceneObject>>(call.arg).get()); break;
+        }
+    }
+}
+
+bool CookCodec<Event>::load(CookIn& in, Event& e) {
+    std::uint32_t n = 0;
+    if (!in.count(n)) return false;
+    std::vector<EventCall> calls(n);
+    for (EventCall& call : calls) {
+        SceneObject* target = nullptr;
+        std::uint8_t kind = 0;
+        if (!in.object(target) || !in.type(call.component) || !in.str(call.operation) || !in.raw(kind)) return false;
+        call.target = Weak<SceneObject>(target);
+        switch (static_cast<ArgKind>(kind)) {
+            case ArgKind::None: break;
+            case ArgKind::Bool: {
+                bool b = false;
+                if (!CookCodec<bool>::load(in, b)) return false;
+                call.arg = b;
+                break;
+            }
+            case ArgKind::Int: {
+                std::int32_t i = 0;
+                if (!in.raw(i)) return false;
+                call.arg = static_cast<int>(i);
+                break;
+            }
+            case ArgKind::Float: {
+                float f = 0;
+                if (!in.raw(f)) return false;
+                call.arg = f;
+                break;
+            }
+            case ArgKind::String: {
+                std::string s;
+                if (!in.str(s)) return false;
+                call.arg = std::move(s);
+                break;
+            }
+            case ArgKind::Object: {
+                SceneObject* o = nullptr;
+                if (!in.object(o)) return false;
+                call.arg = Weak<SceneObject>(o);
+                break;
+            }
+            default: return in.fail();
+        }
+    }
+    e.calls = std::move(calls);
+    return true;
+}
+
+}  // namespace bg

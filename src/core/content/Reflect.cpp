@@ -169,6 +169,15 @@ bool FieldCodec<Color>::read(const json& v, Color& out, FieldReader& r) {
     return true;
 }
 
+void CookCodec<Weak<SceneObject>>::save(const Weak<SceneObject>& v, CookOut& out) { out.object(v.get()); }
+
+bool CookCodec<Weak<SceneObject>>::load(CookIn& in, Weak<SceneObject>& v) {
+    SceneObject* o = nullptr;
+    if (!in.object(o)) return false;
+    v = Weak<SceneObject>(o);
+    return true;
+}
+
 bool FieldCodec<Weak<SceneObject>>::read(const json& v, Weak<SceneObject>& out, FieldReader& r) {
     if (v.is_null()) {
         out.reset();

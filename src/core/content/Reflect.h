@@ -17,6 +17,8 @@
 // `describe(RecordBuilder<R>&)`, and Event). Operations take no argument or one bool, int, float,
 // string or scene object; one name may have several operations that differ in argument kind.
 #include <array>
+#include <cstdint>
+#include <cstring>
 #include <functional>
 #include <map>
 #include <memory>
@@ -78,6 +80,86 @@ public:
 
 template <class T, class = void>
 struct FieldCodec;  // specialised below for every supported kind
+
+// Field values in a cooked scene (core/content/CookedScene.h, docs/cooked-scenes.md): plain
+// little-endian bytes, no padding; references as indices into the scene's own tables.
+class CookOut {
+public:
+    virtual ~CookOut() = default;
+    void bytes(const void* data, std::size_t size) { out.append(static_cast<const char*>(data), size); }
+    template <class T>
+    void raw(T value) {
+        static_assert(std::is_trivially_copyable_v<T>);
+        bytes(&value, sizeof value);
+    }
+    void u32(std::uint32_t value) { raw(value); }
+    void str(std::string_view s) {
+        u32(static_cast<std::uint32_t>(s.size()));
+        bytes(s.data(), s.size());
+    }
+    // Writes the reference's index (or indices): an object as i32 (-1: none), a component as its
+    // object's i32 and its u32 place on it, an asset as a u32 into the scene's asset table.
+    virtual void object(const SceneObject* object) = 0;
+    virtual void component(const Component* component) = 0;
+    virtual void asset(const Asset* asset, std::type_index kind) = 0;
+    // A component type named by an event call: a u32 into the scene's type table.
+    virtual void type(std::string_view name) = 0;
+    // A value with no cooked form: the scene stays uncooked, for this reason.
+    void fail(std::string why) {
+        if (problem.empty()) problem = std::move(why);
+    }
+    std::string out;
+    std::string problem;
+};
+
+// Reads what CookOut wrote. Every read is bounds-checked: a damaged file fails (ok() false), never
+// reads past its end, and leaves the caller to throw away what it built.
+class CookIn {
+public:
+    CookIn(const char* begin, const char* end) : p_(begin), end_(end) {}
+    virtual ~CookIn() = default;
+    bool ok() const { return ok_; }
+    bool fail() { return ok_ = false; }
+    std::size_t remaining() const { return static_cast<std::size_t>(end_ - p_); }
+    bool bytes(void* data, std::size_t size) {
+        if (size > remaining()) return fail();
+        std::memcpy(data, p_, size);
+        p_ += size;
+        return true;
+    }
+    template <class T>
+    bool raw(T& value) {
+        static_assert(std::is_trivially_copyable_v<T>);
+        return bytes(&value, sizeof value);
+    }
+    bool str(std::string& s) {
+        std::uint32_t n = 0;
+        if (!raw(n) || n > remaining()) return fail();
+        s.assign(p_, n);
+        p_ += n;
+        return true;
+    }
+    // A list's length: never more elements than bytes left (each takes one at least) beyond a
+    // small bound for elements that take none, so a damaged length cannot ask for gigabytes.
+    bool count(std::uint32_t& n) {
+        if (!raw(n)) return false;
+        return n <= remaining() || n <= 4096 ? true : fail();
+    }
+    virtual bool object(SceneObject*& out) = 0;
+    virtual bool component(Component*& out) = 0;
+    virtual bool asset(std::type_index kind, std::shared_ptr<Asset>& out) = 0;
+    virtual bool type(std::string& name) = 0;
+
+private:
+    const char* p_;
+    const char* end_;
+    bool ok_ = true;
+};
+
+template <class T, class = void>
+struct CookCodec {
+    static constexpr bool supported = false;
+};
 
 // Copying a field's value to another owner: a plain assignment, except where the value holds
 // references to objects or components (objects, components, events, and lists and records of them).
@@ -169,6 +251,14 @@ FieldInfo makeField(std::string name, M C::*member) {
             FieldCopy<M>::copy(static_cast<const O*>(static_cast<const Base*>(from))->*member,
                                static_cast<O*>(static_cast<Base*>(owner))->*member, remap);
         };
+    if constexpr (CookCodec<M>::supported) {
+        f.save = [member](const void* owner, CookOut& out) {
+            CookCodec<M>::save(static_cast<const O*>(static_cast<const Base*>(owner))->*member, out);
+        };
+        f.load = [member](void* owner, CookIn& in) {
+            return CookCodec<M>::load(in, static_cast<O*>(static_cast<Base*>(owner))->*member);
+        };
+    }
     using Record = typename RecordElement<M>::type;
     if constexpr (!std::is_void_v<Record>) {
         f.record = &recordInfo<Record>;
@@ -233,6 +323,13 @@ bool readFloats(const json& value, float* out, int n, FieldReader& reader, std::
 // A JSON number that a float holds without overflowing to infinity.
 bool fitsFloat(const json& number);
 bool readFloat(const json& value, float& out, FieldReader& reader);
+// For codecs whose write needs no references (an enum's name).
+class NoWriter final : public FieldWriter {
+public:
+    json objectRef(const SceneObject*) override { return nullptr; }
+    json componentRef(const Component*) override { return nullptr; }
+    json assetRef(const Asset*) override { return nullptr; }
+};
 }  // namespace codec_detail
 
 template <>
@@ -482,6 +579,183 @@ struct FieldCodec<Event> {
     static std::string kindName() { return "event"; }
     static bool read(const json& v, Event& out, FieldReader& r);
     static json write(const Event& e, FieldWriter& w);
+};
+
+// ---------------------------------------------------------------- cooked forms
+
+template <class T>
+struct CookCodec<T, std::enable_if_t<std::is_arithmetic_v<T>>> {
+    static constexpr bool supported = true;
+    static void save(T v, CookOut& out) {
+        if constexpr (std::is_same_v<T, bool>) out.raw(static_cast<std::uint8_t>(v));
+        else out.raw(v);
+    }
+    static bool load(CookIn& in, T& v) {
+        if constexpr (std::is_same_v<T, bool>) {
+            std::uint8_t b = 0;
+            if (!in.raw(b) || b > 1) return in.fail();
+            v = b != 0;
+            return true;
+        } else {
+            return in.raw(v);
+        }
+    }
+};
+
+template <>
+struct CookCodec<std::string> {
+    static constexpr bool supported = true;
+    static void save(const std::string& v, CookOut& out) { out.str(v); }
+    static bool load(CookIn& in, std::string& v) { return in.str(v); }
+};
+
+// A named enum by its place in EnumNames (u32); any other enum by its value (i64), which must be
+// one its codec names.
+template <class E>
+struct CookCodec<E, std::enable_if_t<std::is_enum_v<E>>> {
+    static constexpr bool supported = true;
+    static void save(E v, CookOut& out) {
+        if constexpr (HasEnumNames<E>::value) {
+            for (std::size_t i = 0; i < EnumNames<E>::names.size(); ++i)
+                if (enumValueAt<E>(i) == v) return out.u32(static_cast<std::uint32_t>(i));
+            out.fail("an enum value without a name");
+        } else {
+            out.raw(static_cast<std::int64_t>(v));
+        }
+    }
+    static bool load(CookIn& in, E& v) {
+        if constexpr (HasEnumNames<E>::value) {
+            std::uint32_t i = 0;
+            if (!in.raw(i) || i >= EnumNames<E>::names.size()) return in.fail();
+            v = enumValueAt<E>(i);
+            return true;
+        } else {
+            std::int64_t n = 0;
+            if (!in.raw(n)) return false;
+            codec_detail::NoWriter none;
+            if (!FieldCodec<E>::write(static_cast<E>(n), none).is_string()) return in.fail();
+            v = static_cast<E>(n);
+            return true;
+        }
+    }
+};
+
+// Vectors, quaternions and colours: their floats, in order.
+template <class V>
+struct CookFloats {
+    static constexpr bool supported = true;
+    static void save(const V& v, CookOut& out) { out.raw(v); }
+    static bool load(CookIn& in, V& v) { return in.raw(v); }
+};
+template <>
+struct CookCodec<glm::vec2> : CookFloats<glm::vec2> {};
+template <>
+struct CookCodec<glm::vec3> : CookFloats<glm::vec3> {};
+template <>
+struct CookCodec<glm::vec4> : CookFloats<glm::vec4> {};
+template <>
+struct CookCodec<glm::quat> : CookFloats<glm::quat> {};
+template <>
+struct CookCodec<Color> : CookFloats<Color> {};
+
+template <>
+struct CookCodec<Weak<SceneObject>> {
+    static constexpr bool supported = true;
+    static void save(const Weak<SceneObject>& v, CookOut& out);
+    static bool load(CookIn& in, Weak<SceneObject>& v);
+};
+
+template <class C>
+struct CookCodec<Weak<C>, std::enable_if_t<std::is_base_of_v<Component, C>>> {
+    static constexpr bool supported = true;
+    static void save(const Weak<C>& v, CookOut& out) { out.component(v.get()); }
+    static bool load(CookIn& in, Weak<C>& v) {
+        static const TypeInfo& wanted = TypeRegistry::global().of<C>();
+        Component* c = nullptr;
+        if (!in.component(c)) return false;
+        if (c && !wanted.matches(*c)) return in.fail();
+        v = Weak<C>(static_cast<C*>(c));
+        return true;
+    }
+};
+
+template <class A>
+struct CookCodec<std::shared_ptr<A>, std::enable_if_t<std::is_base_of_v<Asset, A>>> {
+    static constexpr bool supported = true;
+    static void save(const std::shared_ptr<A>& v, CookOut& out) { out.asset(v.get(), std::type_index(typeid(A))); }
+    static bool load(CookIn& in, std::shared_ptr<A>& v) {
+        std::shared_ptr<Asset> a;
+        if (!in.asset(std::type_index(typeid(A)), a)) return false;
+        if constexpr (std::is_same_v<A, Asset>) {
+            v = std::move(a);
+        } else {
+            v = std::dynamic_pointer_cast<A>(a);
+            if (a && !v) return in.fail();
+        }
+        return true;
+    }
+};
+
+template <class T>
+struct CookCodec<std::vector<T>, std::enable_if_t<CookCodec<T>::supported>> {
+    static constexpr bool supported = true;
+    static void save(const std::vector<T>& v, CookOut& out) {
+        out.u32(static_cast<std::uint32_t>(v.size()));
+        if constexpr (std::is_arithmetic_v<T> && !std::is_same_v<T, bool>) {
+            out.bytes(v.data(), v.size() * sizeof(T));
+        } else {
+            for (const auto& item : v) CookCodec<T>::save(item, out);
+        }
+    }
+    static bool load(CookIn& in, std::vector<T>& v) {
+        std::uint32_t n = 0;
+        if (!in.count(n)) return false;
+        if constexpr (std::is_arithmetic_v<T> && !std::is_same_v<T, bool>) {
+            if (std::size_t{n} * sizeof(T) > in.remaining()) return in.fail();
+            v.resize(n);
+            return in.bytes(v.data(), std::size_t{n} * sizeof(T));
+        } else {
+            std::vector<T> items(n);
+            for (std::uint32_t i = 0; i < n; ++i) {
+                if constexpr (std::is_same_v<T, bool>) {
+                    bool b = false;
+                    if (!CookCodec<bool>::load(in, b)) return false;
+                    items[i] = b;
+                } else {
+                    if (!CookCodec<T>::load(in, items[i])) return false;
+                }
+            }
+            v = std::move(items);
+            return true;
+        }
+    }
+};
+
+// Every field of the record, in its description's order.
+template <class R>
+struct CookCodec<R, std::enable_if_t<IsRecord<R>::value>> {
+    static constexpr bool supported = true;
+    static void save(const R& v, CookOut& out) {
+        for (const FieldInfo& f : recordFields<R>()) {
+            if (!f.save) return out.fail(kindName() + "." + f.name + " (" + f.kind + ") has no cooked form");
+            f.save(&v, out);
+        }
+    }
+    static bool load(CookIn& in, R& v) {
+        for (const FieldInfo& f : recordFields<R>())
+            if (!f.load || !f.load(&v, in)) return in.fail();
+        return true;
+    }
+    static std::string kindName() { return demangledName(typeid(R)); }
+};
+
+// Events: their authored calls, each target, component type (by the scene's type table),
+// operation, argument kind and argument.
+template <>
+struct CookCodec<Event> {
+    static constexpr bool supported = true;
+    static void save(const Event& e, CookOut& out);
+    static bool load(CookIn& in, Event& e);
 };
 
 }  // namespace bg

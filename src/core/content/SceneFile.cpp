@@ -8,6 +8,7 @@
 #include "core/base/Files.h"
 #include "core/base/Log.h"
 #include "core/base/Spelling.h"
+#include "core/content/CookedScene.h"
 #include "core/content/Reflect.h"
 #include "core/SceneObject.h"
 
@@ -131,6 +132,56 @@ public:
         }
     }
 
+    // The cooked payload of a scene whose prototypes were kept (docs/cooked-scenes.md): the type
+    // and asset tables, the objects with their components, then every field the scene sets, each
+    // as its prototype holds it. False, with `uncookable` saying why, if a field has no cooked form.
+    bool cook(std::string& payload, std::vector<const TypeInfo*>& types, std::string& uncookable) {
+        Cooker body(*this);
+        body.u32(static_cast<std::uint32_t>(nodes_.size()));
+        for (const Node& n : nodes_) {
+            body.str(n.name);
+            body.raw(static_cast<std::int32_t>(n.parent));
+            body.raw(static_cast<std::uint8_t>((n.active ? 1 : 0) | (n.tag ? 2 : 0)));
+            if (n.tag) body.str(*n.tag);
+            body.raw(n.position);
+            body.raw(n.rotation);
+            body.raw(n.scale);
+            body.u32(static_cast<std::uint32_t>(n.components.size()));
+            for (const ComponentSpec& spec : n.components) {
+                body.u32(body.typeIndex(spec.type));
+                body.raw(static_cast<std::uint8_t>(spec.enabled));
+            }
+        }
+        for (const Node& n : nodes_) {
+            for (const ComponentSpec& spec : n.components) {
+                body.u32(static_cast<std::uint32_t>(spec.plan.size()));
+                const FieldInfo* firstField = spec.type->fields().data();
+                for (const FieldSlot& slot : spec.plan) {
+                    if (!slot.field->save) {
+                        body.fail(spec.type->name() + "." + slot.field->name + " (" + slot.field->kind +
+                                  ") has no cooked form");
+                        break;
+                    }
+                    body.u32(static_cast<std::uint32_t>(slot.field - firstField));
+                    slot.field->save(static_cast<const void*>(spec.prototype), body);
+                }
+            }
+        }
+        if (!body.problem.empty()) {
+            uncookable = body.problem;
+            return false;
+        }
+        CookWriterTables tables;
+        tables.u32(static_cast<std::uint32_t>(body.types.size()));
+        for (const TypeInfo* t : body.types) tables.str(t->name());
+        tables.u32(static_cast<std::uint32_t>(body.assets.size()));
+        for (const auto& a : body.assets) tables.str(a.second);
+        payload = std::move(tables.out);
+        payload += body.out;
+        types = std::move(body.types);
+        return true;
+    }
+
     // A build of a checked scene whose prototypes were kept: the same objects, with every field
     // copied from its prototype (references to the new objects) instead of decoded again.
     bool buildFromPrototypes(World& world) {
@@ -224,7 +275,7 @@ public:
         const json* objectRef = &ref;
         const TypeInfo* type = &wanted;
         std::size_t index = 0;
-        if (ref.is_object() && ref.contains("object")) {
+        if (isFullComponentReference(ref)) {
             objectRef = &ref["object"];
             bool ok = true;
             for (auto it = ref.begin(); it != ref.end(); ++it) {
@@ -253,7 +304,7 @@ public:
                 }
             }
             if (!ok) return nullptr;
-        } else if (!(ref.is_string() || isIdRef(ref))) {
+        } else if (!(ref.is_string() || isIdReference(ref))) {
             error("expected a component reference ({\"object\": <object>, \"component\": \"Type\"} or an object "
                   "reference), got " + codec_detail::describe(ref));
             return nullptr;
@@ -321,6 +372,55 @@ public:
 private:
     static constexpr int kAmbiguous = -1;
 
+    // Only the tables' plain bytes: references are never written through it.
+    struct CookWriterTables final : CookOut {
+        void object(const SceneObject*) override {}
+        void component(const Component*) override {}
+        void asset(const Asset*, std::type_index) override {}
+        void type(std::string_view) override {}
+    };
+
+    // References as indices: objects and components of the prototypes by node (and place on the
+    // node), assets and event types into the tables that go before the objects.
+    class Cooker final : public CookOut {
+    public:
+        explicit Cooker(SceneLoader& loader) : loader_(loader) {}
+        std::vector<const TypeInfo*> types;
+        std::vector<std::pair<std::type_index, std::string>> assets;
+
+        std::uint32_t typeIndex(const TypeInfo* type) {
+            for (std::size_t i = 0; i < types.size(); ++i)
+                if (types[i] == type) return static_cast<std::uint32_t>(i);
+            types.push_back(type);
+            return static_cast<std::uint32_t>(types.size() - 1);
+        }
+        void object(const SceneObject* o) override {
+            auto it = o ? loader_.prototypeNodes_.find(o) : loader_.prototypeNodes_.end();
+            raw(static_cast<std::int32_t>(it == loader_.prototypeNodes_.end() ? -1 : it->second));
+        }
+        void component(const Component* c) override {
+            auto it = c ? loader_.prototypeComponents_.find(c) : loader_.prototypeComponents_.end();
+            if (it == loader_.prototypeComponents_.end()) return raw(std::int32_t{-1});
+            raw(static_cast<std::int32_t>(it->second.first));
+            u32(static_cast<std::uint32_t>(it->second.second));
+        }
+        void asset(const Asset* a, std::type_index kind) override {
+            if (!a) return u32(0xFFFFFFFFu);
+            for (std::size_t i = 0; i < assets.size(); ++i)
+                if (assets[i].first == kind && assets[i].second == a->name()) return u32(static_cast<std::uint32_t>(i));
+            assets.emplace_back(kind, a->name());
+            u32(static_cast<std::uint32_t>(assets.size() - 1));
+        }
+        void type(std::string_view name) override {
+            const TypeInfo* t = TypeRegistry::global().find(name);
+            if (!t) return fail("an event names the unregistered type \"" + std::string(name) + "\"");
+            u32(typeIndex(t));
+        }
+
+    private:
+        SceneLoader& loader_;
+    };
+
     struct Part {
         std::string name;
         std::size_t index = 0;
@@ -366,8 +466,6 @@ private:
         return n;
     }
 
-    static bool isIdRef(const json& ref) { return ref.is_object() && ref.size() == 1 && ref.contains("id"); }
-
     int resolveNode(const json& ref) {
         if (ref.is_string()) {
             const std::string& path = ref.get_ref<const std::string&>();
@@ -383,7 +481,7 @@ private:
             }
             return it->second;
         }
-        if (isIdRef(ref)) {
+        if (isIdReference(ref)) {
             const json& id = ref["id"];
             if (!id.is_string()) {
                 error("expected an id string, got " + codec_detail::describe(id));
@@ -670,6 +768,25 @@ bool SceneTemplate::build(World& world, std::vector<ContentProblem>& problems, s
 
 const std::string& SceneTemplate::fileName() const { return impl_->file; }
 
+bool SceneTemplate::cook(std::uint64_t contentHash, std::string& cooked, std::string& uncookable) const {
+    std::string payload;
+    std::vector<const TypeInfo*> types;
+    if (!impl_->loader.cook(payload, types, uncookable)) return false;
+    cooked = sealCooked(payload, contentHash, typeTableHash(types));
+    return true;
+}
+
+bool cookSceneText(std::string_view text, const std::string& fileName, AssetLibrary& assets, std::uint64_t contentHash,
+                   std::vector<ContentProblem>& problems, std::string& cooked, std::string& uncookable) {
+    std::unique_ptr<SceneTemplate> scene = SceneTemplate::fromText(text, fileName, assets, problems);
+    return scene && scene->cook(contentHash, cooked, uncookable);
+}
+
+std::uint64_t sceneContentHash(std::string_view sceneText, std::uint64_t assetsHash) {
+    const std::uint64_t both[2] = {hash64(sceneText), assetsHash};
+    return hash64(std::string_view(reinterpret_cast<const char*>(both), sizeof both));
+}
+
 bool loadSceneFile(World& world, const std::string& path, AssetLibrary& assets, std::vector<ContentProblem>& problems,
                    std::vector<SceneObject*>* roots) {
     std::optional<std::string> text = readScene(path, path, problems);
@@ -793,45 +910,85 @@ struct Content::State {
     std::vector<Scene> scenes;
     ScreenOrientation orientation = ScreenOrientation::Any;
     AssetLibrary assets;
+    std::uint64_t assetsHash = 0;  // of assets.json's text: part of every scene's content hash
+    std::string cookedDir;         // empty: cooked files are not looked for
 
-    // One template per scene file, kept while the file's modification time and size stay the
-    // same: a scene is read, parsed and checked once, not at every check and load.
+    // One checked form per scene file, kept while the file's modification time and size stay the
+    // same: a scene is read, parsed and checked once, not at every check and load. The form is the
+    // scene's cooked file when that matches the text, else a template made from the text.
     struct Cached {
         std::filesystem::file_time_type modified;
         std::uintmax_t size = 0;
         std::unique_ptr<SceneTemplate> scene;
+        std::string cooked;  // when `scene` is null: bytes that cookedMismatch accepted
     };
     std::unordered_map<std::string, Cached> templates;  // by file path
 
-    SceneTemplate* sceneTemplate(int index, std::vector<ContentProblem>& problems) {
+    Cached* checked(int index, std::vector<ContentProblem>& problems) {
         if (index < 0 || static_cast<std::size_t>(index) >= scenes.size()) {
             read(index, problems);  // reports it
             return nullptr;
         }
-        const std::string path = joinPath(dir, scenes[static_cast<std::size_t>(index)].file);
+        const Scene& listed = scenes[static_cast<std::size_t>(index)];
+        const std::string path = joinPath(dir, listed.file);
         std::error_code error;
         const auto modified = std::filesystem::last_write_time(path, error);
         const std::uintmax_t size = error ? 0 : std::filesystem::file_size(path, error);
         auto cached = templates.find(path);
         if (!error && cached != templates.end() && cached->second.modified == modified && cached->second.size == size)
-            return cached->second.scene.get();
+            return &cached->second;
         if (cached != templates.end()) templates.erase(cached);
         std::optional<std::string> text = read(index, problems);
         if (!text) return nullptr;
-        std::unique_ptr<SceneTemplate> scene =
-            SceneTemplate::fromText(*text, scenes[static_cast<std::size_t>(index)].file, assets, problems);
-        if (!scene) return nullptr;
-        Cached& entry = templates[path];
-        entry = {modified, size, std::move(scene)};
-        if (error) entry.size = static_cast<std::uintmax_t>(-1);  // unknown: never matches, read again next time
-        return entry.scene.get();
+        Cached entry{modified, error ? static_cast<std::uintmax_t>(-1) : size, nullptr, {}};
+        // unknown size: never matches, read again next time
+        if (std::optional<std::string> cooked = matchingCooked(listed.file, *text)) {
+            entry.cooked = std::move(*cooked);
+        } else {
+            entry.scene = SceneTemplate::fromText(*text, listed.file, assets, problems);
+            if (!entry.scene) return nullptr;
+        }
+        Cached& kept = templates[path];
+        kept = std::move(entry);
+        return &kept;
     }
 
-    bool validate(int index, std::vector<ContentProblem>& problems) { return sceneTemplate(index, problems) != nullptr; }
+    // The scene's cooked file if there is one that stands for this text; a file that is there but
+    // does not is logged and left alone.
+    std::optional<std::string> matchingCooked(const std::string& file, const std::string& text) {
+        if (cookedDir.empty()) return std::nullopt;
+        const std::string path = joinPath(cookedDir, cookedFileName(file));
+        FileRead cooked = readWholeFile(path, kMaxCookedBytes);
+        if (cooked.status == FileRead::Status::Missing) return std::nullopt;
+        std::string why = cooked.ok() ? cookedMismatch(cooked.content, contentHash(text)) : cooked.error;
+        if (why.empty()) return std::move(cooked.content);
+        Log::warning("Cooked scene " + path + " not used: " + why + "; loading " + file + " instead");
+        return std::nullopt;
+    }
+
+    std::uint64_t contentHash(std::string_view text) const { return sceneContentHash(text, assetsHash); }
+
+    bool validate(int index, std::vector<ContentProblem>& problems) { return checked(index, problems) != nullptr; }
 
     bool load(World& world, int index, std::vector<ContentProblem>& problems) {
-        SceneTemplate* scene = sceneTemplate(index, problems);
-        return scene && scene->build(world, problems);
+        Cached* scene = checked(index, problems);
+        if (!scene) return false;
+        if (scene->scene) return scene->scene->build(world, problems);
+        std::string why;
+        if (buildCookedScene(world, scene->cooked, assets, why)) return true;
+        // Nothing of it was kept: the scene comes from its text instead, checked as ever.
+        const Scene& listed = scenes[static_cast<std::size_t>(index)];
+        Log::warning("Cooked scene " + joinPath(cookedDir, cookedFileName(listed.file)) + " not used: " + why +
+                     "; loading " + listed.file + " instead");
+        std::optional<std::string> text = read(index, problems);
+        if (!text) return false;
+        scene->cooked.clear();
+        scene->scene = SceneTemplate::fromText(*text, listed.file, assets, problems);
+        if (!scene->scene) {
+            templates.erase(joinPath(dir, listed.file));
+            return false;
+        }
+        return scene->scene->build(world, problems);
     }
 
     std::optional<std::string> read(int index, std::vector<ContentProblem>& problems) {
@@ -914,11 +1071,19 @@ std::unique_ptr<Content> Content::open(const std::string& dir, std::vector<Conte
         if (nameProblem.empty() && fileProblem.empty()) state->scenes.push_back(std::move(scene));
     }
     state->assets.loadFile(joinPath(dir, "assets.json"), "assets.json", problems);
+    state->assetsHash = hash64(readFile(joinPath(dir, "assets.json"), kMaxSceneBytes).value_or(std::string()));
     if (problems.size() != before) return nullptr;
     return std::unique_ptr<Content>(new Content(std::move(state)));
 }
 
 ScreenOrientation Content::orientation() const { return state_->orientation; }
+
+void Content::useCookedFolder(std::string folder) {
+    state_->cookedDir = std::move(folder);
+    state_->templates.clear();
+}
+const std::string& Content::cookedFolder() const { return state_->cookedDir; }
+std::uint64_t Content::contentHash(std::string_view sceneText) const { return state_->contentHash(sceneText); }
 
 std::vector<SceneEntry> Content::buildList() {
     std::vector<SceneEntry> out;

@@ -49,6 +49,12 @@ constexpr std::size_t kMaxSceneBytes = 4u << 20;
 constexpr int kMaxSceneDepth = 128;
 constexpr int kSceneFormat = 1;
 
+// The reference forms (docs/scene-format.md): an object by its path from a root ("Canvas/Panel") or
+// by id ({"id": "play"}); a component by an object reference (its first component of the wanted
+// type) or in full ({"object": <object reference>, "component": "Type", "index": n}).
+inline bool isIdReference(const json& ref) { return ref.is_object() && ref.size() == 1 && ref.contains("id"); }
+inline bool isFullComponentReference(const json& ref) { return ref.is_object() && ref.contains("object"); }
+
 // One content folder: build.json + scene files + assets.json.
 class Content {
 public:
@@ -83,6 +89,15 @@ public:
     // "any", the default).
     ScreenOrientation orientation() const;
 
+    // Where the scenes' cooked files are looked for (core/content/CookedScene.h); none until set
+    // (empty sets none again). A cooked file that matches its scene's text (and assets.json)
+    // stands in for the text, in checks and loads alike: the cook checked that text with the same
+    // check. Any other file there is logged and the text is used.
+    void useCookedFolder(std::string folder);
+    const std::string& cookedFolder() const;
+    // The hash a cooked file of this scene text must carry (sceneContentHash with assets.json's).
+    std::uint64_t contentHash(std::string_view sceneText) const;
+
 private:
     struct State;
     explicit Content(std::shared_ptr<State> state) : state_(std::move(state)) {}
@@ -116,6 +131,9 @@ public:
     // As loadSceneText after its check. `assets` (given to fromText) must still be alive.
     bool build(World& world, std::vector<ContentProblem>& problems, std::vector<SceneObject*>* roots = nullptr);
     const std::string& fileName() const;
+    // Its cooked form (core/content/CookedScene.h) for a scene text of `contentHash`; false with
+    // `uncookable` set if a field it sets has a kind with no cooked form.
+    bool cook(std::uint64_t contentHash, std::string& cooked, std::string& uncookable) const;
 
 private:
     struct Impl;

@@ -1,5 +1,6 @@
 #include "core/models/CoreTypes.h"
 
+#include "core/content/ContentCheck.h"
 #include "core/models/Animation.h"
 #include "core/models/Audio.h"
 #include "core/models/CharacterMotion.h"
@@ -21,6 +22,14 @@ void registerCoreTypes() {
 namespace {
 // Physics contacts and tweens: every world of a run has both from its start.
 constexpr MakeSystem kCoreSystems[] = {makeSystem<PhysicsSystem>, makeSystem<TweenSystem>};
+
+// The engine operations that run their own component's events, for the content check's event loops.
+void checkCoreContent(ContentCheck& check) {
+    check.raises("Button", "click", {"onClick"});
+    check.raises("Slider", "setValue", {"onValueChanged"});
+    check.raises("CutscenePlayer", "play", {"sequence", "onStopped"});
+    check.raises("CutscenePlayer", "stop", {"onStopped"});
+}
 }  // namespace
 
 RunModule coreModule() {
@@ -35,7 +44,7 @@ RunModule coreModule() {
                 Audio::setMasterVolume(1.0f);
                 AnimationSets::setSource({});
             },
-            kCoreSystems};
+            checkCoreContent, kCoreSystems};
 }
 
 void registerAudioTypes() { registerType<AudioSource>("AudioSource"); }

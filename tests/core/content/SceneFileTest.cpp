@@ -7,6 +7,7 @@
 
 #include "core/Event.h"
 #include "core/base/Files.h"
+#include "core/content/CookedScene.h"
 #include "core/content/Reflect.h"
 #include "core/content/SceneFile.h"
 #include "core/World.h"
@@ -304,6 +305,104 @@ TEST_F(SceneFileTest, ATemplateBuildsWhatAFirstLoadBuilds) {
         EXPECT_EQ(first.find("Root/Panel/Button")->getComponent<Counter>()->value, firstValue);
     }
     EXPECT_TRUE(problems.empty()) << problemText();
+}
+
+// A cooked scene builds what a first load of its text builds: the same objects, flags, fields,
+// references into its own world and events that call into it, every time.
+TEST_F(SceneFileTest, ACookedSceneBuildsWhatAFirstLoadBuilds) {
+    World first;
+    std::vector<SceneObject*> firstRoots;
+    ASSERT_TRUE(load(first, kEveryKind, &firstRoots)) << problemText();
+    std::string cooked, uncookable;
+    ASSERT_TRUE(cookSceneText(kEveryKind, "test.json", assets, 42, problems, cooked, uncookable))
+        << problemText() << uncookable;
+    EXPECT_EQ(cookedMismatch(cooked, 42), "");
+    for (int round = 0; round < 2; ++round) {
+        World world;
+        std::vector<SceneObject*> roots;
+        std::string why;
+        ASSERT_TRUE(buildCookedScene(world, cooked, assets, why, &roots)) << why;
+        EXPECT_EQ(shape(world), shape(first)) << "round " << round;
+        EXPECT_EQ(saveScene(roots), saveScene(firstRoots)) << "round " << round;
+        auto* every = roots.at(0)->getComponent<EveryField>();
+        ASSERT_NE(every, nullptr);
+        EXPECT_EQ(every->counter.get(), world.find("Root")->children().at(2)->getComponents<Counter>().at(1));
+        EXPECT_EQ(every->material, assets.find<Material>("skin"));
+        every->onDone.invoke();
+        EXPECT_EQ(world.find("Root/Panel/Button")->getComponent<Counter>()->value, 5);
+        EXPECT_EQ(every->counter->object().getComponent<Counter>()->picked.get(), world.find("Root/Panel"));
+    }
+    EXPECT_TRUE(problems.empty()) << problemText();
+}
+
+// A cooked file is used only whole and current: every other one is named for what it is, and a
+// payload forged past its hashes still builds nothing.
+TEST_F(SceneFileTest, ADamagedOrStaleCookedSceneIsRefusedAndBuildsNothing) {
+    std::string cooked, uncookable;
+    ASSERT_TRUE(cookSceneText(kEveryKind, "test.json", assets, 7, problems, cooked, uncookable)) << problemText();
+    auto patched = [&](std::size_t at, char byte) {
+        std::string copy = cooked;
+        copy[at] = byte;
+        return copy;
+    };
+    const struct {
+        std::string name, bytes;
+        std::uint64_t hash;
+        std::string why;
+    } cases[] = {
+        {"empty", "", 7, "not a cooked scene"},
+        {"a JSON file", kEveryKind, 7, "not a cooked scene"},
+        {"cut in its header", cooked.substr(0, 20), 7, "truncated (20 bytes"},
+        {"cut in its payload", cooked.substr(0, cooked.size() / 2), 7, "truncated or damaged"},
+        {"one byte changed", patched(cooked.size() - 9, static_cast<char>(cooked[cooked.size() - 9] ^ 1)), 7,
+         "truncated or damaged"},
+        {"another format", patched(8, 2), 7, "cooked format 2 (this program reads 1)"},
+        {"stale", cooked, 8, "stale (the scene file changed"},
+    };
+    for (const auto& c : cases) EXPECT_NE(cookedMismatch(c.bytes, c.hash).find(c.why), std::string::npos) << c.name;
+
+    // Forged: damaged payloads under freshly computed hashes. The reader stops at the damage and
+    // takes out everything it made.
+    const std::string payload = cooked.substr(kCookedHeaderBytes);
+    for (std::size_t cut : {std::size_t{3}, payload.size() / 3, payload.size() / 2, payload.size() - 1}) {
+        std::string forged = cooked.substr(0, kCookedHeaderBytes) + payload.substr(0, cut);
+        forged = sealCooked(forged.substr(kCookedHeaderBytes), 7, 0);
+        World world;
+        std::string why;
+        EXPECT_FALSE(buildCookedScene(world, forged, assets, why)) << cut;
+        EXPECT_EQ(world.objectCount(), 0u) << cut;
+        EXPECT_FALSE(why.empty());
+    }
+    // An asset the library no longer has.
+    AssetLibrary none;
+    World world;
+    std::string why;
+    EXPECT_FALSE(buildCookedScene(world, cooked, none, why));
+    EXPECT_EQ(world.objectCount(), 0u);
+    EXPECT_NE(why.find("the asset library lacks"), std::string::npos) << why;
+}
+
+// The cook is the loader's check: a scene that would not load is reported in the same words and
+// gives no cooked bytes.
+TEST_F(SceneFileTest, CookingABrokenSceneReportsWhatLoadingReports) {
+    const std::string broken =
+        R"({"objects": [{"name": "A", "components": [{"type": "Counter", "fields": {"value": "five", "nope": 1}}]},
+                         {"name": "B", "components": [{"type": "Nothing"}]}]})";
+    World world;
+    EXPECT_FALSE(load(world, broken));
+    const std::string loading = problemText();
+    ASSERT_FALSE(loading.empty());
+    problems.clear();
+    std::string cooked, uncookable;
+    EXPECT_FALSE(cookSceneText(broken, "test.json", assets, 1, problems, cooked, uncookable));
+    EXPECT_EQ(problemText(), loading);
+    EXPECT_TRUE(cooked.empty());
+}
+
+TEST(CookedSceneHash, IsXxh64WithSeedZero) {
+    EXPECT_EQ(hash64(""), 0xEF46DB3751D8E999ull);
+    EXPECT_EQ(hash64("abc"), 0x44BC2CF5AD770999ull);
+    EXPECT_EQ(hash64("0123456789abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ!?"), 0xC02A83E75F3ED6EDull);
 }
 
 TEST_F(SceneFileTest, ATemplateIsOnlyMadeFromASceneThatLoads) {

@@ -109,6 +109,65 @@ TEST_F(PhysicsTest, EnterStayExitReachBothObjectsInKeyOrder) {
     EXPECT_TRUE(PhysicsSystem::find(world)->pairs().empty());
 }
 
+// Several pairs changing in one step: the step's contacts, whatever their kind, come in the order
+// of the pairs' keys (lower handle index, then higher), each first to the lower-index side; an
+// exit is not held back behind the same step's enters and stays, nor sent before them.
+TEST_F(PhysicsTest, SeveralPairsInOneStepComeInKeyOrderWhateverTheirKind) {
+    auto sphere = [&](const char* name, glm::vec3 at, float radius, bool trigger) {
+        SceneObject* o = world.createObject(name);
+        o->setTag(name);
+        o->transform().localPosition = at;
+        auto* c = o->addComponent<SphereCollider>();
+        c->radius = radius;
+        c->isTrigger = trigger;
+        o->addComponent<ContactRecorder>();
+        return c;
+    };
+    SphereCollider* a = sphere("A", {0.0f, 0.0f, 0.0f}, 1.0f, true);
+    SphereCollider* b = sphere("B", {10.0f, 0.0f, 0.0f}, 1.0f, true);
+    SphereCollider* p1 = sphere("P1", {0.5f, 0.0f, 0.0f}, 0.25f, false);
+    SphereCollider* p2 = sphere("P2", {-0.5f, 0.0f, 0.0f}, 0.25f, false);
+    SphereCollider* p3 = sphere("P3", {5.0f, 0.0f, 0.0f}, 0.25f, false);
+    auto moveTo = [](Collider* c, glm::vec3 at) { c->object().transform().localPosition = at; };
+    step();                                  // 1: P1 and P2 enter A
+    moveTo(p2, {10.0f, 0.0f, 0.0f});         // P2 leaves A for B
+    moveTo(p3, {0.0f, 0.5f, 0.0f});          // P3 comes into A
+    step();                                  // 2: A-P1 stays, A-P2 exits, A-P3 and B-P2 enter
+    step();                                  // 3: all stay
+    moveTo(p1, {20.0f, 0.0f, 0.0f});         // every prop leaves
+    moveTo(p2, {23.0f, 0.0f, 0.0f});
+    moveTo(p3, {26.0f, 0.0f, 0.0f});
+    step();                                  // 4: every pair exits
+    step();                                  // 5: nothing
+
+    struct Contact {
+        int frame;
+        const char* event;
+        Collider* x;
+        Collider* y;
+    };
+    std::vector<Contact> contacts = {
+        {1, "enter", a, p1}, {1, "enter", a, p2},
+        {2, "stay", a, p1},  {2, "exit", a, p2},  {2, "enter", a, p3}, {2, "enter", b, p2},
+        {3, "stay", a, p1},  {3, "stay", a, p3},  {3, "stay", b, p2},
+        {4, "exit", a, p1},  {4, "exit", a, p3},  {4, "exit", b, p2},
+    };
+    auto key = [](const Contact& c) {
+        const std::uint32_t x = c.x->handle().index, y = c.y->handle().index;
+        return std::tuple(c.frame, std::min(x, y), std::max(x, y));
+    };
+    std::sort(contacts.begin(), contacts.end(), [&](const Contact& l, const Contact& r) { return key(l) < key(r); });
+    std::vector<std::string> want;
+    for (const Contact& c : contacts) {
+        Collider* first = c.x->handle().index < c.y->handle().index ? c.x : c.y;
+        Collider* second = first == c.x ? c.y : c.x;
+        for (auto [to, other] : {std::pair{first, second}, std::pair{second, first}})
+            want.push_back(std::to_string(c.frame) + " " + to->object().name() + ":" + c.event + ":" +
+                           other->object().name() + "(" + other->object().tag() + ")");
+    }
+    EXPECT_EQ(log, want);
+}
+
 TEST_F(PhysicsTest, TwoSolidsTouchingRaiseNothing) {
     makeZoneAndProp();
     zone->getComponent<BoxCollider>()->isTrigger = false;

@@ -1,0 +1,154 @@
+// `babygame cook` and the cooked scenes it writes: the shipped game played from its cooked files
+// builds the worlds its JSON builds, a refused file falls back to the JSON, and a folder with
+// problems is reported as check-content reports it, with nothing written.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <sstream>
+
+#include <stdlib.h>
+
+#include "app/Program.h"
+#include "app/RunSetup.h"
+#include "app/Runner.h"
+#include "core/base/Files.h"
+#include "core/base/Log.h"
+#include "core/content/CookedScene.h"
+#include "core/content/SceneFile.h"
+#include "core/models/Animation.h"
+#include "core/models/Tween.h"
+#include "support/TestRun.h"
+
+namespace bg {
+namespace {
+
+namespace fs = std::filesystem;
+const std::string kGame = std::string(BABYGAME_SOURCE_DIR) + "/content/game";
+const std::string kBroken = std::string(BABYGAME_SOURCE_DIR) + "/tests/core/content/fixtures/content_broken";
+
+class TempFolder {
+public:
+    TempFolder() {
+        std::string pattern = (fs::temp_directory_path() / "cook-XXXXXX").string();
+        path_ = mkdtemp(pattern.data()) ? pattern : std::string();
+    }
+    ~TempFolder() {
+        std::error_code ec;
+        fs::remove_all(path_, ec);
+    }
+    const std::string& path() const { return path_; }
+
+private:
+    std::string path_;
+};
+
+std::vector<std::string> shape(const World& world) {
+    std::vector<std::string> out;
+    std::function<void(const SceneObject&)> walk = [&](const SceneObject& o) {
+        std::string line = o.path() + (o.activeSelf() ? " self" : "") + (o.activeInHierarchy() ? " live" : "");
+        for (const auto& c : o.components())
+            line += " " + std::string(c->typeName()) + (c->enabled() ? "+" : "-") + (c->activeAndEnabled() ? "*" : "");
+        out.push_back(line);
+        for (const SceneObject* child : o.children()) walk(*child);
+    };
+    for (const SceneObject* root : world.roots()) walk(*root);
+    return out;
+}
+
+// The shipped game's scenes in build order, each opened after the one before as a player goes:
+// every world's objects and fields once built and three frames on, and the log.
+struct Played {
+    std::vector<std::vector<std::string>> shapes;
+    std::vector<json> saved;
+    std::vector<std::string> log;
+};
+
+Played play(const std::string& cookedFolder) {
+    Played out;
+    Log::setFrame(0);  // the log's frame count is the process's: each play starts at 0
+    test::TestRun run(registerGameTypes);
+    TweenSystem tweens{run.world};
+    std::vector<ContentProblem> problems;
+    auto content = Content::open(kGame, problems);
+    EXPECT_TRUE(content);
+    if (!content) return out;
+    content->useCookedFolder(cookedFolder);
+    installAnimationSource(*content);
+    run.world.setBuildList(content->buildList());
+    auto record = [&] {
+        out.shapes.push_back(shape(run.world));
+        out.saved.push_back(saveScene(run.world.roots()));
+    };
+    EXPECT_TRUE(run.world.openScene(0));
+    record();
+    run.frames(3);
+    record();
+    for (int index = 1; index < static_cast<int>(content->scenes().size()); ++index) {
+        EXPECT_TRUE(run.world.loadScene(index));
+        run.frame();
+        record();
+        run.frames(3);
+        record();
+    }
+    for (const LogEntry& e : run.log->entries()) out.log.push_back(formatLogLine(e));
+    return out;
+}
+
+TEST(Cook, TheShippedGameFromItsCookedFilesBuildsWhatItsJsonBuilds) {
+    TempFolder out;
+    std::ostringstream printed, err;
+    ASSERT_EQ(runProgram({"cook", kGame, "--out", out.path()}, printed, err), kPassed) << printed.str() << err.str();
+    EXPECT_NE(printed.str().find("Cooked 5 scenes into " + out.path()), std::string::npos) << printed.str();
+    ASSERT_TRUE(cookedContentIsCurrent(kGame, out.path()));
+
+    const Played fromJson = play("");
+    const Played fromCooked = play(out.path());
+    ASSERT_EQ(fromCooked.shapes.size(), fromJson.shapes.size());
+    for (std::size_t i = 0; i < fromJson.shapes.size(); ++i) {
+        EXPECT_EQ(fromCooked.shapes[i], fromJson.shapes[i]) << "step " << i;
+        EXPECT_EQ(fromCooked.saved[i], fromJson.saved[i]) << "step " << i;
+    }
+    EXPECT_EQ(fromCooked.log, fromJson.log);
+
+    // A damaged cooked file is refused with a line saying so, and its scene comes from its JSON.
+    std::vector<ContentProblem> problems;
+    auto content = Content::open(kGame, problems);
+    ASSERT_TRUE(content);
+    const std::string menu = joinPath(out.path(), cookedFileName(content->scenes()[1].file));
+    std::string bytes = readFile(menu, kMaxCookedBytes).value_or(std::string());
+    ASSERT_GT(bytes.size(), kCookedHeaderBytes + 100);
+    bytes[kCookedHeaderBytes + 100] ^= 0x20;
+    ASSERT_TRUE(replaceFile(menu, bytes));
+    const Played damaged = play(out.path());
+    EXPECT_EQ(damaged.saved, fromJson.saved);
+    std::vector<std::string> refused;
+    std::vector<std::string> rest;
+    for (const std::string& line : damaged.log)
+        (line.find("Cooked scene ") != std::string::npos ? refused : rest).push_back(line);
+    ASSERT_EQ(refused.size(), 1u);
+    EXPECT_NE(refused[0].find(menu + " not used: it is truncated or damaged"), std::string::npos) << refused[0];
+    EXPECT_NE(refused[0].find("; loading " + content->scenes()[1].file + " instead"), std::string::npos) << refused[0];
+    EXPECT_EQ(rest, fromJson.log);
+
+    // --if-stale leaves current files alone and cooks again once one is not.
+    std::ostringstream again;
+    ASSERT_EQ(runProgram({"cook", kGame, "--out", out.path(), "--if-stale"}, again, err), kPassed);
+    EXPECT_NE(again.str().find("Cooked 5 scenes"), std::string::npos) << again.str();
+    std::ostringstream current;
+    ASSERT_EQ(runProgram({"cook", kGame, "--out", out.path(), "--if-stale"}, current, err), kPassed);
+    EXPECT_EQ(current.str(), "The cooked scenes in " + out.path() + " are current\n");
+}
+
+TEST(Cook, AFolderWithProblemsIsReportedAsCheckContentReportsItAndNothingIsWritten) {
+    TempFolder out;
+    std::ostringstream checked, cooked, err;
+    EXPECT_EQ(runProgram({"check-content", kBroken}, checked, err), kBadInput);
+    ASSERT_FALSE(checked.str().empty());
+    EXPECT_EQ(runProgram({"cook", kBroken, "--out", out.path()}, cooked, err), kBadInput);
+    EXPECT_EQ(cooked.str(), checked.str() + "Nothing cooked: the content folder has problems\n");
+    EXPECT_TRUE(fs::is_empty(out.path()));
+}
+
+}  // namespace
+}  // namespace bg
