@@ -108,6 +108,7 @@ def hide(name):
 
 
 CTRL = "Controller"
+OUT_OF_TIME = "Out of time!"
 G = "GameplayScript_Handler"
 
 # ------------------------------------------------------------------------------ the levels
@@ -139,6 +140,16 @@ def sound(op):
     return call("Sounds", "GamePlaySoundManager", op)
 
 
+def welcome_hint(w):
+    """Level 0's hint, typed out with its sound; its OK appears when the text is complete."""
+    return obj("Welcome", [comp("Typer_Text", OKBtn=w + "/Panel/OK", infopanel=w + "/Panel/Text", Typer=w + "/Typing")], [
+        obj("Typing", [comp("AudioSource", clip="typer")]),
+        ui("Panel", (0.2, 0.68), (0.8, 0.85), [comp("Canvas", sortOrder=2, referenceResolution=REFERENCE, matchWidthOrHeight=1), image("#FFFFFFE0", sprite="panel")], [
+            ui("Text", (0.05, 0.35), (0.95, 0.95), [text("Good morning! Crawl or walk with the buttons.", 22)]),
+            button("OK", (0.4, 0.05), (0.6, 0.3), "OK", [call(w + "/Hide", "CutscenePlayer", "play")], active=False)]),
+        cutscene("Hide", 0, activations=[(w + "/Panel", [])], play=False)])
+
+
 def levels():
     L = []
     # 0: feeding, with the typed welcome panel.
@@ -150,17 +161,11 @@ def levels():
             prop("HighChair", "propHighChair", [], (0, 0.35, 5), (1, 1, 1)),
             prop("ChairTray", "cube", "White", (0, 0.75, 4.6), (0.8, 0.05, 0.4)),
             prop("Oven", "propOven", [], (3.2, 0.5, 6.2), (1, 1, 1)),
-            obj("Welcome", [comp("Typer_Text", OKBtn=r + "/Welcome/Panel/OK", infopanel=r + "/Welcome/Panel/Text",
-                                 Typer=r + "/Welcome/Typing")], [
-                obj("Typing", [comp("AudioSource", clip="typer")]),
-                ui("Panel", (0.2, 0.68), (0.8, 0.85), [comp("Canvas", sortOrder=2, referenceResolution=REFERENCE, matchWidthOrHeight=1), image("#FFFFFFE0", sprite="panel")], [
-                    ui("Text", (0.05, 0.35), (0.95, 0.95), [text("Good morning! Crawl or walk with the buttons.", 22)]),
-                    button("OK", (0.4, 0.05), (0.6, 0.3), "OK", [call(r + "/Welcome/Hide", "CutscenePlayer", "play")],
-                           active=False)]),
-                cutscene("Hide", 0, activations=[(r + "/Welcome/Panel", [])], play=False)]),
         ],
         tasks=[
-            task("Crawl to your high chair", ("Zone", (0, 0, 3.8)), delay=2.5),
+            # The welcome hint opens with the first task, once the mission panel is closed: one
+            # dialog at a time.
+            task("Crawl to your high chair", ("Zone", (0, 0, 3.8)), delay=2.5, props=[welcome_hint(r + "/Task0/Welcome")]),
             task("Mummy brings the bottle: grab it", ("Zone", (-1.6, 0, 3.2)), delay=0.5,
                  on_goal=[sound("PlayPickUpSound")],
                  props=[prop("Bottle", "propBottle", [], (-4, 0.3, 3.2), (1, 1, 1))],
@@ -402,8 +407,10 @@ def build_level(i, lv):
             parts.append(cutscene(name, dur, [(fix(a), iv) for a, iv in acts], [(fix(a), k) for a, k in trans], sig))
         children.append(obj("Task%d" % t_index, [], parts, active=False))
     if lv.get("hazard"):
-        name, pos, _ = lv["hazard"]
-        children.append(zone(name, pos, [sound("Baby_cried"), call(CTRL, G, "levelFail_CompleteStatusEvent", False)]))
+        # The fail panel says what went wrong: the hazard's own line, or running out of time.
+        name, pos, why = lv["hazard"]
+        children.append(zone(name, pos, [sound("Baby_cried"), call("Canvas/Failed/Reason", "TextLabel", "setText", why),
+                                         call(CTRL, G, "levelFail_CompleteStatusEvent", False)]))
     if lv.get("intro"):
         children.append(lv["intro"](r, LOADING_TIME))
     theme = ROOMS[i]
@@ -470,8 +477,8 @@ def canvas():
         ui("TimerText", (0.02, 0.9), (0.25, 0.97), [text("", 26, "#000000")]),
         ui("TimeBar", (0.02, 0.86), (0.25, 0.89), [image("#52B788", sprite="bar", method="Horizontal")], clip=True, children=[
             ui("Shine", (0.45, 0), (0.55, 1), [image("#FFFFFF80")])], active=False),
-        ui("Clock", (0.8, 0.86), (0.98, 0.97), [image("#FFFFFFC0")], [
-            ui("Icon", (0, 0), (0.3, 1), [image("#FFD166")]),
+        ui("Clock", (0.72, 0.87), (0.9, 0.97), [image("#FFFFFFC0", sprite="panel")], [
+            ui("Icon", (0.05, 0.1), (0.3, 0.9), [image("#FFFFFF", sprite="clockIcon", keep_aspect=True)]),
             ui("Text", (0.3, 0), (1, 1), [text("", 28)])], active=False),
         rewarded_video_button(),
         ui("Spinner", (0.61, 0.7), (0.66, 0.8), [image("#E63946", fill=0, method="Radial")]),
@@ -503,6 +510,8 @@ def canvas():
             ui("CoinIcon", (0.1, 0.6), (0.2, 0.75), [image("#FFFFFF", sprite="coinIcon", keep_aspect=True)]),
             ui("LevelCoins", (0.2, 0.6), (0.5, 0.75), [text("0", 30)]),
             ui("Total", (0.55, 0.6), (0.9, 0.75), [text("0", 30)]),
+            ui("LevelCoinsCaption", (0.2, 0.5), (0.5, 0.6), [text("this level", 20, "#6B6F80")]),
+            ui("TotalCaption", (0.55, 0.5), (0.9, 0.6), [text("your coins", 20, "#6B6F80")]),
             button("Next", (0.55, 0.1), (0.9, 0.3), "Next",
                    [analytics("Complete_Nextbtn"), *ctrl("next")], "#52B788",
                    children=[ui("Shine", (0.45, 0), (0.55, 1), [image("#FFFFFF80")])], clipped=True),
@@ -511,6 +520,7 @@ def canvas():
         ui("FailBanner", (0, 0.4), (1, 0.6), [image("#E63946D0"), text("Oh no!", 48, "#FFFFFF")], active=False),
         ui("Failed", (0.25, 0.2), (0.75, 0.8), [image("#FFFFFFF0", sprite="panel"), layer(10)], [
             ui("Title", (0, 0.7), (1, 1), [text("Try again?", 40, "#E63946")]),
+            ui("Reason", (0.05, 0.45), (0.95, 0.66), [text(OUT_OF_TIME, 28)]),
             button("Restart", (0.55, 0.1), (0.9, 0.3), "Restart", ctrl("restartGame"), "#52B788"),
             button("Home", (0.1, 0.1), (0.45, 0.3), "Home", ctrl("home"))], active=False),
         ui("Fade", (0, 0), (1, 1), [image("#000000C0")], active=False),
@@ -526,7 +536,10 @@ def scene():
         playerCam="Player/PlayerCam", face="Face", face_Textures=["face_%d" % k for k in range(1, 6)],
         Baby="Player/HairMesh", hair=["hairCap", "hairBun", "hairTuft", "hairCurl"], Hair="Hair",
         hair_textures=["hair_%d" % k for k in range(1, 5)], Eye="Eye", eye_texture=["eyes_%d" % k for k in range(1, 6)],
-        Dress="Dress", Dress_Texture=["dress_%d" % k for k in range(1, 6)], hudNavigation="LevelManager/Hud")
+        Dress="Dress", Dress_Texture=["dress_%d" % k for k in range(1, 6)], hudNavigation="LevelManager/Hud",
+        # The dress-up catalogue's items (scripts/make_menus.py): the worn ones win over the row's.
+        clothItems=["cloth_%d" % k for k in range(1, 6)], hairItems=["hair_%d" % k for k in range(1, 6)],
+        eyeItems=["eyes_%d" % k for k in range(1, 6)])
     controller = dict(
         Levels=[level_root(i) for i in range(n)], gpButtons=["Canvas/PauseButton"], loadingScreen="Canvas/Loading",
         loadingScreenDisplayTime=LOADING_TIME, LoadingImage="Canvas/Loading/Bar", Isloading=True,
@@ -611,6 +624,7 @@ def opening(i, lv, skip):
         else:
             out += ["seconds %g" % (d / 2), "expect inactive Canvas/Skip", "expect inactive Levels/Level%d/IntroCam" % i]
     out += ["expect active Canvas/Objective", 'expect text Canvas/Objective/Text "%s"' % lv["title"]]
+    out += lv.get("at_objective", [])
     if lv.get("timed"):
         # The countdown stands still under the mission panel: it counts only the time of play.
         out += ["seconds 5", "expect field Countdown TimerScript.time %d" % lv["timed"],
@@ -695,8 +709,10 @@ def fail_script(i, lv):
         name, pos, _ = lv["hazard"]
         out += ["move Player %g %g %g" % pos, "frames 2", 'expect sound "babyCry"', "expect active RotateCam",
                 "seconds 5.5"]
+    reason = OUT_OF_TIME if lv.get("fail") else lv["hazard"][2]
     out += ["expect active Canvas/FailBanner", 'expect sound "levelFailed"', "seconds 2",
-            "expect active Canvas/Failed", "expect inactive Canvas/FailBanner",
+            "expect active Canvas/Failed", 'expect text Canvas/Failed/Reason "%s"' % reason,
+            "expect inactive Canvas/FailBanner",
             'expect event "level_failed_Fail_%d"' % i, "expect setting time-scale 0.01",
             "pref expect int TotalCoinsEarned %d" % START_BALANCE,
             "pref expect int TotalLevelsUnlocked %d" % i]
@@ -792,10 +808,12 @@ def attach_script_variants(L):
     L[1]["ring"] = True
     L[6]["fail"] = clock_runs_out
     L[6]["complete_extra"] = ["frames 2", "expect active Canvas/Clock"]
-    L[0]["complete_extra"] = ["expect inactive Levels/Level0/Welcome/Panel/OK", "seconds 2",
-                              "expect active Levels/Level0/Welcome/Panel/OK",
-                              "press Levels/Level0/Welcome/Panel/OK",
-                              "expect inactive Levels/Level0/Welcome/Panel"]
+    # One dialog at a time: the welcome hint waits for the mission panel, then types itself out.
+    hint = "Levels/Level0/Task0/Welcome/Panel"
+    L[0]["at_objective"] = ["expect inactive " + hint]
+    L[0]["complete_extra"] = ["expect active " + hint, "expect inactive %s/OK" % hint, "seconds 2",
+                              "expect inactive %s/OK" % hint, "seconds 1", "expect active %s/OK" % hint,
+                              "press %s/OK" % hint, "expect inactive " + hint]
 
 
 # ------------------------------------------------------------------------------ output

@@ -186,6 +186,12 @@ def start_scene():
 
 # ---------------------------------------------------------------- menu: main menu, reward box, customization
 
+# Dress-up's camera framings, level with the baby it faces: the whole baby (the chooser and the
+# clothes) and its head (hair and eyes), each above the item list on the lower 30 % of the screen.
+FRAMING_WHOLE = (0, 0.2, -1.6)
+FRAMING_HEAD = (0, 0.5, -1.0)
+
+
 def menu_scene():
     menu = "Menu"
     A = "AnalyticsGameFunctions"
@@ -232,10 +238,10 @@ def menu_scene():
         finishBtn="Canvas/PlayerPanel/Finish")
 
     return [
-        obj("MenuCamera", [comp("Camera", clearColor="#CDEBFF")], pos=(0, 1, -5)),
+        obj("MenuCamera", [comp("Camera", clearColor="#CDEBFF")], pos=FRAMING_WHOLE),
         obj("Framings", None, [
-            obj("Frame0", pos=(0, 1, -5)),
-            obj("Frame1", pos=(0, 1.6, -2.2), rot=(10, 0, 0)),
+            obj("Frame0", pos=FRAMING_WHOLE),
+            obj("Frame1", pos=FRAMING_HEAD),
             obj("Scale0", scale=(1, 1, 1)),
             obj("Scale1", scale=(1.4, 1.4, 1)),
         ]),
@@ -341,7 +347,7 @@ def menu_scene():
                                 call("Canvas/PlayerPanel", "PlayerCustomization", "OpenCustomizationPanel")], "Back",
                        (0.02, 0.88), (0.17, 0.98), active=False),
                 button("Buy", [click,
-                               call("Canvas/PlayerPanel", "PlayerCustomization", "Buy")], None, (0.4, 0.32), (0.6, 0.42),
+                               call("Canvas/PlayerPanel", "PlayerCustomization", "Buy")], None, (0.7, 0.36), (0.9, 0.47),
                        color="#FFD166", active=False, children=[
                            # The price must stay the first child; the coin beside it.
                            label("Price", "0", (0.3, 0), (1, 1), size=28),

@@ -50,3 +50,28 @@ def png(width, height, channels, pixels):
     colour_type = {3: 2, 4: 6}[channels]
     return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, colour_type, 0, 0, 0))
             + chunk(b"IDAT", zlib.compress(raw, 9)) + chunk(b"IEND", b""))
+
+
+def read_png(path):
+    """(width, height, channels, pixels) of a PNG that png() wrote: 8-bit RGB or RGBA, every row
+    unfiltered. Any other PNG raises ValueError."""
+    with open(path, "rb") as f:
+        data = f.read()
+    if data[:8] != b"\x89PNG\r\n\x1a\n":
+        raise ValueError(path + ": not a PNG file")
+    pos, header, idat = 8, None, b""
+    while pos < len(data):
+        (length,) = struct.unpack(">I", data[pos:pos + 4])
+        kind, body = data[pos + 4:pos + 8], data[pos + 8:pos + 8 + length]
+        pos += 12 + length
+        if kind == b"IHDR":
+            header = struct.unpack(">IIBBBBB", body)
+        elif kind == b"IDAT":
+            idat += body
+    if not header or header[2] != 8 or header[3] not in (2, 6) or header[6] != 0:
+        raise ValueError(path + ": not an 8-bit RGB or RGBA PNG without interlacing")
+    width, height, channels = header[0], header[1], 3 if header[3] == 2 else 4
+    raw, row = zlib.decompress(idat), width * channels
+    if any(raw[y * (row + 1)] != 0 for y in range(height)):
+        raise ValueError(path + ": a row is filtered")
+    return width, height, channels, b"".join(raw[y * (row + 1) + 1:(y + 1) * (row + 1)] for y in range(height))

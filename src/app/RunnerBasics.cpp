@@ -516,10 +516,10 @@ const script::CommandTable& basicCommands() {
                 return std::nullopt;
             },
             checkSeconds}),
-        command<Press>({"press",
-            {{"press PATH", "clicks the Button on PATH, running its `onClick` at once; fails unless the object is "
+        command<Press>({.name = "press",
+            .help = {{"press PATH", "clicks the Button on PATH, running its `onClick` at once; fails unless the object is "
                             "active in the hierarchy, the Button enabled and interactable"}},
-            parsePress, runPress, nullptr, -1, /*takesInput=*/true}),
+            .parse = parsePress, .run = runPress, .takesInput = true}),
         command<Call>({"call",
             {{"call PATH TYPE.OP [ARG]",
               "calls operation OP of the TYPE component on PATH through the type registry, active or not, like an "
@@ -528,16 +528,17 @@ const script::CommandTable& basicCommands() {
               "an operation that takes a float. A fault inside is logged as the game logs any fault, and the script "
               "goes on"}},
             parseCall, runCall, checkCall}),
-        command<KeyBack>({"key back",
-            {{"key back", "the back key (the phone's back key, Escape on the desktop) goes down: "
+        command<KeyBack>({.name = "key back",
+            .help = {{"key back", "the back key (the phone's back key, Escape on the desktop) goes down: "
                           "`Input::backPressed()` is true during the next frame, in every phase of it, and false from "
                           "the frame after"}},
-            parseKeyBack, [](const KeyBack&, RunContext&) -> Outcome { Input::pressBack(); return std::nullopt; },
-            nullptr, -1, /*takesInput=*/true}),
-        command<Scene>({"scene",
-            {{"scene INDEX|NAME", "asks for a scene load and runs the one frame at whose end it happens; fails if the "
+            .parse = parseKeyBack,
+            .run = [](const KeyBack&, RunContext&) -> Outcome { Input::pressBack(); return std::nullopt; },
+            .takesInput = true}),
+        command<Scene>({.name = "scene",
+            .help = {{"scene INDEX|NAME", "asks for a scene load and runs the one frame at whose end it happens; fails if the "
                                   "scene did not change"}},
-            parseScene, runScene, checkScene, -1, /*takesInput=*/true}),
+            .parse = parseScene, .run = runScene, .check = checkScene, .takesInput = true}),
         command<Pref>({"pref set", {{"pref set int|float|string KEY VALUE", "stores a preference (a string VALUE may be quoted)"}},
             parsePref, runPrefSet}),
         command<Pref>({"pref expect",

@@ -130,17 +130,17 @@ const script::CommandTable& deviceCommands() {
                 return std::nullopt;
             },
             checkFrameTime}),
-        command<ExpectOpened>({"expect opened",
-            {{"expect opened \"URL\"", "the game has opened exactly that address in the system browser in this run; a "
+        command<ExpectOpened>({.name = "expect opened",
+            .help = {{"expect opened \"URL\"", "the game has opened exactly that address in the system browser in this run; a "
                                        "failure lists the addresses opened"}},
-            parseExpectOpened, runExpectOpened, nullptr, -1, false, /*runsAfterQuit=*/true}),
-        command<ExpectQuit>({"expect quit", {{"expect quit", "the game has asked to quit"}},
-            [](const Line& w, ExpectQuit&) { return w.count(2) ? std::string() : usage("expect quit"); },
-            [](const ExpectQuit&, RunContext&) -> Outcome {
+            .parse = parseExpectOpened, .run = runExpectOpened, .runsAfterQuit = true}),
+        command<ExpectQuit>({.name = "expect quit", .help = {{"expect quit", "the game has asked to quit"}},
+            .parse = [](const Line& w, ExpectQuit&) { return w.count(2) ? std::string() : usage("expect quit"); },
+            .run = [](const ExpectQuit&, RunContext&) -> Outcome {
                 if (Services::application().quitRequested()) return std::nullopt;
                 return std::string("the game has not asked to quit");
             },
-            nullptr, -1, false, /*runsAfterQuit=*/true}),
+            .runsAfterQuit = true}),
     }};
     return table;
 }

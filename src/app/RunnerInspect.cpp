@@ -369,10 +369,10 @@ const script::CommandTable& inspectCommands() {
             parseExpectSetting, runExpectSetting, checkExpectSetting}),
         command<PrintSettings>({"print settings", {{"print settings", "every setting below as `NAME = VALUE`"}},
             parsePrintSettings, runPrintSettings}),
-        command<Move>({"move",
-            {{"move PATH X Y Z", "teleports the object to that world position; trigger contacts are found at the next "
+        command<Move>({.name = "move",
+            .help = {{"move PATH X Y Z", "teleports the object to that world position; trigger contacts are found at the next "
                                  "physics step, so a script can walk the player through zones"}},
-            parseMove, runMove, nullptr, -1, /*takesInput=*/true}),
+            .parse = parseMove, .run = runMove, .takesInput = true}),
     }};
     return table;
 }

@@ -286,10 +286,10 @@ const script::CommandTable& observeCommands() {
         command<Quoted>({"expect no log",
             {{"expect no log \"TEXT\"", "no log line of the run so far contains TEXT; fails with the first that does"}},
             parseExpectNo, runExpectNoLog}),
-        command<LogBefore>({"expect log",
-            {{"expect log \"A\" before \"B\"", "a log line containing B comes after the first line containing A; fails "
+        command<LogBefore>({.name = "expect log",
+            .help = {{"expect log \"A\" before \"B\"", "a log line containing B comes after the first line containing A; fails "
                                                "saying which is missing, or that B came only before A"}},
-            parseLogBefore, runLogBefore, nullptr, /*arguments=*/3}),
+            .parse = parseLogBefore, .run = runLogBefore, .arguments = 3}),
     }};
     return table;
 }

@@ -40,6 +40,13 @@ void registerGameplayTypes() {
     registerType<TimeScaleScript>("TimeScaleScript");
 }
 
-RunModule gameplayModule() { return {"gameplay", registerGameplayTypes, nullptr, GameplayScript_Handler::checkContent}; }
+namespace {
+void checkGameplayContent(ContentCheck& check) {
+    GameplayScript_Handler::checkContent(check);
+    LevelManager::checkContent(check);
+}
+}  // namespace
+
+RunModule gameplayModule() { return {"gameplay", registerGameplayTypes, nullptr, checkGameplayContent}; }
 
 }  // namespace bg

@@ -1,7 +1,9 @@
 #include "gameplay/LevelManager.h"
 
 #include <array>
+#include <optional>
 #include <string>
+#include <utility>
 
 #include "audio/GamePlaySoundManager.h"
 #include "core/Prefs.h"
@@ -9,9 +11,11 @@
 #include "core/SingleInstance.h"
 #include "core/World.h"
 #include "core/base/Fault.h"
+#include "core/content/ContentCheck.h"
 #include "gameplay/GameplayScript_Handler.h"
 #include "gameplay/GameplaySupport.h"
 #include "gameplay/TaskHandeler.h"
+#include "progress/GSF_SaveLoad.h"
 #include "progress/PrefKeys.h"
 
 namespace bg {
@@ -69,6 +73,20 @@ void LevelManager::SelectedCharacter() {
     hairMaterial.color = look.hairColour;
     dressMaterial.mainTexture = dressTexture;
     eyeMaterial.mainTexture = eyeTexture;
+    wearChosenItems(dressMaterial, hairMaterial, eyeMaterial);
+}
+
+void LevelManager::wearChosenItems(Material& dress, Material& hair, Material& eye) const {
+    if (clothItems.empty() && hairItems.empty() && eyeItems.empty()) return;
+    const std::optional<SaveData> worn = GSF_SaveLoad::ReadIntact();
+    if (!worn) return;
+    const auto wear = [](Material& material, const std::vector<std::shared_ptr<Texture>>& items, int number) {
+        if (number >= 1 && number <= static_cast<int>(items.size()) && items[std::size_t(number - 1)])
+            material.mainTexture = items[std::size_t(number - 1)];
+    };
+    wear(dress, clothItems, worn->CurrentCloth);
+    wear(hair, hairItems, worn->CurrentHair);
+    wear(eye, eyeItems, worn->CurrentEye);
 }
 
 void LevelManager::PlayerDisable(float delay) { startRoutine(PlayerDisableDelay(delay), "PlayerDisableDelay"); }
@@ -139,6 +157,9 @@ void LevelManager::describe(TypeBuilder<LevelManager>& t) {
     t.field("eye_texture", &M::eye_texture);
     t.field("Dress", &M::Dress);
     t.field("Dress_Texture", &M::Dress_Texture);
+    t.field("clothItems", &M::clothItems);
+    t.field("hairItems", &M::hairItems);
+    t.field("eyeItems", &M::eyeItems);
     t.field("hudNavigation", &M::hudNavigation);
     t.op("SelectedCharacter", &M::SelectedCharacter);
     t.op("PlayerDisable", &M::PlayerDisable);
@@ -150,6 +171,25 @@ void LevelManager::describe(TypeBuilder<LevelManager>& t) {
     t.op("FadeScreen", &M::FadeScreen);
     t.op("FadeScreeTrigger", &M::FadeScreeTrigger);
     t.op("EnableTaskHandelerScript", &M::EnableTaskHandelerScript);
+}
+
+void LevelManager::checkContent(ContentCheck& check) {
+    static const std::pair<const char*, const char*> kLists[] = {
+        {"clothItems", "clothTextue"}, {"hairItems", "hairTextue"}, {"eyeItems", "eyeTextue"}};
+    const std::vector<FoundComponent> catalogues = check.componentsOfType("PlayerCustomization");
+    for (const FoundComponent& manager : check.componentsOfType("LevelManager"))
+        for (const auto& [items, textures] : kLists) {
+            const json& list = manager.field(items);
+            if (!list.is_array() || list.empty()) continue;
+            for (const FoundComponent& catalogue : catalogues) {
+                const json& data = catalogue.field("playerdata");
+                const json& wanted = data.is_object() && data.contains(textures) ? data[textures] : json::array();
+                if (list != wanted)
+                    check.problem(manager, std::string("LevelManager.") + items,
+                                  "is " + list.dump() + " but dress-up's catalogue (" + catalogue.scene->file + ": " +
+                                      catalogue.path + ") lists " + wanted.dump());
+            }
+        }
 }
 
 }  // namespace bg

@@ -17,6 +17,13 @@
 //   4  4     2          1             yellow       4      4
 // The hair colour is the hair material's main colour. Another index, or an array too short for
 // the row, is logged as an error and changes nothing.
+//
+// What the player chose in dress-up wins over the character's row for what it chose: the cloth,
+// hair and eye items the save file says are worn (item n is entry n - 1 of `clothItems`,
+// `hairItems`, `eyeItems`, the customization catalogue's textures) replace the row's dress, hair
+// and eye textures. The face, the hair mesh and the hair colour stay the character's. A save file
+// that is missing or cannot be trusted, an item number outside a list (0 after a reset) or an
+// empty list leaves that part to the row; the file is only read, never changed.
 #include <memory>
 #include <vector>
 
@@ -29,6 +36,8 @@
 #include "core/models/Widgets.h"
 
 namespace bg {
+
+class ContentCheck;
 
 class LevelManager : public Component {
 public:
@@ -51,6 +60,10 @@ public:
     std::vector<std::shared_ptr<Texture>> eye_texture;
     std::shared_ptr<Material> Dress;
     std::vector<std::shared_ptr<Texture>> Dress_Texture;
+    // The dress-up items, as the customization catalogue lists them. Optional.
+    std::vector<std::shared_ptr<Texture>> clothItems;
+    std::vector<std::shared_ptr<Texture>> hairItems;
+    std::vector<std::shared_ptr<Texture>> eyeItems;
     // The HUD navigation marker pointed at the player when it is shown. Optional.
     Weak<HudNavigation> hudNavigation;
 
@@ -71,8 +84,12 @@ public:
     void beforeFirstFrame() override;
 
     static void describe(TypeBuilder<LevelManager>& t);
+    // Every item list given is the customization catalogue's list of that category, so a level
+    // wears the texture the player chose in dress-up.
+    static void checkContent(ContentCheck& check);
 
 private:
+    void wearChosenItems(Material& dress, Material& hair, Material& eye) const;
     Routine PlayerDisableDelay(float delay);
     Routine PlayerEnableDelay(float delay);
 };

@@ -125,18 +125,17 @@ ReadBlock& readBlock() {
     return block;
 }
 
-// Overwrites Instance from the text of the file; false if it cannot be trusted to hold a record
-// at all (too large, not JSON, too deep, wrong member types).
-bool overwriteInstanceFromText(const FileRead& read) {
-    if (!read.ok()) return false;
+// The record the file holds, members it lacks kept from `base`; nullopt if the file cannot be
+// trusted (too large, not JSON, too deep, wrong member types, a hash that differs or is missing).
+std::optional<SaveData> trustedRecord(const FileRead& read, SaveData base) {
+    if (!read.ok()) return std::nullopt;
     JsonError error;
     std::optional<ordered_json> root =
         parseOrderedJson(read.content, JsonLimits{GSF_SaveLoad::kMaxFileBytes, kMaxDepth}, error);
-    if (!root) return false;
-    SaveData candidate = live();
-    if (!readMembers(*root, candidate)) return false;
-    live() = std::move(candidate);
-    return true;
+    if (!root || !readMembers(*root, base)) return std::nullopt;
+    // The hashed text is the record's own with an empty hash (SaveObjectJSON's).
+    if (GSF_SaveLoad::HashGenerator(render(base, "")) != base.hashOfSaveData) return std::nullopt;
+    return base;
 }
 
 }  // namespace
@@ -204,8 +203,11 @@ GSF_SaveLoad::Loaded GSF_SaveLoad::LoadProgress(const PlayerData* catalogue) {
                    "; the file is kept and this session's progress is not saved over it");
         return Loaded::Unreadable;
     }
-    bool intact = overwriteInstanceFromText(read) && HashGenerator(SaveObjectJSON()) == live().hashOfSaveData;
-    if (!intact) {
+    std::optional<SaveData> record = trustedRecord(read, live());
+    const bool intact = record.has_value();
+    if (intact) {
+        live() = std::move(*record);
+    } else {
         SaveData::Instance = std::make_shared<SaveData>(StartingRecord(catalogue));
         DeleteProgress();
         SaveProgress();
@@ -213,6 +215,10 @@ GSF_SaveLoad::Loaded GSF_SaveLoad::LoadProgress(const PlayerData* catalogue) {
     }
     Log::info("Game Load Successful --> " + path);
     return intact ? Loaded::Intact : Loaded::Reset;
+}
+
+std::optional<SaveData> GSF_SaveLoad::ReadIntact() {
+    return trustedRecord(readWholeFile(GetSavePath(), kMaxFileBytes), SaveData());
 }
 
 void GSF_SaveLoad::DeleteProgress() {

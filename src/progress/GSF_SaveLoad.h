@@ -26,6 +26,7 @@
 // Saves replace the file crash-safely: a crash leaves the old or the new file, never a torn one.
 // A save that cannot be written is logged as an error and leaves Instance as it is in memory.
 // Main thread only.
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -55,6 +56,10 @@ public:
     // record); a file that fails verification resets Instance and the file (see above).
     enum class Loaded { Intact, NewGame, Reset, Unreadable };
     static Loaded LoadProgress(const PlayerData* catalogue = nullptr);
+    // The record in the save file if the file is there and can be trusted, else nullopt; changes
+    // nothing, neither Instance nor the file, and logs nothing (for readers outside the
+    // customization screen, which alone resets a file it cannot trust).
+    static std::optional<SaveData> ReadIntact();
     // A default record seeded from `catalogue` (the default record alone if it is null or cannot
     // seed it).
     static SaveData StartingRecord(const PlayerData* catalogue);

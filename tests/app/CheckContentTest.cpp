@@ -170,6 +170,13 @@ const Breakage kBreakages[] = {
          });
      },
      {"PlayerCustomization.EyeChangeTemp", "passes 6"}},
+    {"LevelWearsAnotherClothThanDressUp",
+     [](const ContentCopy& c) {
+         c.edit("scenes/gameplay.json", [](json& s) {
+             component(s, "LevelManager", "LevelManager")["fields"]["clothItems"][2] = "cloth_6";
+         });
+     },
+     {"scenes/gameplay.json: LevelManager: LevelManager.clothItems:", "dress-up's catalogue (scenes/menu.json: Canvas/PlayerPanel)"}},
     {"LevelButtonMissing",
      [](const ContentCopy& c) {
          c.edit("scenes/levels.json", [](json& s) {

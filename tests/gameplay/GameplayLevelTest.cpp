@@ -14,10 +14,13 @@
 #include "core/models/Physics.h"
 #include "core/models/Render.h"
 #include "core/base/Fault.h"
+#include "core/base/Files.h"
 #include "gameplay/Button_Handler.h"
 #include "gameplay/LevelManager.h"
 #include "gameplay/TaskHandeler.h"
 #include "gameplay/Timer.h"
+#include "progress/GSF_SaveLoad.h"
+#include "progress/SaveData.h"
 #include "gameplay/TimerScript.h"
 #include "gameplay/TriggerAction.h"
 
@@ -100,6 +103,64 @@ TEST_F(GameplayLevelTest, ShortLookArrayIsLoggedAndLeavesTheWholeLookUnchanged) 
     EXPECT_EQ(manager().Baby->mesh, nullptr);
     EXPECT_TRUE(run.log->contains(LogLevel::Error, "LevelManager.eye_texture"));
 }
+
+// Dress-up's worn items (the save file) win over the character's row for what they choose; the
+// face, hair mesh and hair colour stay the character's. The file is only read.
+struct WornCase {
+    const char* name;
+    const char* file;  // "intact": saved with the items below; "tampered": edited after saving; "none"
+    int cloth, hair, eye;
+    const char *dress, *hairTexture, *eyes;
+};
+
+class WornItems : public GameplayLevelTest, public ::testing::WithParamInterface<WornCase> {};
+
+TEST_P(WornItems, DressUpChoicesOverTheCharacterRow) {
+    const WornCase& c = GetParam();
+    const std::string file = joinPath(run.dataFolder(), GSF_SaveLoad::kFileName);
+    if (std::string(c.file) != "none") {
+        SaveData::Instance = std::make_shared<SaveData>();
+        SaveData::Instance->CurrentCloth = c.cloth;
+        SaveData::Instance->CurrentHair = c.hair;
+        SaveData::Instance->CurrentEye = c.eye;
+        ASSERT_TRUE(GSF_SaveLoad::SaveProgress());
+        if (std::string(c.file) == "tampered") {
+            std::string text = readWholeFile(file, 1 << 20).content;
+            text.replace(text.find("\"CurrentCloth\": "), 17, "\"CurrentCloth\": 3");
+            ASSERT_TRUE(replaceFile(file, text));
+        }
+    }
+    const std::string before = readWholeFile(file, 1 << 20).content;
+    SaveData::Instance = std::make_shared<SaveData>();  // a fresh launch: the menu never ran
+    Prefs::setInt(keys::currentSelectedPlayer, 1);
+    play(0);
+    LevelManager& m = manager();
+    const auto items = [](const char* prefix) {
+        std::vector<std::shared_ptr<Texture>> list;
+        for (int n = 1; n <= 3; ++n) list.push_back(std::make_shared<Texture>(prefix + std::to_string(n)));
+        return list;
+    };
+    m.clothItems = items("cloth");
+    m.hairItems = items("hairItem");
+    m.eyeItems = items("eyeItem");
+    run.frame();
+    EXPECT_EQ(m.Dress->mainTexture->name(), c.dress);
+    EXPECT_EQ(m.Hair->mainTexture->name(), c.hairTexture);
+    EXPECT_EQ(m.Eye->mainTexture->name(), c.eyes);
+    EXPECT_EQ(m.face->mainTexture->name(), "face1");
+    EXPECT_EQ(m.Baby->mesh->name(), "hairD");
+    EXPECT_EQ(m.Hair->color, (Color{1.0f, 0.92156863f, 0.015686275f, 1.0f}));
+    EXPECT_EQ(readWholeFile(file, 1 << 20).content, before);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, WornItems,
+    ::testing::Values(WornCase{"Worn", "intact", 2, 3, 1, "cloth2", "hairItem3", "eyeItem1"},
+                      WornCase{"NoSaveFile", "none", 0, 0, 0, "dress1", "hair1", "eye1"},
+                      WornCase{"TamperedFile", "tampered", 2, 3, 1, "dress1", "hair1", "eye1"},
+                      // 0 (after a reset) and past the list name no item: the row's texture.
+                      WornCase{"ItemsOutOfRange", "intact", 0, 4, 2, "dress1", "hair1", "eyeItem2"}),
+    [](const ::testing::TestParamInfo<WornCase>& p) { return std::string(p.param.name); });
 
 TEST_F(GameplayLevelTest, DelayedEnableAndDisableTakeEffectInTheOrderTheirWaitsEnd) {
     play(0);

@@ -7,6 +7,8 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -524,6 +526,8 @@ struct ShippedCase {
         float x, y;
     };
     std::vector<Click> clicks;
+    const char* keys = nullptr;  // key steps of the session file ("FRAME keydown W" lines), or nullptr
+    const char* frameTime = "0.02";
 };
 
 struct ShippedSize {
@@ -568,14 +572,25 @@ TEST_P(ShippedGolden, ScreenMatchesGoldenImage) {
     }
     const std::string shot = dir + "/shot.png";
     {
-        std::ofstream session(dir + "/session.events");
+        // The session plays its steps in file order: clicks and keys go in by frame.
+        std::vector<std::pair<int, std::string>> steps;
         for (const auto& click : c.clicks)
-            session << click.frame << " click " << int(click.x * size.width) << " " << int(click.y * size.height) << "\n";
+            steps.emplace_back(click.frame, " click " + std::to_string(int(click.x * size.width)) + " " +
+                                                std::to_string(int(click.y * size.height)));
+        std::istringstream keys(c.keys ? c.keys : "");
+        for (int frame = 0; keys >> frame;) {
+            std::string rest;
+            std::getline(keys, rest);
+            steps.emplace_back(frame, rest);
+        }
+        std::stable_sort(steps.begin(), steps.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+        std::ofstream session(dir + "/session.events");
+        for (const auto& [frame, step] : steps) session << frame << step << "\n";
         session << c.frame << " screenshot " << shot << "\n" << c.frame + 1 << " quit\n";
     }
     const std::string window = std::to_string(size.width) + "x" + std::to_string(size.height);
     ASSERT_EQ(runProgram({"play", "--content", content, "--scene", std::to_string(c.scene), "--window", window,
-                          "--data-dir", dir + "/data", "--events", dir + "/session.events", "--frame-time", "0.02",
+                          "--data-dir", dir + "/data", "--events", dir + "/session.events", "--frame-time", c.frameTime,
                           "--seed", "3"},
                          out, err),
               kPassed)
@@ -596,10 +611,26 @@ constexpr const char* kLevelZero = "pref set int SelectedLevel 0\npref set int T
 constexpr const char* kLevelOne = "pref set int SelectedLevel 1\npref set int TotalLevelsUnlocked 1\n";
 constexpr const char* kLevelSix = "pref set int SelectedLevel 6\npref set int TotalLevelsUnlocked 6\n";
 constexpr const char* kSomeCoins = "pref set int TotalCoinsEarned 420\npref set int TotalLevelsUnlocked 3\n";
+// Level 0 after a dress-up visit that bought and wore cloth 3 (a yellow romper): the level wears it.
+constexpr const char* kLevelZeroDressed =
+    "pref set int TotalCoinsEarned 420\nscene 1\nframes 2\npress Canvas/MainMenu/Customize\n"
+    "press Canvas/PlayerPanel/Chooser/Cloth\npress Canvas/PlayerPanel/ClothList/Item3\npress Canvas/PlayerPanel/Buy\n"
+    "pref expect int TotalCoinsEarned 320\npref set int SelectedLevel 0\npref set int TotalLevelsUnlocked 0\n";
+// A second launch (consent given before): the start scene hands over to the menu by itself.
+constexpr const char* kConsented =
+    "pref set int PrivacyPolicy 1\npref set int PolicyAccept 1\npref set int FirstTimeComing_1 1\n"
+    "pref set int TotalCoinsEarned 1000\n";
+// At 10 frames a second: the walk of level 0 (as xvfb_level.sh walks it): W to the high chair, A to
+// the bottle after the hand-over, D back to the chair once the camera is behind the baby again.
+constexpr const char* kWalkLevelZero =
+    "152 keydown W\n176 keyup W\n201 keydown A\n211 keyup A\n215 keydown D\n225 keyup D\n";
 
 // The consent prompt, the main menu, its gift box and dress-up screens (a click on Gifts, on Dress
-// up), the character store, the level selection with some levels open, and level 0 with its
-// objective up after the loading panel.
+// up), the character store, the level selection with some levels open, level 0 with its objective
+// up after the loading panel, three rooms, and the two outcome panels: level 0 completed on the
+// game's own path (start scene, menu, store, level selection, the interstitials it shows closed by
+// their close button; the wallet of the start scene pays the reward the panel counts up), and
+// level 6 failed when its clock runs out.
 INSTANTIATE_TEST_SUITE_P(
     Shipped, ShippedGolden,
     testing::Combine(testing::Values(ShippedCase{"start", 0, 30, nullptr, {}}, ShippedCase{"menu", 1, 40, kSomeCoins, {}},
@@ -608,9 +639,22 @@ INSTANTIATE_TEST_SUITE_P(
                                      ShippedCase{"store", 2, 40, kSomeCoins, {}}, ShippedCase{"levels", 3, 30, kSomeCoins, {}},
                                      ShippedCase{"level0", 4, 80, kLevelZero, {}},
                                      // Three rooms with the baby in them, its objective dismissed.
-                                     ShippedCase{"kitchen", 4, 190, kLevelZero, {{150, 0.5f, 0.597f}}},
+                                     ShippedCase{"kitchen", 4, 190, kLevelZeroDressed, {{150, 0.5f, 0.597f}}},
                                      ShippedCase{"bathroom", 4, 190, kLevelOne, {{150, 0.5f, 0.597f}}},
-                                     ShippedCase{"nursery", 4, 190, kLevelSix, {{150, 0.5f, 0.597f}}}),
+                                     ShippedCase{"nursery", 4, 190, kLevelSix, {{150, 0.5f, 0.597f}}},
+                                     ShippedCase{"complete",
+                                                 0,
+                                                 385,
+                                                 kConsented,
+                                                 {{50, 0.5f, 0.49f},
+                                                  {70, 0.609f, 0.82f},
+                                                  {85, 0.154f, 0.35f},
+                                                  {125, 0.985f, 0.035f},
+                                                  {150, 0.5f, 0.575f},
+                                                  {320, 0.985f, 0.035f}},
+                                                 kWalkLevelZero,
+                                                 "0.1"},
+                                     ShippedCase{"failed", 4, 185, kLevelSix, {{15, 0.5f, 0.597f}}, nullptr, "0.1"}),
                      testing::Values(ShippedSize{1920, 1080}, ShippedSize{2340, 1080}, ShippedSize{2048, 1536})),
     shippedName);
 
