@@ -22,6 +22,7 @@
 #include "core/base/Spelling.h"
 #include "core/content/SceneFile.h"
 #include "platform/desktop/DesktopPlatform.h"
+#include "platform/desktop/FrameTimes.h"
 #include "platform/sqlite/SqlitePreferenceStore.h"
 
 namespace bg {
@@ -212,18 +213,21 @@ bool runStep(const SessionStep& s, DesktopPlatform& desktop, bool& failed) {
 }
 
 // The window's frame loop: session steps, events, one world frame, the drawing.
-int playLoop(Play& play, DesktopBackend& backend, const PlayOptions& options, const std::vector<SessionStep>& steps) {
+int playLoop(Play& play, DesktopBackend& backend, const PlayOptions& options, const std::vector<SessionStep>& steps,
+             std::ostream& out) {
     World& world = play.world();
     DesktopPlatform& desktop = backend.desktop();
     std::size_t next = 0;
     int frame = 0;
     bool going = true;
     bool stepFailed = false, pacingSaid = false;
+    FrameTimes times(options.frameStats);
     while (going) {
         for (; next < steps.size() && steps[next].frame <= frame; ++next)
             if (!runStep(steps[next], desktop, stepFailed)) going = false;
         if (!going) break;
         const Uint64 started = SDL_GetPerformanceCounter();
+        times.begin();
         if (!desktop.pumpEvents() || Services::application().quitRequested() || StopSignalWatch::requested()) break;
         const double real = desktop.frameSeconds();
         desktop.panel().recordFrame(real);
@@ -235,6 +239,7 @@ int playLoop(Play& play, DesktopBackend& backend, const PlayOptions& options, co
         if (world.scenesBuilt() == scenes) {
             desktop.drawFrame(world);
             desktop.present();
+            times.record();
         }
         // Without a swap that waits for the display the loop would spin as fast as it can: hold
         // the game's target frame rate (60 when it sets none). A session on a fixed frame time
@@ -251,6 +256,8 @@ int playLoop(Play& play, DesktopBackend& backend, const PlayOptions& options, co
         }
         ++frame;
     }
+    if (options.frameStats > 0)
+        out << times.line(desktop.windowWidth(), desktop.windowHeight(), desktop.sceneSize().width, desktop.sceneSize().height) << '\n';
     play.end();
     return stepFailed ? kFailed : kPassed;
 }
@@ -269,7 +276,6 @@ bool parseWindowSize(const std::string& text, int& width, int& height) {
 }
 
 int runPlay(const PlayOptions& options, std::ostream& out, std::ostream& err) {
-    (void)out;
     std::vector<SessionStep> steps;
     if (!options.eventsPath.empty() && !readSession(options.eventsPath, steps, err)) return kBadInput;
 
@@ -316,7 +322,7 @@ int runPlay(const PlayOptions& options, std::ostream& out, std::ostream& err) {
         if (!play)
             err << error << '\n';
         else
-            code = playLoop(*play, backend, options, steps);
+            code = playLoop(*play, backend, options, steps, out);
     }
     Log::removeSink(console);
     Log::setEnabled(logWasEnabled);

@@ -2,7 +2,7 @@
 // `babygame play`: the game in a window (SDL2, OpenGL ES 3, Dear ImGui, SDL2_mixer).
 //
 //   babygame play [--content DIR] [--scene N] [--data-dir DIR] [--window WxH] [--fullscreen]
-//                 [--events FILE] [--frame-time S] [--seed N]
+//                 [--events FILE] [--frame-time S] [--seed N] [--frame-stats N]
 //
 // The content folder is checked in full before the window opens; a problem is printed with file,
 // object and field and the exit code is kBadInput. A missing display or GL context is one line on
@@ -33,6 +33,7 @@ struct PlayOptions {
     std::string eventsPath;   // a scripted session, or empty
     double frameTime = 0;     // > 0: every frame advances the world by this much (scripted runs)
     std::uint64_t seed = 0;   // of the game's random source; 0: from the clock
+    int frameStats = 0;       // > 0: at the end, the median and p99 time of the last N frames on stdout
 };
 
 int runPlay(const PlayOptions& options, std::ostream& out, std::ostream& err);

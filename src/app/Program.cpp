@@ -160,6 +160,9 @@ int runProgram(const std::vector<std::string>& args, std::ostream& out, std::ost
         ->check(CLI::Range(1e-6, 1.0));
     play->add_option("--seed", playOptions.seed, "Seed of the game's random source (default: from the clock)")
         ->check(kSeedNumber);
+    play->add_option("--frame-stats", playOptions.frameStats,
+                     "At the end, print the median and p99 time of the last N frames (docs/desktop.md)")
+        ->check(CLI::Range(1, 1000000));
 #endif
 
     for (CLI::App* job : app.get_subcommands([](CLI::App*) { return true; })) job->group("Jobs");

@@ -287,7 +287,7 @@ DesktopPlatform::~DesktopPlatform() {
     audio_.reset();
     if (context_) {
         if (fbo_) glDeleteFramebuffers(1, &fbo_);
-        if (colorRb_) glDeleteRenderbuffers(1, &colorRb_);
+        if (colorTex_) glDeleteTextures(1, &colorTex_);
         if (depthRb_) glDeleteRenderbuffers(1, &depthRb_);
     }
     renderer_.reset();
@@ -371,15 +371,19 @@ void DesktopPlatform::ensureTarget(int width, int height) {
     if (fbo_ && targetW_ == width && targetH_ == height) return;
     if (!fbo_) {
         glGenFramebuffers(1, &fbo_);
-        glGenRenderbuffers(1, &colorRb_);
+        glGenTextures(1, &colorTex_);
         glGenRenderbuffers(1, &depthRb_);
     }
-    glBindRenderbuffer(GL_RENDERBUFFER, colorRb_);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
+    glBindTexture(GL_TEXTURE_2D, colorTex_);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     glBindRenderbuffer(GL_RENDERBUFFER, depthRb_);
     glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width, height);
     glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colorRb_);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, colorTex_, 0);
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depthRb_);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     targetW_ = width;
@@ -429,11 +433,9 @@ void DesktopPlatform::drawFrame(World& world) {
         renderer_->render(world, scene.width, scene.height);
         // GL's rows run bottom to top: the area's lower edge from the window's bottom.
         const int x0 = int(area.x), y0 = window.height - int(area.y + area.h);
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo_);
-        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-        glBlitFramebuffer(0, 0, scene.width, scene.height, x0, y0, x0 + int(area.w), y0 + int(area.h),
-                          GL_COLOR_BUFFER_BIT, GL_LINEAR);
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glViewport(x0, y0, int(area.w), int(area.h));
+        renderer_->drawScaled(colorTex_);
     }
     glViewport(0, 0, window.width, window.height);
 

@@ -139,7 +139,7 @@ private:
     int vsyncApplied_ = -2;
     bool vsyncInForce_ = false;
     Resolution sceneSize_;
-    unsigned fbo_ = 0, colorRb_ = 0, depthRb_ = 0;
+    unsigned fbo_ = 0, colorTex_ = 0, depthRb_ = 0;
     int targetW_ = 0, targetH_ = 0;
     unsigned long long lastTicks_ = 0;
 };

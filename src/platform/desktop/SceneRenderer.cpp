@@ -25,6 +25,39 @@ namespace {
 
 constexpr int kFloats = ModelFile::kFloatsPerVertex;
 
+// The light: the sun's diffuse term and a sky-to-ground ambient, both darkened by the light baked
+// into the vertex colour, in linear light. The result goes to the display's curve (about a 2.2
+// power, the one material colours are decoded with); because that is a power, a texel as stored
+// (display values) times the encoded light is the encoded product of the decoded texel and the
+// light, so textures are sampled as stored and never decoded per pixel.
+//
+// Two ways of lighting a triangle, chosen per triangle when a mesh is first drawn:
+//  - flat ones (their vertex normals agree, as on walls, floors, furniture boards) are lit per
+//    vertex: the light is the same at every point of such a triangle, so the result is that of
+//    per-pixel light, and the pixel only multiplies a texel by the interpolated colour, the
+//    cheapest thing a software rasteriser can do with a texture;
+//  - curved ones (the babies, round props) are lit per pixel from the interpolated normal.
+const char* kLight = R"(
+uniform vec3 uLightDir;    // towards the light
+uniform vec3 uLightColor;
+uniform vec3 uSky;
+uniform vec3 uGround;
+uniform int uLit;
+uniform vec4 uColor;       // linear
+// The lit colour in display values, with its alpha.
+vec4 shade(vec3 n, vec4 baked) {
+    vec3 light = vec3(1.0);
+    if (uLit != 0) {
+        float diffuse = max(dot(n, uLightDir), 0.0);
+        vec3 ambient = mix(uGround, uSky, n.y * 0.5 + 0.5);
+        light = (ambient + uLightColor * (diffuse * (0.5 + 0.5 * baked.r))) * baked.rgb;
+    }
+    // The curve within 2% of the exact power, at a fraction of pow()'s cost per pixel.
+    vec3 c = uColor.rgb * light;
+    return vec4(1.055 * sqrt(c) - 0.055 * c, uColor.a * baked.a);
+}
+)";
+
 const char* kVertexShader = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
@@ -39,9 +72,13 @@ uniform vec2 uTiling;
 #if SKINNED
 uniform mat4 uJoints[JOINTS];
 #endif
-out vec3 vNormal;
 out vec2 vUv;
+#if PER_PIXEL
+out vec3 vNormal;
 out vec4 vColor;
+#else
+out vec4 vShade;
+#endif
 void main() {
     vec4 p = vec4(aPos, 1.0);
     vec3 n = aNormal;
@@ -51,45 +88,55 @@ void main() {
     p = skin * p;
     n = mat3(skin) * n;
 #endif
+#if PER_PIXEL
     vNormal = uNormal * n;
-    vUv = aUv * uTiling;
     vColor = aColor;
+#else
+    vShade = shade(normalize(uNormal * n), aColor);
+#endif
+    vUv = aUv * uTiling;
     gl_Position = uViewProj * (uModel * p);
 }
 )";
 
-// Lit in linear light: the sun's diffuse term and a sky-to-ground ambient, both darkened by the
-// light baked into the vertex colour; then back to sRGB for the framebuffer.
 const char* kFragmentShader = R"(
-precision mediump float;
-in vec3 vNormal;
 in vec2 vUv;
+#if PER_PIXEL
+in vec3 vNormal;
 in vec4 vColor;
-uniform vec4 uColor;
+#else
+in vec4 vShade;
+#endif
 uniform sampler2D uTex;
-uniform vec3 uLightDir;    // towards the light
-uniform vec3 uLightColor;
-uniform vec3 uSky;
-uniform vec3 uGround;
-uniform int uLit;
 out vec4 fragColor;
 void main() {
-#if TEXTURED
-    vec4 base = texture(uTex, vUv) * uColor;
+#if PER_PIXEL
+    vec4 c = shade(normalize(vNormal), vColor);
 #else
-    vec4 base = uColor;
+    vec4 c = vShade;
 #endif
-    vec3 light = vec3(1.0);
-    if (uLit != 0) {
-        vec3 n = normalize(vNormal);
-        float diffuse = max(dot(n, uLightDir), 0.0);
-        vec3 ambient = mix(uGround, uSky, n.y * 0.5 + 0.5);
-        light = (ambient + uLightColor * (diffuse * (0.5 + 0.5 * vColor.r))) * vColor.rgb;
-    }
-    // Linear to sRGB within 2% of the curve, at a fraction of pow()'s cost on a software rasteriser.
-    vec3 c = base.rgb * light;
-    fragColor = vec4(1.055 * sqrt(c) - 0.055 * c, base.a * vColor.a);
+#if TEXTURED
+    c *= texture(uTex, vUv);
+#endif
+    fragColor = c;
 }
+)";
+
+// A full-viewport triangle pair from the vertex index alone, sampling its texture as it is.
+const char* kScaleVertexShader = R"(#version 300 es
+out vec2 vUv;
+void main() {
+    vec2 corner = vec2(float(gl_VertexID & 1), float(gl_VertexID >> 1));
+    vUv = corner;
+    gl_Position = vec4(corner * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+const char* kScaleFragmentShader = R"(#version 300 es
+precision mediump float;
+in vec2 vUv;
+uniform sampler2D uTex;
+out vec4 fragColor;
+void main() { fragColor = texture(uTex, vUv); }
 )";
 
 float toLinear(float c) { return std::pow(std::clamp(c, 0.0f, 1.0f), 2.2f); }
@@ -130,15 +177,15 @@ float largestScale(const glm::mat4& m) {
                                glm::dot(glm::vec3(m[2]), glm::vec3(m[2]))}));
 }
 
-// Interface images: clamped, no mipmaps, stored as they are (the widget pass does not linearise).
-// Scene textures: sRGB, so that sampling yields linear light, repeating, with mipmaps, so that a
-// floor seen at a grazing angle does not shimmer (bilinear in the nearest level: blending two levels
+// Both kinds are stored as they are (display values; the light is encoded to match, see kLight).
+// Interface images: clamped, no mipmaps. Scene textures: repeating, with mipmaps, so that a floor
+// seen at a grazing angle does not shimmer (bilinear in the nearest level: blending two levels
 // doubles the texel reads, the dearest part of a software rasteriser's floors and walls).
 unsigned makeTexture(const ImageData& image, bool scene) {
     unsigned id = 0;
     glGenTextures(1, &id);
     glBindTexture(GL_TEXTURE_2D, id);
-    glTexImage2D(GL_TEXTURE_2D, 0, scene ? GL_SRGB8_ALPHA8 : GL_RGBA8, image.width, image.height, 0, GL_RGBA,
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, image.width, image.height, 0, GL_RGBA,
                  GL_UNSIGNED_BYTE, image.rgba.data());
     if (scene) glGenerateMipmap(GL_TEXTURE_2D);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, scene ? GL_LINEAR_MIPMAP_NEAREST : GL_LINEAR);
@@ -188,6 +235,37 @@ float radiusOf(const std::vector<float>& vertices) {
     return std::sqrt(r2);
 }
 
+// Whether a triangle's vertex normals agree (within about 2 degrees), so that light worked out at
+// its corners is the light at each of its points.
+bool flatTriangle(const std::vector<float>& vertices, const std::uint32_t* corner) {
+    glm::vec3 n[3];
+    for (int i = 0; i < 3; ++i) {
+        const std::size_t at = std::size_t(corner[i]) * kFloats + 3;
+        if (at + 3 > vertices.size()) return false;
+        n[i] = glm::vec3(vertices[at], vertices[at + 1], vertices[at + 2]);
+        const float length = glm::length(n[i]);
+        if (!(length > 1e-6f)) return false;
+        n[i] /= length;
+    }
+    constexpr float kAgree = 0.9994f;
+    return glm::dot(n[0], n[1]) >= kAgree && glm::dot(n[1], n[2]) >= kAgree && glm::dot(n[0], n[2]) >= kAgree;
+}
+
+// The triangles reordered, flat ones first (in their order, then the curved ones in theirs);
+// `flatCount` is the number of indices of the flat ones.
+std::vector<std::uint32_t> flatFirst(const std::vector<float>& vertices, const std::vector<std::uint32_t>& indices,
+                                     int& flatCount) {
+    std::vector<std::uint32_t> flat, curved;
+    flat.reserve(indices.size());
+    for (std::size_t t = 0; t + 2 < indices.size(); t += 3) {
+        std::vector<std::uint32_t>& to = flatTriangle(vertices, &indices[t]) ? flat : curved;
+        to.insert(to.end(), &indices[t], &indices[t] + 3);
+    }
+    flatCount = int(flat.size());
+    flat.insert(flat.end(), curved.begin(), curved.end());
+    return flat;
+}
+
 // The animator that poses a skinned mesh: on its object or the nearest ancestor.
 Animator* animatorOf(SceneObject& o) {
     for (SceneObject* at = &o; at; at = at->parent())
@@ -216,15 +294,22 @@ SceneRenderer::~SceneRenderer() {
     glDeleteTextures(1, &blob_);
     for (Program& p : programs_)
         if (p.id) glDeleteProgram(p.id);
+    if (scaleProgram_) glDeleteProgram(scaleProgram_);
+    if (scaleVao_) glDeleteVertexArrays(1, &scaleVao_);
 }
 
-bool SceneRenderer::makeProgram(Program& p, bool skinned, bool textured, std::string& error) {
+bool SceneRenderer::makeProgram(Program& p, bool skinned, bool textured, bool perPixel, std::string& error) {
     const std::string header = std::string("#version 300 es\n#define SKINNED ") + (skinned ? "1" : "0") +
-                               "\n#define TEXTURED " + (textured ? "1" : "0") + "\n#define JOINTS " +
-                               std::to_string(ModelFile::kMaxJoints) + "\n";
-    unsigned vs = compile(GL_VERTEX_SHADER, header + kVertexShader, error);
+                               "\n#define TEXTURED " + (textured ? "1" : "0") + "\n#define PER_PIXEL " +
+                               (perPixel ? "1" : "0") + "\n#define JOINTS " + std::to_string(ModelFile::kMaxJoints) +
+                               "\n";
+    // The light is worked out in the one stage that needs it (a uniform declared in both stages
+    // would need the same precision in each).
+    unsigned vs = compile(GL_VERTEX_SHADER, header + "precision highp float;\n" + (perPixel ? "" : kLight) + kVertexShader,
+                          error);
     if (!vs) return false;
-    unsigned fs = compile(GL_FRAGMENT_SHADER, header + kFragmentShader, error);
+    unsigned fs = compile(GL_FRAGMENT_SHADER,
+                          header + "precision mediump float;\n" + (perPixel ? kLight : "") + kFragmentShader, error);
     if (!fs) {
         glDeleteShader(vs);
         return false;
@@ -263,14 +348,38 @@ bool SceneRenderer::makeProgram(Program& p, bool skinned, bool textured, std::st
 }
 
 bool SceneRenderer::init(std::string& error) {
-    for (int i = 0; i < 4; ++i) {
-        if (!makeProgram(programs_[i], i >= 2, i % 2 == 1, error)) {
+    for (int i = 0; i < 8; ++i) {
+        if (!makeProgram(programs_[i], (i & 4) != 0, (i & 2) != 0, (i & 1) != 0, error)) {
             for (Program& p : programs_) {
                 if (p.id) glDeleteProgram(p.id);
                 p.id = 0;
             }
             return false;
         }
+    }
+    {
+        unsigned vs = compile(GL_VERTEX_SHADER, kScaleVertexShader, error);
+        unsigned fs = vs ? compile(GL_FRAGMENT_SHADER, kScaleFragmentShader, error) : 0;
+        if (!fs) {
+            if (vs) glDeleteShader(vs);
+            return false;
+        }
+        scaleProgram_ = glCreateProgram();
+        glAttachShader(scaleProgram_, vs);
+        glAttachShader(scaleProgram_, fs);
+        glLinkProgram(scaleProgram_);
+        glDeleteShader(vs);
+        glDeleteShader(fs);
+        GLint ok = 0;
+        glGetProgramiv(scaleProgram_, GL_LINK_STATUS, &ok);
+        if (!ok) {
+            error = "the scaling shader program did not link";
+            return false;
+        }
+        glUseProgram(scaleProgram_);
+        glUniform1i(glGetUniformLocation(scaleProgram_, "uTex"), 0);
+        glUseProgram(0);
+        glGenVertexArrays(1, &scaleVao_);
     }
     ImageData white;
     white.width = white.height = 1;
@@ -283,8 +392,9 @@ bool SceneRenderer::init(std::string& error) {
     return true;
 }
 
-SceneRenderer::GpuPart SceneRenderer::upload(const std::vector<float>& vertices, const std::vector<std::uint32_t>& indices) {
+SceneRenderer::GpuPart SceneRenderer::upload(const std::vector<float>& vertices, const std::vector<std::uint32_t>& given) {
     GpuPart m;
+    const std::vector<std::uint32_t> indices = flatFirst(vertices, given, m.flatCount);
     glGenVertexArrays(1, &m.vao);
     glBindVertexArray(m.vao);
     glGenBuffers(1, &m.vbo);
@@ -454,7 +564,7 @@ void SceneRenderer::beginDraws(const Recorded& scene, int width, int height) {
 
 void SceneRenderer::drawItem(Bound& bound, const DrawItem& item, const Recorded& scene) {
     const bool skinned = item.joints >= 0;
-    const Program& p = programs_[(skinned ? 2 : 0) + (item.texture ? 1 : 0)];
+    const Program& p = programs_[(skinned ? 4 : 0) + (item.texture ? 2 : 0) + (item.perPixel ? 1 : 0)];
     if (bound.program != &p) {
         glUseProgram(p.id);
         bound.program = &p;
@@ -492,7 +602,8 @@ void SceneRenderer::drawItem(Bound& bound, const DrawItem& item, const Recorded&
         glBindVertexArray(item.part->vao);
         bound.vao = item.part->vao;
     }
-    glDrawElements(GL_TRIANGLES, item.part->indexCount, GL_UNSIGNED_INT, nullptr);
+    glDrawElements(GL_TRIANGLES, item.count, GL_UNSIGNED_INT,
+                   reinterpret_cast<const void*>(std::size_t(item.first) * sizeof(std::uint32_t)));
 }
 
 void SceneRenderer::drawAll(const Recorded& scene) {
@@ -538,6 +649,7 @@ SceneRenderer::Stats SceneRenderer::render(World& world, int width, int height) 
             // A soft disc on the ground under the character, a little wider than its body.
             DrawItem& item = frame_.blended.emplace_back();
             item.part = &ground_;
+            item.count = ground_.indexCount;
             const glm::vec3 at = o.transform().position() + glm::vec3(0, 0.012f, 0);
             const float size = std::max(body->radius, 0.05f) * 3.2f;
             item.model = glm::scale(glm::translate(glm::mat4(1.0f), at), glm::vec3(size, 1, size));
@@ -576,20 +688,31 @@ SceneRenderer::Stats SceneRenderer::render(World& world, int width, int height) 
                     tiling = m.tiling;
                 }
                 const bool blend = part.blend || color.a < 0.999f;
-                DrawItem& item = (blend ? frame_.blended : frame_.draws).emplace_back();
-                item.part = &part;
-                item.model = model;
-                item.normal = normal;
-                item.mirrored = mirrored;
-                item.color = color;
-                item.texture = texture;
-                item.tiling = tiling;
-                item.joints = joints;
-                item.depth = mesh->radius * largestScale(model);  // the bounds; the view depth follows
+                ++stats.meshesDrawn;
+                // The flat triangles, lit per vertex, then the curved ones, lit per pixel.
+                for (const bool perPixel : {false, true}) {
+                    const int first = perPixel ? part.flatCount : 0;
+                    const int count = perPixel ? part.indexCount - part.flatCount : part.flatCount;
+                    if (count == 0) continue;
+                    DrawItem& item = (blend ? frame_.blended : frame_.draws).emplace_back();
+                    item.part = &part;
+                    item.first = first;
+                    item.count = count;
+                    item.perPixel = perPixel;
+                    item.model = model;
+                    item.normal = normal;
+                    item.mirrored = mirrored;
+                    item.color = color;
+                    item.texture = texture;
+                    item.tiling = tiling;
+                    item.joints = joints;
+                    item.depth = mesh->radius * largestScale(model);  // the bounds; the view depth follows
+                }
             }
         });
     });
     if (!camera) {
+        stats = {};
         frame_.draws.clear();
         frame_.blended.clear();
         glViewport(0, 0, width, height);
@@ -643,6 +766,7 @@ SceneRenderer::Stats SceneRenderer::render(World& world, int width, int height) 
             glm::vec3 offset(std::cos(angle) * spread * life, life * (1.0f + 0.5f * float(i % 4)), std::sin(angle) * spread * life);
             DrawItem& quad = frame_.blended.emplace_back();
             quad.part = &quad_;
+            quad.count = quad_.indexCount;
             quad.model = glm::translate(glm::mat4(1.0f), origin + offset) * faceCamera * glm::scale(glm::mat4(1.0f), glm::vec3(0.12f));
             quad.color = glm::vec4(glm::vec3(tint), 1.0f - life);
             quad.lit = false;
@@ -657,11 +781,25 @@ SceneRenderer::Stats SceneRenderer::render(World& world, int width, int height) 
     beginDraws(frame_, width, height);
     drawAll(frame_);
     endDraws();
-    stats.meshesDrawn = int(frame_.draws.size() + frame_.blended.size()) - stats.particlesDrawn - stats.shadowsDrawn;
     return stats;
 }
 
 SceneRenderer::Recorded SceneRenderer::recordLast() const { return frame_; }
+
+void SceneRenderer::drawScaled(unsigned texture) {
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_BLEND);
+    glDisable(GL_CULL_FACE);
+    glDepthMask(GL_FALSE);
+    glUseProgram(scaleProgram_);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glBindVertexArray(scaleVao_);
+    glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+    glBindVertexArray(0);
+    glUseProgram(0);
+    glDepthMask(GL_TRUE);
+}
 
 void SceneRenderer::drawBare(const Recorded& scene, int width, int height) {
     beginDraws(scene, width, height);

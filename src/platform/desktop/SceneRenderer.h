@@ -22,11 +22,15 @@
 //    ParticleEffect, tinted by the first material of a Renderer on its object) after the opaque
 //    ones, farthest first, without writing depth.
 //
-// Light: colours and textures are authored in sRGB and lit in linear light; the output is turned
-// back to sRGB in the shader (the framebuffer is not an sRGB one). Per pixel: the sun's diffuse
-// term plus a sky-to-ground hemisphere ambient, both times the vertex colour, which holds the
-// light and occlusion baked into the art (white for built-in shapes). Normals go through the
-// normal matrix, so scaled shapes light correctly.
+// Light: colours and textures are authored in display values (sRGB, taken as a 2.2 power) and lit
+// in linear light: the sun's diffuse term plus a sky-to-ground hemisphere ambient, both times the
+// vertex colour, which holds the light and occlusion baked into the art (white for built-in
+// shapes); the result goes back to display values for the framebuffer (not an sRGB one). Because
+// that curve is a power, a texel as stored times the encoded light is the encoded lit texel, so
+// textures are sampled as stored. Normals go through the normal matrix, so scaled shapes light
+// correctly. Triangles whose vertex normals agree (walls, floors, boards: most of the pixels) are
+// lit at their corners, which is the light at each of their points; curved ones (babies, round
+// props) are lit per pixel.
 //
 // Opaque parts are drawn nearest first, by the far side of their bounds, so the depth test
 // rejects what they hide (a software rasteriser pays for every shaded pixel) and large things such
@@ -88,6 +92,7 @@ public:
     struct GpuPart {
         unsigned vao = 0, vbo = 0, ibo = 0;
         int indexCount = 0;
+        int flatCount = 0;          // the first indices: triangles lit per vertex; the rest per pixel
         int slot = 0;               // the renderer material it takes; -1: its own colour
         glm::vec4 ownColor{1.0f};   // linear
         bool cull = false;          // closed and wound outward: back faces are culled
@@ -105,6 +110,8 @@ public:
         glm::vec4 color{1.0f};   // linear
         glm::vec2 tiling{1.0f};
         unsigned texture = 0;    // 0: untextured
+        int first = 0, count = 0;  // the range of the part's indices drawn
+        bool perPixel = false;   // its triangles are curved: lit per pixel
         int joints = -1;         // first skinning matrix in Recorded::joints; -1: not skinned
         float depth = 0;         // view depth: the far side of its bounds (opaque), its centre (blended)
         bool mirrored = false;   // the model matrix turns the winding over (a negative scale)
@@ -125,6 +132,10 @@ public:
     // Clears and draws a recorded list with the same shaders and the same state handling.
     void drawBare(const Recorded& scene, int width, int height);
 
+    // Draws a texture over the whole of the current viewport, as it is (no blending, no depth),
+    // filtered bilinearly: the 3D view drawn at a lower resolution, scaled to the game area.
+    void drawScaled(unsigned texture);
+
     // The GL texture of an interface image (made on first use): clamped at its edges, no
     // mipmaps, its colours as stored. For widgets drawing sprites.
     unsigned textureFor(const std::shared_ptr<Texture>& texture);
@@ -140,7 +151,8 @@ public:
 
 private:
     // One shader variant: skinned or not, textured or not (most materials have none, and a
-    // sampler read per pixel is among the dearest parts of a software rasteriser's work).
+    // sampler read per pixel is among the dearest parts of a software rasteriser's work), lit per
+    // vertex (flat triangles) or per pixel (curved ones).
     struct Program {
         unsigned id = 0;
         int uViewProj = -1, uModel = -1, uNormal = -1, uColor = -1, uTex = -1, uTiling = -1, uLightDir = -1,
@@ -157,14 +169,15 @@ private:
     unsigned sceneTextureFor(const std::shared_ptr<Texture>& texture);
     // A texture's file (at most the context's side), or its pattern if there is none or it fails.
     ImageData imageOf(const Texture& texture);
-    bool makeProgram(Program& program, bool skinned, bool textured, std::string& error);
+    bool makeProgram(Program& program, bool skinned, bool textured, bool perPixel, std::string& error);
     void beginDraws(const Recorded& scene, int width, int height);
     void drawItem(Bound& bound, const DrawItem& item, const Recorded& scene);
     void drawAll(const Recorded& scene);
     void endDraws();
 
     std::string contentDir_;
-    Program programs_[4];  // [skinned * 2 + textured]
+    Program programs_[8];  // [skinned * 4 + textured * 2 + perPixel]
+    unsigned scaleProgram_ = 0, scaleVao_ = 0;
     unsigned white_ = 0, blob_ = 0;
     GpuPart quad_, ground_;
     Recorded frame_;  // reused each frame: no allocation once it has grown

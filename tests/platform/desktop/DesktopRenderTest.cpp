@@ -25,6 +25,7 @@
 #include "core/models/Tween.h"
 #include "core/models/Widgets.h"
 #include "platform/desktop/DesktopPlatform.h"
+#include "platform/desktop/FrameTimes.h"
 
 namespace bg {
 namespace {
@@ -387,6 +388,38 @@ TEST(DeveloperPanel, FrameSummaryHasTheWorstTheMedianAndTheRate) {
         EXPECT_NEAR(f.medianMs, c.medianMs, 1e-3);
         EXPECT_NEAR(f.fps, c.fps, 0.01);
     }
+}
+
+// `--frame-stats`: nearest-rank median and 99th percentile of the frames kept (the last N), real
+// and processor time apart.
+TEST(FrameTimes, MedianAndP99OfTheLastFrames) {
+    struct Case {
+        int keep, frames;
+        double median, p99, worst;
+    };
+    const Case cases[] = {
+        {100, 100, 50, 99, 100},  // 1..100 ms
+        {10, 10, 95, 100, 100},   // the last 10 of 1..100
+        {1000, 100, 50, 99, 100},
+    };
+    for (const Case& c : cases) {
+        FrameTimes times(c.keep);
+        for (int ms = 1; ms <= 100; ++ms) times.add(ms, 2.0 * ms);
+        const FrameTimes::Summary s = times.summary();
+        EXPECT_EQ(s.frames, c.frames) << c.keep;
+        EXPECT_EQ(s.medianMs, c.median) << c.keep;
+        EXPECT_EQ(s.p99Ms, c.p99) << c.keep;
+        EXPECT_EQ(s.worstMs, c.worst) << c.keep;
+        EXPECT_EQ(s.cpuMedianMs, 2 * c.median) << c.keep;
+        EXPECT_EQ(s.cpuP99Ms, 2 * c.p99) << c.keep;
+    }
+    FrameTimes none(5);
+    EXPECT_EQ(none.line(640, 360, 640, 360), "frame-stats: no frame was drawn");
+    FrameTimes one(5);
+    one.add(12.5, 20);
+    EXPECT_EQ(one.line(1920, 1080, 1280, 720),
+              "frame-stats: 1 frames, window 1920x1080, 3D view 1280x720: median 12.50 ms, p99 12.50 ms, worst 12.50 ms; "
+              "processor median 20.00 ms, p99 20.00 ms");
 }
 
 TEST(DesktopWidgets, JoystickDragSetsTheMoveAxis) {
