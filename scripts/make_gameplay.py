@@ -18,7 +18,7 @@ import sys
 
 from outputs import write_outputs
 from rewards import LEVEL_REWARDS
-from scene_parts import REFERENCE, call, comp, obj, scene_text, screen_canvas
+from scene_parts import REFERENCE, call, comp, obj, scene_text, screen_canvas, settings_panel
 
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..")
 SCENE = os.path.join(ROOT, "content", "game", "scenes", "gameplay.json")
@@ -146,7 +146,7 @@ def welcome_hint(w):
         obj("Typing", [comp("AudioSource", clip="typer")]),
         ui("Panel", (0.2, 0.68), (0.8, 0.85), [comp("Canvas", sortOrder=2, referenceResolution=REFERENCE, matchWidthOrHeight=1), image("#FFFFFFE0", sprite="panel")], [
             ui("Text", (0.05, 0.35), (0.95, 0.95), [text("Good morning! Crawl or walk with the buttons.", 22)]),
-            button("OK", (0.4, 0.05), (0.6, 0.3), "OK", [call(w + "/Hide", "CutscenePlayer", "play")], active=False)]),
+            button("OK", (0.4, 0.02), (0.6, 0.34), "OK", [call(w + "/Hide", "CutscenePlayer", "play")], active=False)]),
         cutscene("Hide", 0, activations=[(w + "/Panel", [])], play=False)])
 
 
@@ -502,9 +502,12 @@ def canvas():
         ui("Pause", (0.3, 0.25), (0.7, 0.75), [image("#FFFFFFF0", sprite="panel"), layer(20)], [
             ui("Title", (0, 0.8), (1, 1), [text("Paused", 36)]),
             ui("Volume", (0.1, 0.65), (0.9, 0.75), [comp("Slider", minValue=0, maxValue=1, value=1)]),
-            button("Resume", (0.2, 0.45), (0.8, 0.6), "Resume", [analytics("Pause_Resumebtn"), *ctrl("resumeGameplay")]),
-            button("Restart", (0.2, 0.27), (0.8, 0.42), "Restart", [analytics("Pasue_Restart"), *ctrl("restartGame")]),
-            button("Home", (0.2, 0.09), (0.8, 0.24), "Home", [analytics("Pauselvlbtn"), *ctrl("home")])], active=False),
+            button("Resume", (0.2, 0.49), (0.8, 0.61), "Resume", [analytics("Pause_Resumebtn"), *ctrl("resumeGameplay")]),
+            button("Settings", (0.2, 0.35), (0.8, 0.47), "Settings",
+                   [call("Canvas/SettingsPanel", "SettingsPanel", "Open")], "#BDE0FE"),
+            button("Restart", (0.2, 0.21), (0.8, 0.33), "Restart", [analytics("Pasue_Restart"), *ctrl("restartGame")]),
+            button("Home", (0.2, 0.07), (0.8, 0.19), "Home", [analytics("Pauselvlbtn"), *ctrl("home")])], active=False),
+        settings_panel([CLICK], master=False, reset=False, layer=25),
         ui("Complete", (0.25, 0.2), (0.75, 0.8), [image("#FFF1C1F0", sprite="panel"), layer(10)], [
             ui("Title", (0, 0.8), (1, 1), [text("Well done!", 40, "#FF8A3D")]),
             ui("CoinIcon", (0.1, 0.6), (0.2, 0.75), [image("#FFFFFF", sprite="coinIcon", keep_aspect=True)]),
@@ -556,7 +559,7 @@ def scene():
                                  levelComplete_Source="Sounds/Complete", Button_Click="Sounds/Click",
                                  Baby_Cry="Sounds/Cry", pickUpSound="Sounds/PickUp", Drop="Sounds/Drop",
                                  cat="Sounds/Cat", bird="Sounds/Bird")], [
-        src("BackGround", loop=True, volume=0.6), src("Fail"), src("Complete"), src("Click", volume=0.8),
+        src("BackGround", loop=True, volume=0.6, channel="Music"), src("Fail"), src("Complete"), src("Click", volume=0.8),
         src("Cry", volume=0.7), src("PickUp", clip="pickUp"), src("Drop", clip="drop"), src("Cat", clip="cat"),
         src("Bird", clip="bird", volume=0.7)])
     # The rooms belong to the levels (each level's "Room"); what every level shares stays here.

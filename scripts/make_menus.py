@@ -15,7 +15,7 @@ import sys
 
 from outputs import write_outputs
 from rewards import LEVEL_REWARDS, REWARD_COOLDOWN_MINUTES, REWARD_ICONS, REWARD_LADDER
-from scene_parts import REFERENCE, call, comp, obj, scene_text, screen_canvas
+from scene_parts import REFERENCE, call, comp, obj, scene_text, screen_canvas, settings_panel
 
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "content", "game")
 
@@ -85,7 +85,7 @@ def sound_manager():
                               buttonClick="click", levelFailed="levelFailed", levelComplete="levelComplete",
                               musicSource="Sound/Music", sfxSource="Sound/Sfx",
                               levelFail_CompleteSource="Sound/Jingle")], [
-        obj("Music", [comp("AudioSource", loop=True, volume=0.6)]),
+        obj("Music", [comp("AudioSource", loop=True, volume=0.6, channel="Music")]),
         obj("Sfx", [comp("AudioSource", volume=0.9)]),
         obj("Jingle", [comp("AudioSource", volume=0.9)]),
     ])
@@ -151,11 +151,12 @@ def start_scene():
                             BtnClick="Splash/Click",
                             OnConsentFound=[call("Ads", "AdsInitilizer", "CallAdsNow")])], [
             obj("Click", [comp("AudioSource", clip="click")])]),
+        # A decline starts no ads; the starting coins come either way.
         obj("Policy", [comp("PolicyManager", PolicyPanel="Canvas/PolicyPanel", url=PRIVACY_URL, OnAcceptPolicy=[
             call("Wallet", "StoreScriptHandler", "firstTimeComing", STARTING_COINS),
             call("Ads", "AdsInitilizer", "CallAdsNow"),
             call("Splash", "Splash", "AcceptPolicy"),
-        ])]),
+        ], OnDeclinePolicy=[call("Wallet", "StoreScriptHandler", "firstTimeComing", STARTING_COINS)])]),
         obj("Quality", [comp("QualitySettingsAdjuster", thisSceneType="Mainmenu", timerForFPS_Low=4)]),
         canvas([
             obj("Background", [rect((0, 0), (1, 1)), comp("Image", sprite="splashArt")]),
@@ -168,7 +169,11 @@ def start_scene():
                                   call("Wallet", "StoreScriptHandler", "firstTimeComing", STARTING_COINS),
                                   call("Splash", "Splash", "AcceptPolicy"),
                                   call("Ads", "AdsInitilizer", "CallAdsNow")],
-                       "Accept", (0.3, 0.1), (0.7, 0.3), color="#7BD389"),
+                       "Accept", (0.06, 0.1), (0.48, 0.3), color="#7BD389"),
+                button("Decline", [call("Splash", "Splash", "PlayBtnClick"),
+                                   call("Wallet", "StoreScriptHandler", "firstTimeComing", STARTING_COINS),
+                                   call("Splash", "Splash", "DeclinePolicy")],
+                       "No, thanks", (0.52, 0.1), (0.94, 0.3), color="#FFB3C6"),
                 button("PolicyLink", [call("Splash", "Splash", "PlayBtnClick"),
                                       call("Splash", "Splash", "VisitWebsite", PRIVACY_URL)],
                        "Privacy policy", (0.3, 0.35), (0.7, 0.5), color="#BDE0FE"),
@@ -176,7 +181,9 @@ def start_scene():
             panel("PolicyPanel", [
                 label("Text", "Please read and accept our privacy policy.", (0.05, 0.55), (0.95, 0.9), size=22),
                 button("Accept", [call("Policy", "PolicyManager", "AcceptOurPrivacyPolicy")],
-                       "Accept", (0.3, 0.1), (0.7, 0.3), color="#7BD389"),
+                       "Accept", (0.06, 0.1), (0.48, 0.3), color="#7BD389"),
+                button("Decline", [call("Policy", "PolicyManager", "DeclineOurPrivacyPolicy")],
+                       "No, thanks", (0.52, 0.1), (0.94, 0.3), color="#FFB3C6"),
                 button("Link", [call("Policy", "PolicyManager", "VisitWebsite")],
                        "Privacy policy", (0.3, 0.35), (0.7, 0.5), color="#BDE0FE"),
             ], (0.15, 0.15), (0.85, 0.7), color="#FFFFFF", active=False, layer=20),
@@ -283,7 +290,7 @@ def menu_scene():
                            obj("Badge", [rect((0.78, 0.7), (1, 1)), comp("Image", color="#E63946", sprite="dot",
                                                                        keepAspect=True)], [
                                label("Text", "!", size=18, color="#FFFFFF")])]),
-                button("SettingsButton", [click, call(menu, "MainMenu_Manager", "settingsDialougStatus", True)],
+                button("SettingsButton", [click, call("Canvas/SettingsPanel", "SettingsPanel", "Open")],
                        "Settings", (0.8, 0.4), (0.95, 0.55)),
                 button("Rate", [click, call("Analytics", A, "Rateus_Mainmenu"),
                                 call(menu, "MainMenu_Manager", "rateUsApp")], "Rate us", (0.05, 0.05), (0.25, 0.15)),
@@ -309,6 +316,8 @@ def menu_scene():
                 button("Close", [click, call(menu, "MainMenu_Manager", "settingsDialougStatus", False)], "Close",
                        (0.4, 0.02), (0.6, 0.12)),
             ], (0.2, 0.1), (0.8, 0.9), color="#FFFFFF", active=False, layer=10),
+            settings_panel([click], starting_coins=STARTING_COINS,
+                           privacy_url=PRIVACY_URL),
             panel("RewardBox", [
                 label("Title", "Daily gifts", (0, 0.85), (1, 0.97), size=36),
                 obj("Tiles", [rect((0, 0), (1, 1))], tiles),
@@ -450,11 +459,14 @@ def levels_scene():
         obj("Levels", [comp("LevelSelection", levelSelection="Canvas", levelsParent="Canvas/LevelButtons",
                             UserCoinsText="Canvas/Coins/Text", LoadingBar="Canvas/Loading/Bar",
                             loading_Text="Canvas/Loading/Text", loadingPanel="Canvas/Loading", isLoading=False,
-                            loadingDelayTime=0.5)]),
+                            loadingDelayTime=0.5, relaxedBadge="Canvas/RelaxedBadge")]),
         canvas([
             label("Title", "Choose a level", (0, 0.85), (1, 0.97), size=40),
             coins_counter((0.75, 0.78), (0.98, 0.87)),
             obj("LevelButtons", [rect((0, 0), (1, 1))], buttons),
+            # Shown while the player's relaxed mode is on.
+            obj("RelaxedBadge", [rect((0.02, 0.74), (0.3, 0.85)), comp("Image", sprite="panel", color="#C7F0D2")], [
+                label("Text", "Relaxed: no timers", size=22)], active=False),
             button("Back", [click, call("Analytics", "AnalyticsGameFunctions", "lvl_Backbtn"),
                             call("Levels", "LevelSelection", "BackBtn")], "Back", (0.02, 0.88), (0.15, 0.98)),
             loading_panel(),

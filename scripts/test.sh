@@ -13,7 +13,7 @@ echo "== build (warnings are errors)"
 scripts/build.sh build -DBABYGAME_WERROR=ON
 echo "== shipped content"
 build/src/app/babygame check-content content/game
-build/src/app/babygame check-layout content/game
+build/src/app/babygame check-layout content/game --text-scale all
 echo "== tests"
 ctest --test-dir build --output-on-failure --parallel "$jobs"
 echo "== the web build in headless Chromium"

@@ -6,6 +6,7 @@
 #include "analytics/AnalyticsSdk.h"
 #include "core/base/Fault.h"
 #include "core/base/Log.h"
+#include "progress/PlayerSettings.h"
 
 namespace bg {
 
@@ -19,6 +20,8 @@ void AnalyticsInit::reportCheck(int status) {
 }
 
 void AnalyticsInit::onCreate() {
+    // The privacy choice as it stands at start-up: a declined one sends no events this run.
+    AnalyticsSdk::current().setCollectionEnabled(!settings::privacyDeclined());
     // Captures nothing: the callback may outlive this component and run on another thread.
     faultBoundaryWith(
         [] { Log::error("Analytics: the dependency check could not be started: " + currentFaultMessage()); },

@@ -1,6 +1,7 @@
 #pragma once
 // AnalyticsInit: starts the analytics SDK's dependency check when its object is created and logs,
-// at error level, whether the SDK can be used.
+// at error level, whether the SDK can be used. Before that it gives the SDK the player's privacy
+// choice: a declined one ("PrivacyDeclined") turns event collection off for the run.
 //
 // The check completes whenever the SDK likes, possibly on a worker thread and possibly after this
 // component is gone; the completion therefore holds nothing of the component and only writes to

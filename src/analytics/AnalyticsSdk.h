@@ -30,6 +30,11 @@ public:
     virtual void checkDependencies(CheckDone onDone) = 0;
     virtual void logEvent(std::string_view name) = 0;
 
+    // The player's privacy choice, given at start-up: while collection is off the game sends no
+    // event (CustomAnalytics asks before each). On until told otherwise.
+    void setCollectionEnabled(bool on) { collecting_ = on; }
+    bool collectionEnabled() const { return collecting_; }
+
     // The installed SDK, or the built-in discarding one.
     static AnalyticsSdk& current();
     // Installs `sdk` (not owned; it uninstalls itself on destruction). nullptr restores the built-in.
@@ -40,6 +45,9 @@ public:
     // Called on the main thread after every frame (FrameEnd::Frame) and when the play ends
     // (FrameEnd::Last): an SDK that completes work on other threads hands it to the game here.
     virtual void afterFrame(FrameEnd /*when*/) {}
+
+private:
+    bool collecting_ = true;
 };
 
 }  // namespace bg

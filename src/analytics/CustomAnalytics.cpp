@@ -14,6 +14,12 @@
 namespace bg {
 namespace {
 
+// Hands the event to the SDK unless the player declined collection.
+void send(std::string_view event) {
+    AnalyticsSdk& sdk = AnalyticsSdk::current();
+    if (sdk.collectionEnabled()) sdk.logEvent(event);
+}
+
 // The one line a failed send logs, inside the boundary's handler.
 void reportFailure(std::string_view operation) {
     std::string description = currentFaultType() + ": ";
@@ -34,7 +40,7 @@ void guarded(std::string_view operation, Send&& send) noexcept {
 
 void CustomAnalytics::logLevelStarted(std::string_view level, std::string_view levelNo) noexcept {
     guarded("logLevelStarted", [&] {
-        AnalyticsSdk::current().logEvent(event_names::levelStarted(level, levelNo));
+        send(event_names::levelStarted(level, levelNo));
         std::string first = "Analytics: level_started";
         first.append(level).append("_").append(levelNo);
         Log::info(first);
@@ -47,7 +53,7 @@ void CustomAnalytics::logLevelStarted(std::string_view level, std::string_view l
 void CustomAnalytics::logLevelFailed(std::string_view level, std::string_view levelNo) noexcept {
     guarded("logLevelFailed", [&] {
         const std::string event = event_names::levelFailed(level, levelNo);
-        AnalyticsSdk::current().logEvent(event);
+        send(event);
         Log::info("Analytics: " + event);
     });
 }
@@ -55,7 +61,7 @@ void CustomAnalytics::logLevelFailed(std::string_view level, std::string_view le
 void CustomAnalytics::logLevelCompleted(std::string_view level, std::string_view levelNo) noexcept {
     guarded("logLevelCompleted", [&] {
         const std::string event = event_names::levelCompleted(level, levelNo);
-        AnalyticsSdk::current().logEvent(event);
+        send(event);
         Log::info("Analytics: " + event);
     });
 }
@@ -63,7 +69,7 @@ void CustomAnalytics::logLevelCompleted(std::string_view level, std::string_view
 void CustomAnalytics::logDesignEvent(std::string_view eventName) noexcept {
     guarded("logDesignEvent", [&] {
         const std::string event = event_names::designEvent(eventName);
-        AnalyticsSdk::current().logEvent(event);
+        send(event);
         Log::info("Analytics: " + event);
     });
 }

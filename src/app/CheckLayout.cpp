@@ -8,6 +8,7 @@
 
 #include "app/Modules.h"
 #include "app/Runner.h"
+#include "core/Prefs.h"
 #include "core/Run.h"
 #include "core/SceneObject.h"
 #include "core/World.h"
@@ -17,6 +18,8 @@
 #include "core/models/Widgets.h"
 #include "device/SafeAera.h"
 #include "platform/headless/HeadlessServices.h"
+#include "progress/PlayerSettings.h"
+#include "progress/PrefKeys.h"
 
 #ifdef BABYGAME_HAS_DESKTOP
 #include <imgui.h>
@@ -81,6 +84,7 @@ struct SceneCheck {
     std::vector<SafeAera*> safeAreas;
     std::map<std::string, std::vector<std::string>>& found;  // "file: path: what" -> the screens
     WidgetLayout layout;
+    std::string textTag;  // " text 125 %" while checking at a larger text size
 
     void check(const LayoutScreen& s, bool banner) {
         const WidgetBox area = gameAreaFor(s.width, s.height, orientation);
@@ -93,7 +97,7 @@ struct SceneCheck {
         const WidgetBox safe{area.x + s.notch, area.y, area.w - s.notch, area.h};
         const WidgetBox strip{area.x, area.y + area.h - kBannerHeight, area.w, kBannerHeight};
         const std::string where = sizeText(float(s.width), float(s.height)) + (s.notch > 0 ? " notch" : "") +
-                                  (banner ? " banner" : "");
+                                  (banner ? " banner" : "") + textTag;
         auto report = [&](const LaidOutWidget& w, const std::string& what) {
             std::vector<std::string>& at = found[file + ": " + w.raw->path() + ": " + what];
             if (std::find(at.begin(), at.end(), where) == at.end()) at.push_back(where);
@@ -108,7 +112,7 @@ struct SceneCheck {
             if (banner && w.clip.intersect(strip).w > 0.5f && w.clip.intersect(strip).h > 0.5f)
                 report(w, "under the banner strip");
             if (hasText) {
-                const float size = std::clamp(float(w.label->fontSize) * w.scale, 4.0f, 256.0f);
+                const float size = w.label->drawnSize(w.scale);
                 auto [height, widest] = text.measure(w.label->text, size, w.box.w);
                 if (height > w.box.h + 1 || widest > w.box.w + 1)
                     report(w, "the text \"" + w.label->text + "\" does not fit its rectangle at its drawn size");
@@ -124,9 +128,16 @@ struct SceneCheck {
         }
     }
 
-    void checkAll(const std::vector<LayoutScreen>& screens) {
-        for (const LayoutScreen& s : screens)
-            for (bool banner : {false, true}) check(s, banner);
+    void checkAll(const std::vector<LayoutScreen>& screens, const std::vector<int>& textSteps) {
+        for (int step : textSteps) {
+            // Through the store, as the player's setting reaches the window.
+            Prefs::setInt(keys::TextScale, step);
+            settings::applyStored();
+            const int percent = int(std::lround(settings::kTextScales[std::size_t(settings::textScaleStep())] * 100));
+            textTag = step == 0 ? "" : " text " + std::to_string(percent) + " %";
+            for (const LayoutScreen& s : screens)
+                for (bool banner : {false, true}) check(s, banner);
+        }
     }
 };
 
@@ -148,7 +159,8 @@ std::vector<LayoutScreen> defaultLayoutScreens() {
 }
 
 std::vector<std::string> checkLayout(const std::string& dir, const std::vector<LayoutScreen>& screens,
-                                     std::vector<std::string>& errors) {
+                                     std::vector<std::string>& errors, const std::vector<int>& textSteps) {
+    const std::vector<int> steps = textSteps.empty() ? std::vector<int>{0} : textSteps;
     registerModuleTypes(gameModules());
     std::vector<ContentProblem> problems;
     std::unique_ptr<Content> content = Content::open(dir, problems);
@@ -168,17 +180,17 @@ std::vector<std::string> checkLayout(const std::string& dir, const std::vector<L
         Services::install(&screen);
         world.setBuildList(content->buildList());
         if (world.openScene(int(index))) {
-            SceneCheck scene{world, screen, text, content->orientation(), content->scenes()[index].file, {}, found, {}};
+            SceneCheck scene{world, screen, text, content->orientation(), content->scenes()[index].file, {}, found, {}, {}};
             std::vector<SceneObject*> panels;
             for (SceneObject* root : std::vector<SceneObject*>(world.roots())) hiddenPanels(*root, false, panels, scene.safeAreas);
-            scene.checkAll(screens);
+            scene.checkAll(screens, steps);
             // Each hidden panel shown over its canvas, with whatever hides it shown too.
             for (SceneObject* panel : panels) {
                 std::vector<SceneObject*> shown;
                 for (SceneObject* p = panel; p; p = p->parent())
                     if (!p->activeSelf()) shown.push_back(p);
                 for (auto it = shown.rbegin(); it != shown.rend(); ++it) (*it)->setActive(true);
-                scene.checkAll(screens);
+                scene.checkAll(screens, steps);
                 for (SceneObject* p : shown) p->setActive(false);
             }
         } else {
@@ -197,9 +209,10 @@ std::vector<std::string> checkLayout(const std::string& dir, const std::vector<L
     return lines;
 }
 
-int runCheckLayout(const std::string& dir, const std::vector<LayoutScreen>& screens, std::ostream& out) {
+int runCheckLayout(const std::string& dir, const std::vector<LayoutScreen>& screens, std::ostream& out,
+                   const std::vector<int>& textSteps) {
     std::vector<std::string> errors;
-    std::vector<std::string> lines = checkLayout(dir, screens, errors);
+    std::vector<std::string> lines = checkLayout(dir, screens, errors, textSteps);
     for (const std::string& e : errors) out << e << '\n';
     for (const std::string& l : lines) out << l << '\n';
     return errors.empty() && lines.empty() ? kPassed : kBadInput;

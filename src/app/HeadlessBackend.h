@@ -105,6 +105,10 @@ public:
         recorder_.setPaused(paused);
         transcript_.line("[" + std::to_string(Log::frame()) + "] audio: " + (paused ? "paused" : "resumed"));
     }
+    void channelChanged(AudioChannel channel) override {
+        transcript_.line("[" + std::to_string(Log::frame()) + "] audio: " + (channel == AudioChannel::Music ? "music" : "effects") +
+                         " volume " + script::formatValue(PrefValue(Audio::channelVolume(channel))));
+    }
 
 private:
     void say(const char* what, const AudioSource& s) {

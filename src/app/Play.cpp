@@ -99,7 +99,7 @@ std::vector<std::string> keyNames() {
 // What is wrong with one session step, or nothing.
 std::string checkStep(std::istringstream& words, SessionStep& s) {
     static const std::vector<std::string> kSteps = {"click", "press", "release", "move", "key",
-                                                    "keydown", "keyup", "screenshot", "quit"};
+                                                    "keydown", "keyup", "pad", "screenshot", "quit"};
     if (s.frame < 0) return "the frame number must not be negative";
     if (!(words >> s.what)) return "expected a step after the frame number (" + joined(kSteps) + ")";
     if (s.what == "click" || s.what == "press" || s.what == "release" || s.what == "move") {
@@ -108,6 +108,8 @@ std::string checkStep(std::istringstream& words, SessionStep& s) {
         if (!(words >> s.text)) return s.what + " needs a key name: FRAME " + s.what + " NAME";
         if (SDL_GetKeyFromName(s.text.c_str()) == SDLK_UNKNOWN)
             return "unknown key \"" + s.text + "\"" + closestNamesNote(s.text, keyNames());
+    } else if (s.what == "pad") {
+        if (std::string problem = checkPadStep(words, s.text); !problem.empty()) return problem;
     } else if (s.what == "screenshot") {
         if (!(words >> s.text)) return "screenshot needs a file: FRAME screenshot FILE";
     } else if (s.what != "quit") {
@@ -200,6 +202,12 @@ bool runStep(const SessionStep& s, DesktopPlatform& desktop, bool& failed) {
             e.type = SDL_KEYUP;
             e.key.state = SDL_RELEASED;
             SDL_PushEvent(&e);
+        }
+    } else if (s.what == "pad") {
+        std::string why;
+        if (!runPadStep(s.text, desktop.virtualPad(), why)) {
+            Log::error("Session: the virtual controller could not be used: " + why);
+            failed = true;
         }
     } else if (s.what == "screenshot") {
         bool saved = savePng(s.text, desktop.readPixels());

@@ -42,9 +42,9 @@ int runPlay(const PlayOptions& options, std::ostream& out, std::ostream& err);
 // key (its SDL name in `text`), a screenshot (its path in `text`) or the end of the run.
 struct SessionStep {
     int frame = 0;
-    std::string what;  // click, press, release, move, key, keydown, keyup, screenshot, quit
+    std::string what;  // click, press, release, move, key, keydown, keyup, pad, screenshot, quit
     float x = 0, y = 0;
-    std::string text;  // key name or screenshot path
+    std::string text;  // key name, pad step or screenshot path
     int line = 0;
 };
 

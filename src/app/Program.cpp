@@ -118,6 +118,10 @@ int runProgram(const std::vector<std::string>& args, std::ostream& out, std::ost
                 return parseWindowSize(text, w, h) ? std::string() : "expected WxH, each 64 to 16384, like 2340x1080";
             },
             "WxH"));
+    std::string layoutTextScale = "0";
+    layout->add_option("--text-scale", layoutTextScale,
+                       "The player's text size to check: 0, 1, 2 (100, 125, 150 %) or all (default 0)")
+        ->check(CLI::IsMember({"0", "1", "2", "all"}));
 
     std::string cookDir = gameContentDir();
     std::string cookOut;
@@ -188,7 +192,10 @@ int runProgram(const std::vector<std::string>& args, std::ostream& out, std::ost
             parseWindowSize(text, s.width, s.height);
             screens.push_back(s);
         }
-        return runCheckLayout(layoutDir, screens.empty() ? defaultLayoutScreens() : screens, out);
+        std::vector<int> textSteps;
+        if (layoutTextScale == "all") textSteps = {0, 1, 2};
+        else textSteps = {std::stoi(layoutTextScale)};
+        return runCheckLayout(layoutDir, screens.empty() ? defaultLayoutScreens() : screens, out, textSteps);
     }
     if (*describe) return runDescribe(describeType, describeMarkdown, out, err);
     if (*commands) {

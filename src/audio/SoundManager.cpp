@@ -44,6 +44,9 @@ void SoundManager::verifyAudioSources() {
 void SoundManager::onCreate() {
     claimSingleInstance(_SoundManager, *this);
     verifyAudioSources();
+    // The player's master volume from the settings panel, once one is stored; the sound toggle
+    // then works from it as before.
+    if (Prefs::hasKey(keys::Vol)) changeVolume();
 }
 
 void SoundManager::describe(TypeBuilder<SoundManager>& t) {

@@ -7,7 +7,8 @@
 //
 // On creation the first manager of a scene publishes itself in `_SoundManager`; a second one while
 // the first is alive destroys its own object. Either way the creating instance then fixes its own
-// sources' flags (verifyAudioSources). The manager lives and dies with its scene, so the next
+// sources' flags (verifyAudioSources) and, when the player has stored a master volume ("Vol", from
+// the settings panel), applies it (changeVolume). The manager lives and dies with its scene, so the next
 // scene's manager claims `_SoundManager`.
 //
 // Every clip and source is required content: an operation on a missing source raises a fault,

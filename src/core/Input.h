@@ -1,6 +1,7 @@
 #pragma once
 // Device input that game code polls during a frame: the back key (the phone's back key, Escape on
-// the desktop, `key back` in a headless script) and the movement stick.
+// the desktop, `key back` in a headless script), the movement stick, and the two mode switches a
+// game controller's shoulder buttons give (posture: stand or crawl; gait: walk or run).
 //
 //     void update() override {
 //         if (Input::backPressed()) pauseGameDialoug();
@@ -17,6 +18,8 @@
 
 namespace bg {
 
+enum class ModeSwitch { Posture, Gait };
+
 class Input {
 public:
     Input() = delete;
@@ -24,6 +27,9 @@ public:
     static void pressBack();
     // True during the frame that follows a pressBack().
     static bool backPressed();
+    // A mode switch was pressed; like the back key, true during the next frame.
+    static void pressSwitch(ModeSwitch which);
+    static bool switchPressed(ModeSwitch which);
     // The player's movement stick (an on-screen joystick, WASD or the arrow keys): x to the right,
     // y forward, each -1..1 and the length at most 1. Set by the platform between frames; zero
     // when nothing is held.

@@ -1,7 +1,9 @@
 #include "gameplay/Button_Handler.h"
 
 #include "core/SceneObject.h"
+#include "core/Input.h"
 #include "core/base/Fault.h"
+#include "core/models/Widgets.h"
 
 namespace bg {
 namespace {
@@ -62,6 +64,17 @@ void Button_Handler::Walk_Stand_Crawl() {
     show(kRunButton, false);
     if (StandCS && !CrawlCS) load("Stand_Walk");
     else if (CrawlCS && !StandCS) load("Crawl_Walk");
+}
+
+void Button_Handler::update() {
+    auto pressShown = [this](int first) {
+        if (Buttons.size() < 4) return;
+        for (int i : {first, first + 1})
+            if (SceneObject* o = Buttons[std::size_t(i)].get(); o && o->activeInHierarchy())
+                if (Button* b = o->getComponent<Button>(); b && b->click()) return;
+    };
+    if (Input::switchPressed(ModeSwitch::Posture)) pressShown(kCrawlButton);
+    if (Input::switchPressed(ModeSwitch::Gait)) pressShown(kRunButton);
 }
 
 void Button_Handler::describe(TypeBuilder<Button_Handler>& t) {

@@ -6,6 +6,10 @@
 // returns to walking; a transition into the current mode still reloads its set.
 //
 // `Buttons` must hold four objects; a shorter array is logged as an error and changes nothing.
+//
+// A controller's mode switches (Input::switchPressed) press the shown button of their pair, as a
+// tap would: posture the stand or crawl button, gait the walk or run button. A pair with no
+// button that can be pressed (the controls hidden) ignores the switch.
 #include <vector>
 
 #include "core/Component.h"
@@ -30,6 +34,7 @@ public:
     void Walk_Stand_Crawl();
 
     void beforeFirstFrame() override;
+    void update() override;
 
     static void describe(TypeBuilder<Button_Handler>& t);
 

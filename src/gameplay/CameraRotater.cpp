@@ -5,10 +5,12 @@
 
 #include "core/SceneObject.h"
 #include "core/World.h"
+#include "progress/PlayerSettings.h"
 
 namespace bg {
 
 void CameraRotater::update() {
+    if (settings::reducedMotion()) return;  // the player asked for a still view
     const float degrees = Speed * static_cast<float>(world().time().deltaTime);
     glm::quat& rotation = object().transform().localRotation;
     rotation = glm::normalize(rotation * glm::angleAxis(glm::radians(degrees), glm::vec3(0.0f, 1.0f, 0.0f)));

@@ -1,5 +1,6 @@
 #pragma once
-// CameraRotater: turns its object about its own vertical axis at `Speed` degrees per scaled second.
+// CameraRotater: turns its object about its own vertical axis at `Speed` degrees per scaled second;
+// in the player's reduced motion ("ReducedMotion") it holds still.
 #include "core/Component.h"
 #include "core/content/Reflect.h"
 

@@ -3,6 +3,7 @@
 #include "core/SceneObject.h"
 #include "gameplay/GameplayScript_Handler.h"
 #include "gameplay/TimerScript.h"
+#include "progress/PlayerSettings.h"
 
 namespace bg {
 
@@ -11,7 +12,9 @@ void LevelModel_Handler::beforeFirstFrame() {
     GameplayScript_Handler& controller = *GameplayScript_Handler::gsh;
     countdown.time = timeAloted;
     countdown.timerText = controller.timerText;
-    if (isTimeOn) {
+    // Relaxed mode plays a timed level as an untimed one: no countdown, no fail on time and so no
+    // extra-time offer.
+    if (isTimeOn && !settings::relaxedMode()) {
         countdown.object().setActive(true);
         countdown.stopSpinner = false;
         countdown.stopTimer = false;

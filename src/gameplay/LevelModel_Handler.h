@@ -4,7 +4,8 @@
 //
 // Before its first frame (once the controller has activated the root) it sets up the countdown:
 // the time and the controller's timer text go to `timerScript`; a timed level shows the countdown
-// and the time bar and lets it run, an untimed one hides both and keeps the countdown stopped.
+// and the time bar and lets it run, an untimed one hides both and keeps the countdown stopped. In the player's relaxed mode
+// ("RelaxedMode") every level is set up as an untimed one.
 // It hands control back to the controller when the opening cutscene ends (`cutSceneCalled`, a
 // routine the controller runs) or is skipped (`skipCutSceneHandler`).
 #include <string>

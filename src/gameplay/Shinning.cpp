@@ -3,10 +3,14 @@
 #include "core/SceneObject.h"
 #include "core/base/Random.h"
 #include "core/models/Tween.h"
+#include "progress/PlayerSettings.h"
 
 namespace bg {
 
-void Shinning::beforeFirstFrame() { glow(); }
+// Reduced motion: the highlight stays where it was authored.
+void Shinning::beforeFirstFrame() {
+    if (!settings::reducedMotion()) glow();
+}
 
 void Shinning::glow() {
     SceneObject& highlight = *shine;

@@ -3,7 +3,8 @@
 // calls glow: a linear tween of the shine's local X to `offset` over `speed` seconds, after a
 // pause drawn uniformly from [mindelay, maxdelay]; on completion the shine jumps to -offset (a
 // zero-length tween) and glow runs again. The first sweep starts from the authored position. The
-// tweens follow the tween system's default clock (scaled time).
+// tweens follow the tween system's default clock (scaled time). In the player's reduced motion
+// ("ReducedMotion") nothing sweeps: the highlight stays where it was authored.
 #include "core/Component.h"
 #include "core/Handle.h"
 #include "core/content/Reflect.h"

@@ -5,10 +5,17 @@
 #include "core/SceneObject.h"
 #include "core/base/Log.h"
 #include "gameplay/GameplayScript_Handler.h"
+#include "progress/PlayerSettings.h"
 
 namespace bg {
 
 void Timer::StartTimer() {
+    // Relaxed mode: the clock is not shown and never runs out.
+    if (settings::relaxedMode()) {
+        img->setActive(false);
+        uiText->setText("");
+        return;
+    }
     remainingDuration = Duration;
     startRoutine(UpdateTimer(), "UpdateTimer");
 }

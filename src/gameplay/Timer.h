@@ -4,7 +4,8 @@
 // controller's fail panel directly (without the 5.5-second outcome routine). EndThis cancels it:
 // the text shows "0", `img` hides and the component removes itself, ending its routine, so the
 // level does not fail. A second StartTimer while counting runs a second routine on the same count.
-// Once the level has its outcome the clock stops where it is and fails nothing.
+// Once the level has its outcome the clock stops where it is and fails nothing. In the player's
+// relaxed mode StartTimer hides the clock (`img` and the text) and starts nothing.
 #include "core/Component.h"
 #include "core/Handle.h"
 #include "core/content/Reflect.h"

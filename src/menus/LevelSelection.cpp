@@ -10,6 +10,7 @@
 #include "core/content/ContentCheck.h"
 #include "core/models/LoadingPanel.h"
 #include "core/models/Widgets.h"
+#include "progress/PlayerSettings.h"
 #include "progress/PrefKeys.h"
 #include "progress/StoreScriptHandler.h"
 
@@ -26,6 +27,7 @@ void LevelSelection::beforeFirstFrame() {
     if (totalLevelsUnlocked >= 0) {
         for (int i = 0; i <= totalLevelsUnlocked; ++i) lockCover(i).setActive(false);
     }
+    if (SceneObject* badge = relaxedBadge.get()) badge->setActive(settings::relaxedMode());
 }
 
 SceneObject& LevelSelection::lockCover(int level) const {
@@ -58,6 +60,7 @@ void LevelSelection::describe(TypeBuilder<LevelSelection>& t) {
     t.field("loadingPanel", &LevelSelection::loadingPanel);
     t.field("isLoading", &LevelSelection::isLoading);
     t.field("loadingDelayTime", &LevelSelection::loadingDelayTime);
+    t.field("relaxedBadge", &LevelSelection::relaxedBadge);
     t.op("selectLevel", &LevelSelection::selectLevel);
     t.op("updateCoins", &LevelSelection::updateCoins);
     t.op("BackBtn", &LevelSelection::BackBtn);

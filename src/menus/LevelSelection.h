@@ -8,7 +8,8 @@
 // open); other covers keep their authored state. A choice of an open level stores
 // "SelectedLevel", asks the ad facade for an interstitial, logs the level-selected analytics event
 // and loads gameplay (index 4) behind the loading panel. A press on a locked level is ignored.
-// The coin text follows the balance every frame.
+// The coin text follows the balance every frame. The relaxed-mode badge (optional) is shown before
+// the first frame exactly when the player's relaxed mode is on.
 #include <vector>
 
 #include "core/Component.h"
@@ -35,6 +36,7 @@ public:
     Weak<SceneObject> loadingPanel;
     bool isLoading = false;      // not used by the screen's logic
     float loadingDelayTime = 0;  // not used by the screen's logic
+    Weak<SceneObject> relaxedBadge;  // says that timed levels are not timed
 
     // Filled before the first frame from the children of levelsParent.
     std::vector<Weak<SceneObject>> Levels;

@@ -9,6 +9,7 @@
 #include "menus/SceneLoad.h"
 #include "menus/SelectionCamera.h"
 #include "menus/SelectionStoreHandler.h"
+#include "menus/SettingsPanel.h"
 #include "menus/Splash.h"
 
 namespace bg {
@@ -22,6 +23,7 @@ void registerMenusTypes() {
     registerType<SelectionStoreHandler>("SelectionStoreHandler");
     registerType<SelectionCamera>("SelectionCamera");
     registerType<PlayerCustomization>("PlayerCustomization");
+    registerType<SettingsPanel>("SettingsPanel");
 }
 
 namespace {

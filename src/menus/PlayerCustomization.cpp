@@ -16,6 +16,7 @@
 #include "menus/MainMenu_Manager.h"
 #include "progress/GSF_SaveLoad.h"
 #include "progress/PendingPurchase.h"
+#include "progress/PlayerSettings.h"
 #include "progress/PrefKeys.h"
 #include "progress/SaveData.h"
 
@@ -222,9 +223,10 @@ void PlayerCustomization::Buy() {
 void PlayerCustomization::SetDefaultCameraPosition(int i) {
     SceneObject& pose = *at(DefaultCameraPosition, i, "DefaultCameraPosition");
     SceneObject& scale = *at(BGPanelScale, i, "BGPanelScale");
-    startRoutine(glidePosition(MainCamera, pose.transform().position(), CameraSpeed), "glidePosition");
+    const double seconds = settings::motionSeconds(CameraSpeed);
+    startRoutine(glidePosition(MainCamera, pose.transform().position(), seconds), "glidePosition");
     startRoutine(glideRotationAndScale(MainCamera, pose.transform().rotation(), BGPanel, scale.transform().localScale,
-                                       CameraSpeed),
+                                       seconds),
                  "glideRotationAndScale");
 }
 

@@ -23,6 +23,7 @@
 //
 // Camera glides (SetDefaultCameraPosition) take `CameraSpeed` seconds: a position glide and a
 // rotation-and-background-scale glide start together; a new glide does not stop a running one.
+// In the player's reduced motion ("ReducedMotion") they are cuts.
 #include <vector>
 
 #include "core/Component.h"

@@ -4,6 +4,7 @@
 #include "core/SceneObject.h"
 #include "core/Services.h"
 #include "core/World.h"
+#include "progress/PlayerSettings.h"
 #include "progress/PrefKeys.h"
 
 namespace bg {
@@ -17,6 +18,12 @@ void PolicyManager::onCreate() {
 }
 
 void PolicyManager::ShowPolicy() {
+    if (settings::privacyDeclined()) {
+        OnDeclinePolicy.invoke();
+        PolicyPanel->setActive(false);
+        world().loadScene(kMainMenuScene);
+        return;
+    }
     if (Prefs::getInt(keys::PrivacyPolicy, 0) != 1) {
         PolicyPanel->setActive(true);
         return;
@@ -33,14 +40,23 @@ void PolicyManager::AcceptOurPrivacyPolicy() {
     world().loadScene(kMainMenuScene);
 }
 
+void PolicyManager::DeclineOurPrivacyPolicy() {
+    Prefs::setInt(keys::PrivacyDeclined, 1);
+    OnDeclinePolicy.invoke();
+    PolicyPanel->setActive(false);
+    world().loadScene(kMainMenuScene);
+}
+
 void PolicyManager::VisitWebsite() { Services::browser().openUrl(url); }
 
 void PolicyManager::describe(TypeBuilder<PolicyManager>& t) {
     t.field("PolicyPanel", &PolicyManager::PolicyPanel);
     t.field("url", &PolicyManager::url);
     t.field("OnAcceptPolicy", &PolicyManager::OnAcceptPolicy);
+    t.field("OnDeclinePolicy", &PolicyManager::OnDeclinePolicy);
     t.op("ShowPolicy", &PolicyManager::ShowPolicy);
     t.op("AcceptOurPrivacyPolicy", &PolicyManager::AcceptOurPrivacyPolicy);
+    t.op("DeclineOurPrivacyPolicy", &PolicyManager::DeclineOurPrivacyPolicy);
     t.op("VisitWebsite", &PolicyManager::VisitWebsite);
 }
 

@@ -2,17 +2,18 @@
 
 #include "core/SingleInstance.h"
 #include "core/models/Glide.h"
+#include "progress/PlayerSettings.h"
 
 namespace bg {
 
 void SelectionCamera::beforeFirstFrame() { claimSingleInstance(SC, *this, {InstanceRule::LastWins}); }
 
 Routine SelectionCamera::LerpPosition(glm::vec3 targetPosition, float duration) {
-    return glidePosition(MainCamera, targetPosition, duration);
+    return glidePosition(MainCamera, targetPosition, settings::motionSeconds(duration));
 }
 
 Routine SelectionCamera::LerpRotation(glm::quat endValue, float duration) {
-    return glideRotation(MainCamera, endValue, duration);
+    return glideRotation(MainCamera, endValue, settings::motionSeconds(duration));
 }
 
 void SelectionCamera::describe(TypeBuilder<SelectionCamera>& t) {

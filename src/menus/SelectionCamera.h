@@ -1,6 +1,7 @@
 #pragma once
 // SelectionCamera: the character store's camera and its poses, one per character. Publishes
-// itself in `SC` before its first frame, replacing any earlier one.
+// itself in `SC` before its first frame, replacing any earlier one. Its glides are cuts in the
+// player's reduced motion ("ReducedMotion").
 #include <vector>
 
 #include <glm/gtc/quaternion.hpp>

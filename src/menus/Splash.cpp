@@ -6,6 +6,7 @@
 #include "core/World.h"
 #include "core/models/Audio.h"
 #include "core/models/Widgets.h"
+#include "progress/PlayerSettings.h"
 #include "progress/PrefKeys.h"
 
 namespace bg {
@@ -15,13 +16,20 @@ void Splash::AcceptPolicy() {
     startRoutine(splashRoutine(), "splashRoutine");
 }
 
+void Splash::DeclinePolicy() {
+    Prefs::setInt(keys::PrivacyDeclined, 1);
+    startRoutine(splashRoutine(), "splashRoutine");
+}
+
 void Splash::VisitWebsite(const std::string& url) { Services::browser().openUrl(url); }
 
 void Splash::PlayBtnClick() { BtnClick->play(); }
 
 void Splash::beforeFirstFrame() {
     const int accepted = Prefs::getInt(keys::PolicyAccept, 0);
-    if (accepted == 0) {
+    if (accepted == 0 && settings::privacyDeclined()) {
+        startRoutine(splashRoutine(), "splashRoutine");
+    } else if (accepted == 0) {
         SplashImage->object().setActive(true);
     } else if (accepted == 1) {
         SplashImage->object().setActive(false);
@@ -45,6 +53,7 @@ void Splash::describe(TypeBuilder<Splash>& t) {
     t.field("BtnClick", &Splash::BtnClick);
     t.field("OnConsentFound", &Splash::OnConsentFound);
     t.op("AcceptPolicy", &Splash::AcceptPolicy);
+    t.op("DeclinePolicy", &Splash::DeclinePolicy);
     t.op("VisitWebsite", [](Splash& s, std::string url) { s.VisitWebsite(url); });
     t.op("PlayBtnClick", &Splash::PlayBtnClick);
 }

@@ -9,6 +9,7 @@
 #include "core/Run.h"
 #include "core/base/Log.h"
 #include "core/base/Sha256.h"
+#include "progress/ProgressReset.h"
 
 namespace bg {
 namespace {
@@ -186,6 +187,7 @@ SaveData GSF_SaveLoad::StartingRecord(const PlayerData* catalogue) {
 }
 
 GSF_SaveLoad::Loaded GSF_SaveLoad::LoadProgress(const PlayerData* catalogue) {
+    progress::finishInterruptedReset();
     const std::string path = GetSavePath();
     readBlock() = ReadBlock{};
     FileRead read = readWholeFile(path, kMaxFileBytes);
@@ -224,6 +226,13 @@ std::optional<SaveData> GSF_SaveLoad::ReadIntact() {
 void GSF_SaveLoad::DeleteProgress() {
     const std::string path = GetSavePath();
     if (fileExists(path) && !removeFile(path)) Log::error("Cannot delete the save file --> " + path);
+}
+
+bool GSF_SaveLoad::DeleteProgressDurably() {
+    const std::string path = GetSavePath();
+    FileResult removed = removeFileDurably(path);
+    if (!removed) Log::error("Cannot delete the save file --> " + removed.error);
+    return removed.ok;
 }
 
 std::string GSF_SaveLoad::GetSavePath() { return joinPath(DataFolder::path(), kFileName); }

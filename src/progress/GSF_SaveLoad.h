@@ -65,6 +65,9 @@ public:
     static SaveData StartingRecord(const PlayerData* catalogue);
     // Removes the save file if there is one.
     static void DeleteProgress();
+    // The same, and the removal reaches the disk before it returns (a progress reset); false,
+    // logged, if the file could not be removed or its folder flushed.
+    static bool DeleteProgressDurably();
 
 private:
     static std::string GetSavePath();

@@ -43,6 +43,6 @@ void GameData::Gems(int value) {
     Prefs::setInt(keys::Gems, value);
 }
 
-void GameData::resetCacheForTests() { cache() = Cache{}; }
+void GameData::forgetCache() { cache() = Cache{}; }
 
 }  // namespace bg

@@ -3,8 +3,8 @@
 // and nothing spends them): `Coins` under keys::totalCoins and `Gems` under keys::Gems.
 //
 // The first call of any operation in a run loads both counters from the preference store
-// (default 0). From then on the getters return the cached values and are never reloaded, so a
-// store change made behind GameData's back is not seen until the next run. The setters write the
+// (default 0). From then on the getters return the cached values and are never reloaded (but after a
+// progress reset), so a store change made behind GameData's back is not seen until the next run. The setters write the
 // cache and then the store. Main thread only, like every store access.
 //
 // Spendable coins are not here: they are keys::TotalCoinsEarned, owned by the store component.
@@ -21,8 +21,8 @@ public:
     static void Gems(int value);
 
     // Forgets the cache so that the next call loads from the store again, as at the start of a
-    // run. Tests only: the game never reloads.
-    static void resetCacheForTests();
+    // run: each run's start, and a reset of progress, which changes the store behind the cache.
+    static void forgetCache();
 };
 
 }  // namespace bg

@@ -37,6 +37,17 @@
 //                                                have reached the file ("Cloth 3"); see
 //                                                GSF_SaveLoad::completePendingPurchase. Absent
 //                                                after every completed purchase
+//
+// The player's settings (the settings panel writes them; absent means the game as it always was):
+//   MusicVol                    float   1.0      music volume, scaling every music source
+//   TextScale                   int     0        text size: 0, 1, 2 for 100 %, 125 %, 150 %
+//   RelaxedMode                 int     0        1 = timed levels count no time and never fail on it
+//   ReducedMotion               int     0        1 = shines, glides and the orbit camera hold still
+//   PrivacyDeclined             int     0        1 = the player declined the privacy choice: the
+//                                                ads never start and analytics collects nothing
+//   ProgressResetPending        int     absent   presence only: a reset of progress has committed
+//                                                its keys but may not have removed the save file
+//                                                yet (see progress/ProgressReset.h)
 #include <string>
 #include <string_view>
 
@@ -68,6 +79,14 @@ inline constexpr std::string_view PrivacyPolicy = "PrivacyPolicy";
 inline constexpr std::string_view Volume = "Volume";
 inline constexpr std::string_view Vol = "Vol";
 inline constexpr std::string_view SFXVol = "SFXVol";
+inline constexpr std::string_view MusicVol = "MusicVol";
+
+// Player settings.
+inline constexpr std::string_view TextScale = "TextScale";
+inline constexpr std::string_view RelaxedMode = "RelaxedMode";
+inline constexpr std::string_view ReducedMotion = "ReducedMotion";
+inline constexpr std::string_view PrivacyDeclined = "PrivacyDeclined";
+inline constexpr std::string_view ProgressResetPending = "ProgressResetPending";
 
 // Reward box.
 inline constexpr std::string_view CurrentRewardIndex = "CurrentRewardIndex";

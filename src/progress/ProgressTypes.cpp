@@ -3,6 +3,7 @@
 #include "core/content/Reflect.h"
 #include "progress/GameData.h"
 #include "progress/PlayerData.h"
+#include "progress/PlayerSettings.h"
 #include "progress/SaveData.h"
 #include "progress/StoreScriptHandler.h"
 
@@ -23,17 +24,23 @@ void PlayerData::describe(RecordBuilder<PlayerData>& r) {
 
 static_assert(IsRecord<PlayerData>::value, "PlayerData is read from scene files as a record");
 
+namespace {
+// Keeps the player's settings (text size, volumes) in step with the store.
+constexpr MakeSystem kProgressSystems[] = {settings::follow};
+}  // namespace
+
 RunModule progressModule() {
     return {"progress", registerProgressTypes, [](Run& run) {
                 // The cached progress is read again from whichever store is installed next.
                 run.atEnd([save = SaveData::Instance] {
-                    GameData::resetCacheForTests();
+                    GameData::forgetCache();
                     SaveData::Instance = save ? save : std::make_shared<SaveData>();
                 });
-                GameData::resetCacheForTests();
+                GameData::forgetCache();
                 SaveData::Instance = std::make_shared<SaveData>();
+                settings::applyStored();
             },
-            StoreScriptHandler::checkContent};
+            StoreScriptHandler::checkContent, kProgressSystems};
 }
 
 void registerProgressTypes() { registerType<StoreScriptHandler>("StoreScriptHandler"); }

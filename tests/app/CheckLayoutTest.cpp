@@ -31,6 +31,22 @@ TEST(CheckLayout, FixtureFaultsAreEachNamedAndExitTwo) {
     EXPECT_EQ(text.find("Canvas/Play:"), std::string::npos) << "the first of two overlapping widgets is not named twice";
 }
 
+// "Score" fits its box at the authored size and at 125 %, not at 150 %: each text size is laid out
+// on its own, and only the one that breaks is named.
+TEST(CheckLayout, EachTextSizeIsCheckedAndNamed) {
+    const std::string fixture = kSource + "/tests/app/layout-fixture";
+    std::ostringstream plain, all, err;
+    runProgram({"check-layout", fixture, "--size", "1920x1080"}, plain, err);
+    EXPECT_EQ(plain.str().find("Canvas/Score"), std::string::npos) << plain.str();
+    EXPECT_EQ(runProgram({"check-layout", fixture, "--size", "1920x1080", "--text-scale", "all"}, all, err), kBadInput);
+    EXPECT_NE(all.str().find("scenes/broken.json: Canvas/Score: the text \"Score\" does not fit its rectangle at its "
+                             "drawn size (at 1920x1080 text 150 %, 1920x1080 banner text 150 %)\n"),
+              std::string::npos)
+        << all.str();
+    std::ostringstream bad;
+    EXPECT_EQ(runProgram({"check-layout", fixture, "--text-scale", "3"}, bad, err), kBadInput);
+}
+
 TEST(CheckLayout, BadSizeIsRefused) {
     std::ostringstream out, err;
     EXPECT_EQ(runProgram({"check-layout", "--size", "12x9000000"}, out, err), kBadInput);

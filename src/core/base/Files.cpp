@@ -107,6 +107,18 @@ bool isFolder(const std::string& path) {
 
 bool removeFile(const std::string& path) { return fileio::remove(path) == 0 || errno == ENOENT; }
 
+FileResult removeFileDurably(const std::string& path) {
+    if (fileio::remove(path) != 0) {
+        if (errno != ENOENT) return {false, errnoText("cannot remove", path)};
+        return {};
+    }
+    namespace fs = std::filesystem;
+    fs::path target(path);
+    const std::string folder = target.has_parent_path() ? target.parent_path().string() : std::string(".");
+    if (fileio::flushFolder(folder) != 0) return {false, errnoText("cannot flush folder", folder)};
+    return {};
+}
+
 std::string joinPath(std::string_view folder, std::string_view name) {
     if (folder.empty()) return std::string(name);
     std::string out(folder);

@@ -40,6 +40,9 @@ bool fileExists(const std::string& path);  // a regular file (not a folder)
 bool isFolder(const std::string& path);
 // True if the file is gone afterwards (removed, or there was none).
 bool removeFile(const std::string& path);
+// Removes the file and flushes its folder, so the removal itself survives a power cut; fails if
+// the file is still there or the folder could not be flushed.
+FileResult removeFileDurably(const std::string& path);
 // The platform's path-join rule: one separator between folder and name.
 std::string joinPath(std::string_view folder, std::string_view name);
 // Creates the folder and its parents; true if it exists afterwards. Otherwise `why`, when given,

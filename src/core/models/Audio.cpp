@@ -12,6 +12,7 @@ namespace bg {
 namespace {
 AudioDevice* installedDevice = nullptr;
 float master = 1.0f;
+float channels[2] = {1.0f, 1.0f};
 bool outputPaused = false;
 }  // namespace
 
@@ -24,6 +25,14 @@ float Audio::masterVolume() { return master; }
 void Audio::setMasterVolume(float volume) {
     master = clampUnit(volume);
     if (installedDevice) installedDevice->setMasterVolume(master);
+}
+
+float Audio::channelVolume(AudioChannel channel) { return channels[int(channel)]; }
+void Audio::setChannelVolume(AudioChannel channel, float volume) {
+    const float v = clampUnit(volume);
+    if (v == channels[int(channel)]) return;
+    channels[int(channel)] = v;
+    if (installedDevice) installedDevice->channelChanged(channel);
 }
 
 bool Audio::paused() { return outputPaused; }
@@ -56,6 +65,8 @@ void AudioSource::setVolume(float v) {
     if (playing_ && installedDevice) installedDevice->changed(*this);
 }
 
+float AudioSource::outputVolume() const { return volume * Audio::channelVolume(channel); }
+
 void AudioSource::setLoop(bool l) {
     loop = l;
     if (playing_ && installedDevice) installedDevice->changed(*this);
@@ -82,6 +93,7 @@ void AudioSource::describe(TypeBuilder<AudioSource>& t) {
     t.field("loop", &AudioSource::loop);
     t.field("playOnCreate", &AudioSource::playOnCreate);
     t.field("volume", &AudioSource::volume);
+    t.field("channel", &AudioSource::channel);
     t.op("play", &AudioSource::play);
     t.op("stop", &AudioSource::stop);
 }

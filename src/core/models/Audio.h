@@ -15,6 +15,14 @@ namespace bg {
 
 class AudioSource;
 
+// What a source plays, for the player's two volume settings: music or effects (jingles, clicks,
+// voices and props are effects).
+enum class AudioChannel { Effects, Music };
+template <>
+struct EnumNames<AudioChannel> {
+    static constexpr std::array<const char*, 2> names{"Effects", "Music"};
+};
+
 class AudioDevice {
 public:
     virtual ~AudioDevice() = default;
@@ -22,6 +30,8 @@ public:
     virtual void stop(const AudioSource& source) = 0;
     virtual void changed(const AudioSource& /*source*/) {}  // volume or loop changed while playing
     virtual void setMasterVolume(float /*volume*/) {}
+    // A channel's volume changed: every playing source of it now sounds at its outputVolume().
+    virtual void channelChanged(AudioChannel /*channel*/) {}
     // Every sound holds where it is (true) or plays on from there (false).
     virtual void setPaused(bool /*paused*/) {}
 };
@@ -33,6 +43,9 @@ public:
     // The global output volume, clamped to 0..1.
     static float masterVolume();
     static void setMasterVolume(float volume);
+    // Each channel's volume, 0..1 (1 until set), scaling its sources under the master volume.
+    static float channelVolume(AudioChannel channel);
+    static void setChannelVolume(AudioChannel channel, float volume);
     // All output holds while the game is held (a full-screen ad): music and effects stop where they
     // are and go on from there. Sources keep their state; plays asked for meanwhile start paused.
     static bool paused();
@@ -45,6 +58,7 @@ public:
     bool loop = false;
     bool playOnCreate = false;
     float volume = 1.0f;  // 0..1
+    AudioChannel channel = AudioChannel::Effects;
 
     // Restarts from the start if already playing. Without a clip: logged, nothing plays.
     void play();
@@ -57,6 +71,8 @@ public:
     bool isPlaying() const { return playing_; }
     double position() const { return position_; }
     void setVolume(float v);
+    // What the device plays it at: its volume times its channel's.
+    float outputVolume() const;
     void setLoop(bool l);
 
     void onCreate() override;

@@ -6,6 +6,7 @@
 #include "core/models/CharacterMotion.h"
 #include "core/models/Physics.h"
 #include "core/models/Tween.h"
+#include "core/models/Widgets.h"
 
 namespace bg {
 
@@ -35,13 +36,22 @@ void checkCoreContent(ContentCheck& check) {
 RunModule coreModule() {
     return {"core", registerCoreTypes,
             [](Run& run) {
-                run.atEnd([device = Audio::device(), volume = Audio::masterVolume(), sets = AnimationSets::source()] {
+                run.atEnd([device = Audio::device(), volume = Audio::masterVolume(),
+                           music = Audio::channelVolume(AudioChannel::Music),
+                           effects = Audio::channelVolume(AudioChannel::Effects), textScale = TextLabel::textScale(),
+                           sets = AnimationSets::source()] {
                     Audio::install(device);
                     Audio::setMasterVolume(volume);
+                    Audio::setChannelVolume(AudioChannel::Music, music);
+                    Audio::setChannelVolume(AudioChannel::Effects, effects);
+                    TextLabel::setTextScale(textScale);
                     AnimationSets::setSource(sets);
                 });
                 Audio::install(nullptr);
                 Audio::setMasterVolume(1.0f);
+                Audio::setChannelVolume(AudioChannel::Music, 1.0f);
+                Audio::setChannelVolume(AudioChannel::Effects, 1.0f);
+                TextLabel::setTextScale(1.0f);
                 AnimationSets::setSource({});
             },
             checkCoreContent, kCoreSystems};

@@ -8,6 +8,15 @@
 #include "core/SceneObject.h"
 
 namespace bg {
+namespace {
+float labelScale = 1.0f;
+}  // namespace
+
+float TextLabel::textScale() { return labelScale; }
+void TextLabel::setTextScale(float scale) { labelScale = std::isfinite(scale) ? std::clamp(scale, 0.5f, 3.0f) : 1.0f; }
+float TextLabel::drawnSize(float canvasScale) const {
+    return std::clamp(float(fontSize) * canvasScale * labelScale, 4.0f, 256.0f);
+}
 
 void TextLabel::describe(TypeBuilder<TextLabel>& t) {
     t.field("text", &TextLabel::text);

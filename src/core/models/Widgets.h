@@ -32,6 +32,14 @@ public:
     Color color{0.0f, 0.0f, 0.0f, 1.0f};
     int fontSize = 24;
 
+    // The player's text size, one factor for every label of the run (1 unless the game's settings
+    // say otherwise); the window and the layout check both draw text at `drawnSize`.
+    static float textScale();
+    static void setTextScale(float scale);  // clamped to 0.5..3
+    // Pixels the text is drawn at on a canvas of this scale: fontSize x canvas scale x text scale,
+    // kept within 4..256.
+    float drawnSize(float canvasScale) const;
+
     void setText(std::string value) { text = std::move(value); }
     // Copies into the label's own buffer: no allocation once the buffer is large enough, for
     // text that changes every frame.

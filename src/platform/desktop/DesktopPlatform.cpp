@@ -270,12 +270,16 @@ std::unique_ptr<DesktopPlatform> DesktopPlatform::open(const WindowOptions& opti
     p->log_ = std::make_shared<RecentLog>();
     Log::addSink(p->log_);
     p->panel_ = std::make_unique<DeveloperPanel>(p->network_, p->log_);
+    p->pads_ = std::make_unique<GameControllers>();
+    p->virtualPad_ = std::make_unique<VirtualPad>();
     p->lastTicks_ = SDL_GetPerformanceCounter();
     return p;
 }
 
 DesktopPlatform::~DesktopPlatform() {
     if (log_) Log::removeSink(log_);
+    virtualPad_.reset();
+    pads_.reset();
     Services::uninstall(screen_.get());
     Services::uninstall(&quality_);
     Services::uninstall(device_.get());
@@ -324,11 +328,16 @@ bool DesktopPlatform::pumpEvents() {
         if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_CLOSE) open = false;
         handleEvent(e);
     }
-    widgets_->updateMoveAxis();
+    widgets_->updateMoveAxis(pads_ ? pads_->stick() : glm::vec2(0));
     return open;
 }
 
 void DesktopPlatform::handleEvent(const SDL_Event& e) {
+    // A controller's buttons stand for keys and take the keyboard's path.
+    if (std::vector<SDL_Event> keys; pads_ && pads_->handle(e, widgets_->sliderFocused(), keys)) {
+        for (const SDL_Event& k : keys) handleEvent(k);
+        return;
+    }
     ImGui_ImplSDL2_ProcessEvent(&e);
     widgets_->noteKey(e);
     if (e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_F1 && !e.key.repeat) {
@@ -349,9 +358,12 @@ void DesktopPlatform::handleEvent(const SDL_Event& e) {
         if (e.type == SDL_MOUSEBUTTONUP) notice_.clear();
         return;
     }
-    // A full-screen ad takes every press; its close button is the only thing to hit.
+    // A full-screen ad takes every press; its close button is the only thing to hit, or to press
+    // with Enter or Escape once it is shown (a controller's A and B).
     if (ads_ && ads_->overlayState().showing != AdShowing::None) {
         if (e.type == SDL_MOUSEBUTTONUP && adClose_.contains(float(e.button.x), float(e.button.y))) ads_->closePressed();
+        const bool closeKey = e.type == SDL_KEYDOWN && (e.key.keysym.sym == SDLK_RETURN || e.key.keysym.sym == SDLK_ESCAPE);
+        if (closeKey && adClose_.shown) ads_->closePressed();
         return;
     }
     widgets_->handle(e);

@@ -31,6 +31,7 @@
 #include "platform/desktop/AdOverlay.h"
 #include "platform/desktop/DeveloperPanel.h"
 #include "platform/desktop/FontSet.h"
+#include "platform/desktop/GameControllers.h"
 #include "platform/desktop/ImageData.h"
 #include "platform/desktop/MixerAudioDevice.h"
 #include "platform/desktop/SceneRenderer.h"
@@ -97,6 +98,9 @@ public:
     SceneRenderer& renderer() { return *renderer_; }
     WidgetLayer& widgets() { return *widgets_; }
     DeveloperPanel& panel() { return *panel_; }
+    GameControllers& controllers() { return *pads_; }
+    // A virtual controller for scripted sessions, attached on first use.
+    VirtualPad& virtualPad() { return *virtualPad_; }
     SimulatedNetwork& network() { return network_; }
     MixerAudioDevice* audio() { return audio_.get(); }
     void setAdSource(AdOverlaySource* source);
@@ -130,6 +134,8 @@ private:
     std::unique_ptr<MixerAudioDevice> audio_;
     std::unique_ptr<SceneRenderer> renderer_;
     std::unique_ptr<WidgetLayer> widgets_;
+    std::unique_ptr<GameControllers> pads_;
+    std::unique_ptr<VirtualPad> virtualPad_;
     std::shared_ptr<RecentLog> log_;
     std::unique_ptr<DeveloperPanel> panel_;
     AdOverlaySource* ads_ = nullptr;

@@ -46,9 +46,9 @@ void Joystick::noteKey(const SDL_Event& e) {
     else if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) heldKeys_.clear();
 }
 
-void Joystick::updateMoveAxis(bool sliderFocused) const {
+void Joystick::updateMoveAxis(bool sliderFocused, glm::vec2 extra) const {
     auto keys = [this](SDL_Scancode code) { return heldKeys_.contains(int(code)); };
-    glm::vec2 axis(0);
+    glm::vec2 axis = extra;
     if (keys(SDL_SCANCODE_A) || (!sliderFocused && keys(SDL_SCANCODE_LEFT))) axis.x -= 1;
     if (keys(SDL_SCANCODE_D) || (!sliderFocused && keys(SDL_SCANCODE_RIGHT))) axis.x += 1;
     if (keys(SDL_SCANCODE_W) || keys(SDL_SCANCODE_UP)) axis.y += 1;

@@ -26,7 +26,8 @@ public:
     void noteKey(const SDL_Event& e);
     // Sets the movement stick from the keys held and the stick; the arrows left and right steer
     // a focused slider instead when `sliderFocused`.
-    void updateMoveAxis(bool sliderFocused) const;
+    // `extra` adds another stick's reading (a game controller's).
+    void updateMoveAxis(bool sliderFocused, glm::vec2 extra = glm::vec2(0)) const;
     void draw(ImDrawList& list) const;
 
     glm::vec2 centre() const { return centre_; }

@@ -97,7 +97,7 @@ void MixerAudioDevice::play(const AudioSource& source) {
         Log::warning("Audio: no free channel for \"" + source.clip->name() + "\" at " + source.object().path());
         return;
     }
-    Mix_Volume(channel, mixVolume(source.volume));
+    Mix_Volume(channel, mixVolume(source.outputVolume()));
     if (paused_) Mix_Pause(channel);
     channels_[&source] = channel;
 }
@@ -116,7 +116,12 @@ void MixerAudioDevice::stop(const AudioSource& source) {
 void MixerAudioDevice::changed(const AudioSource& source) {
     int channel = channelOf(source);
     if (channel < 0) return;
-    Mix_Volume(channel, mixVolume(source.volume));
+    Mix_Volume(channel, mixVolume(source.outputVolume()));
+}
+
+void MixerAudioDevice::channelChanged(AudioChannel channel) {
+    for (auto& [source, c] : channels_)
+        if (source->channel == channel && Mix_Playing(c)) Mix_Volume(c, mixVolume(source->outputVolume()));
 }
 
 void MixerAudioDevice::setMasterVolume(float volume) { Mix_MasterVolume(mixVolume(volume)); }

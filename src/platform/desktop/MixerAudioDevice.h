@@ -27,6 +27,7 @@ public:
     // Volume follows at once; a loop switched on or off applies from the next play.
     void changed(const AudioSource& source) override;
     void setMasterVolume(float volume) override;
+    void channelChanged(AudioChannel channel) override;
     // Every channel pauses or resumes; a play while paused starts paused.
     void setPaused(bool paused) override;
 

@@ -29,8 +29,9 @@ public:
     void layout(World& world, glm::vec2 window, WidgetBox area);
     // Applies one SDL event; true if a widget or the stick used it.
     bool handle(const SDL_Event& event);
-    // Sets the movement stick from the keys held and the joystick.
-    void updateMoveAxis() { stick_.updateMoveAxis(input_.sliderFocused()); }
+    // Sets the movement stick from the keys held, the joystick and `extra` (a controller's stick).
+    void updateMoveAxis(glm::vec2 extra = glm::vec2(0)) { stick_.updateMoveAxis(input_.sliderFocused(), extra); }
+    bool sliderFocused() const { return input_.sliderFocused(); }
     // Notes a key going down or up (every key event, also those something else takes).
     void noteKey(const SDL_Event& e) { stick_.noteKey(e); }
     void draw(ImDrawList& list) const;

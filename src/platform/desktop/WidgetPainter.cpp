@@ -130,7 +130,7 @@ void WidgetPainter::drawWidget(ImDrawList& list, const LaidOutWidget& w, const H
         list.AddCircleFilled(ImVec2(b.x + b.w * t, cy), std::max(6.0f, b.h * 0.45f), rgba({1, 1, 1, 1}, alpha), 24);
     }
     if (TextLabel* label = w.label; label && !label->text.empty()) {
-        const float size = std::clamp(float(label->fontSize) * w.scale, 4.0f, 256.0f);
+        const float size = label->drawnSize(w.scale);
         ImFont* font = fonts_.at(size);
         ImVec2 extent = font->CalcTextSizeA(size, FLT_MAX, b.w, label->text.c_str());
         ImVec2 at(std::round(b.x + (b.w - extent.x) / 2), std::round(b.y + (b.h - extent.y) / 2));

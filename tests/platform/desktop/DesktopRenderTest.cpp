@@ -480,7 +480,7 @@ TEST(DesktopPlay, SessionMistakesNameTheWordAndTheNearestStep) {
                          file + ":3: error: screenshot needs a file: FRAME screenshot FILE\n" +
                          file + ":4: error: click needs a position: FRAME click X Y\n" +
                          file + ":5: error: unknown step \"wiggle\" (steps: click, press, release, move, key, keydown, "
-                                "keyup, screenshot, quit)\n");
+                                "keyup, pad, screenshot, quit)\n");
     std::ostringstream err2;
     EXPECT_EQ(runProgram({"play", "--content", kContent, "--events", dir.string()}, out, err2), kBadInput);
     EXPECT_EQ(err2.str(), "error: cannot read the session " + dir.string() + ": it is a folder, not a session file\n");
@@ -689,6 +689,19 @@ INSTANTIATE_TEST_SUITE_P(
                                                  "0.1"},
                                      ShippedCase{"failed", 4, 185, kLevelSix, {{15, 0.5f, 0.597f}}, nullptr, "0.1"}),
                      testing::Values(ShippedSize{1920, 1080}, ShippedSize{2340, 1080}, ShippedSize{2048, 1536})),
+    shippedName);
+
+constexpr const char* kTextSize0 = "pref set int TotalCoinsEarned 420\npref set int PrivacyPolicy 1\npref set int TextScale 0\n";
+constexpr const char* kTextSize1 = "pref set int TotalCoinsEarned 420\npref set int PrivacyPolicy 1\npref set int TextScale 1\n";
+constexpr const char* kTextSize2 = "pref set int TotalCoinsEarned 420\npref set int PrivacyPolicy 1\npref set int TextScale 2\n";
+
+// The settings panel, opened by the main menu's Settings button, at each text size of its own.
+INSTANTIATE_TEST_SUITE_P(
+    Settings, ShippedGolden,
+    testing::Combine(testing::Values(ShippedCase{"settings100", 1, 40, kTextSize0, {{20, 0.875f, 0.5f}}},
+                                     ShippedCase{"settings125", 1, 40, kTextSize1, {{20, 0.875f, 0.5f}}},
+                                     ShippedCase{"settings150", 1, 40, kTextSize2, {{20, 0.875f, 0.5f}}}),
+                     testing::Values(ShippedSize{1920, 1080})),
     shippedName);
 
 }  // namespace

@@ -1,12 +1,12 @@
 #!/bin/sh
 # The extra-time offer of the shipped bath level (level 1, 30 s) paid in a real window under Xvfb:
-# consent on the start scene (which starts the ads), the main menu, the store, the level selection
-# and its interstitial closed by its close button, the objective's "Let's go!", then the grace
-# period's "+15 s" button and its rewarded video watched to its own end. The video holds the game,
-# so the level is still on when it ends and the 15 seconds are added: at the last frame, where the
-# level would long have failed without them, no level_failed event has been logged. Every click is
-# by position in a 640x360 window, where the banner (shown from the menu on) keeps the screens'
-# buttons above its strip.
+# consent on the start scene (Accept, left of "No, thanks"; it starts the ads), the main menu, the
+# store, the level selection and its interstitial closed by its close button, the objective's "Let's
+# go!", then the grace period's "+15 s" button and its rewarded video watched to its own end. The
+# video holds the game, so the level is still on when it ends and the 15 seconds are added: at the
+# last frame, where the level would long have failed without them, no level_failed event has been
+# logged. Every click is by position in a 640x360 window, where the banner (shown from the menu on)
+# keeps the screens' buttons above its strip.
 # Usage: xvfb_rewarded_video.sh BABYGAME IMAGE_CHECK CONTENT_DIR WORK_DIR
 set -eu
 babygame="$1"; check="$2"; content="$3"; work="$4"
@@ -18,7 +18,7 @@ printf 'pref set int TotalLevelsUnlocked 1\n' > "$work/seed.script"
 # that, long before frame 660. The video (15 s) opens a few frames after the press at 470 and ends
 # near frame 622.
 cat > "$work/session.events" <<EVENTS
-2 click 320 266
+2 click 217 266
 60 click 320 189
 80 click 390 298
 100 click 208 126
