@@ -18,7 +18,8 @@ from collections import defaultdict
 
 
 # Engine benchmarks whose baseline sits under another stem.
-CROSS = {"BM_SceneReload": ["BM_SceneLoad_JsonParseOnly", "BM_SceneBuild_ByHand"]}
+CROSS = {"BM_SceneReload": ["BM_SceneLoad_JsonParseOnly", "BM_SceneBuild_ByHand"],
+         "BM_SceneLoadCooked": ["BM_SceneBuild_ByHand"]}
 
 
 def split(run_name):

@@ -466,6 +466,18 @@ bool World::openScene(int index) {
         return false;
     }
     const SceneEntry& entry = buildList_[static_cast<std::size_t>(index)];
+    if (entry.stage) {
+        ++currentSceneId_;
+        std::function<void()> activate = entry.stage(*this);
+        if (!activate) {
+            --currentSceneId_;
+            return false;
+        }
+        activeSceneIndex_ = index;
+        activeSceneName_ = entry.name;
+        activate();
+        return true;
+    }
     if (entry.check && !entry.check()) return false;
     return buildScene(index);
 }
@@ -534,6 +546,32 @@ void World::applySceneChange() {
     }
     std::unique_ptr<PendingLoad> load = std::move(pendingLoad_);
     const SceneEntry& entry = buildList_[static_cast<std::size_t>(load->index)];
+    if (entry.stage) {
+        // Built beside the current scene first, so that a broken one is found before anything is torn down.
+        const std::size_t current = roots_.size();
+        ++currentSceneId_;
+        std::function<void()> activate = entry.stage(*this);
+        if (!activate) {
+            --currentSceneId_;
+            Log::error("Scene \"" + entry.name + "\" was not loaded; the current scene stays");
+            if (load->async) load->async->failed_ = true;
+            return;
+        }
+        const std::vector<SceneObject*> old(roots_.begin(), roots_.begin() + static_cast<std::ptrdiff_t>(current));
+        for (SceneObject* root : std::vector<SceneObject*>(old.rbegin(), old.rend()))  // last first, as in clear()
+            if (!root->keepAcrossLoads_) destroy(root);
+        flushDestroyed();
+        if (listsDirty_) compactLists();
+        activeSceneIndex_ = load->index;
+        activeSceneName_ = entry.name;
+        activate();
+        ++scenesBuilt_;
+        if (load->async) {
+            load->async->progress_ = 1.0f;
+            load->async->done_ = true;
+        }
+        return;
+    }
     if (entry.check && !entry.check()) {
         Log::error("Scene \"" + entry.name + "\" was not loaded; the current scene stays");
         if (load->async) load->async->failed_ = true;

@@ -82,6 +82,12 @@ struct SceneEntry {
     // Optional: runs before the current scene is torn down; false cancels the load (the loader has
     // logged why), so a broken scene never replaces a working one.
     std::function<bool()> check;
+    // Optional, in place of check and build: builds the scene beside the current one, checking it
+    // as it goes, with every new root inactive so that nothing of it runs, and returns what applies
+    // the new roots' authored active flags; or takes out all it made and returns an empty function
+    // (the loader has logged why). The world then tears the current scene down and calls it: one
+    // pass over the scene, and a broken scene still never replaces a working one.
+    std::function<std::function<void()>(World&)> stage = nullptr;
 };
 
 // An asynchronous scene load. `progress` climbs from 0 to 1 over several frames; when it reaches 1

@@ -64,7 +64,10 @@ struct Played {
     std::vector<std::string> log;
 };
 
-Played play(const std::string& cookedFolder) {
+// `checkFirst`: every scene checked before the first is opened, as the runner does, so that each
+// builds from the template its check made; else the first load of each builds from its text (or
+// cooked file) in one pass and the second from the cooked form that pass kept.
+Played play(const std::string& cookedFolder, bool checkFirst = false) {
     Played out;
     Log::setFrame(0);  // the log's frame count is the process's: each play starts at 0
     test::TestRun run(registerGameTypes);
@@ -74,6 +77,9 @@ Played play(const std::string& cookedFolder) {
     EXPECT_TRUE(content);
     if (!content) return out;
     content->useCookedFolder(cookedFolder);
+    if (checkFirst) {
+        EXPECT_TRUE(content->validateAll(problems));
+    }
     installAnimationSource(*content);
     run.world.setBuildList(content->buildList());
     auto record = [&] {
@@ -91,6 +97,12 @@ Played play(const std::string& cookedFolder) {
         run.frames(3);
         record();
     }
+    // Back to the main menu: a second build of its file.
+    EXPECT_TRUE(run.world.loadScene(1));
+    run.frame();
+    record();
+    run.frames(3);
+    record();
     for (const LogEntry& e : run.log->entries()) out.log.push_back(formatLogLine(e));
     return out;
 }
@@ -102,14 +114,16 @@ TEST(Cook, TheShippedGameFromItsCookedFilesBuildsWhatItsJsonBuilds) {
     EXPECT_NE(printed.str().find("Cooked 5 scenes into " + out.path()), std::string::npos) << printed.str();
     ASSERT_TRUE(cookedContentIsCurrent(kGame, out.path()));
 
-    const Played fromJson = play("");
-    const Played fromCooked = play(out.path());
-    ASSERT_EQ(fromCooked.shapes.size(), fromJson.shapes.size());
-    for (std::size_t i = 0; i < fromJson.shapes.size(); ++i) {
-        EXPECT_EQ(fromCooked.shapes[i], fromJson.shapes[i]) << "step " << i;
-        EXPECT_EQ(fromCooked.saved[i], fromJson.saved[i]) << "step " << i;
+    const Played fromTemplates = play("", true);
+    for (const Played& played : {play(""), play(out.path()), play(out.path(), true)}) {
+        ASSERT_EQ(played.shapes.size(), fromTemplates.shapes.size());
+        for (std::size_t i = 0; i < fromTemplates.shapes.size(); ++i) {
+            EXPECT_EQ(played.shapes[i], fromTemplates.shapes[i]) << "step " << i;
+            EXPECT_EQ(played.saved[i], fromTemplates.saved[i]) << "step " << i;
+        }
+        EXPECT_EQ(played.log, fromTemplates.log);
     }
-    EXPECT_EQ(fromCooked.log, fromJson.log);
+    const Played fromJson = play("");
 
     // A damaged cooked file is refused with a line saying so, and its scene comes from its JSON.
     std::vector<ContentProblem> problems;

@@ -323,7 +323,7 @@ std::string cookedMismatch(std::string_view cooked, std::uint64_t contentHash) {
 }
 
 bool buildCookedScene(World& world, std::string_view cooked, AssetLibrary& assets, std::string& why,
-                      std::vector<SceneObject*>* roots) {
+                      std::vector<SceneObject*>* roots, std::function<void()>* staged) {
     if (cooked.size() < kCookedHeaderBytes) {
         why = "it is truncated";
         return false;
@@ -347,8 +347,12 @@ bool buildCookedScene(World& world, std::string_view cooked, AssetLibrary& asset
     activation.reserve(made.size());
     for (std::size_t i = 0; i < in.objects.size(); ++i)
         if (!in.objects[i]->parent()) activation.emplace_back(Weak<SceneObject>(in.objects[i]), active[i] != 0);
-    for (auto& [root, on] : activation)
-        if (on && root) root->setActive(true);
+    auto activate = [activation = std::move(activation)] {
+        for (const auto& [root, on] : activation)
+            if (on && root) root->setActive(true);
+    };
+    if (staged) *staged = std::move(activate);
+    else activate();
     return true;
 }
 

@@ -14,6 +14,7 @@
 // loader's own check, reporting every problem in the same words, and writes one cooked file per
 // scene only when the whole folder is clean.
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -44,8 +45,9 @@ std::string cookedMismatch(std::string_view cooked, std::uint64_t contentHash);
 // Builds what cookedMismatch accepted, as loading the scene's text would (the same objects, fields,
 // references and active flags, the lifecycle calls in the same order). False, with nothing of it
 // left in the world and `why` set, if the payload is damaged or names an asset `assets` lacks.
+// With `staged`, the roots are left inactive and *staged applies their authored flags later.
 bool buildCookedScene(World& world, std::string_view cooked, AssetLibrary& assets, std::string& why,
-                      std::vector<SceneObject*>* roots = nullptr);
+                      std::vector<SceneObject*>* roots = nullptr, std::function<void()>* staged = nullptr);
 
 // The cooked form of a scene text: the loader's whole check first (the same problems, in the same
 // words, as loading it reports), then the bytes. False with problems if the text would not load;

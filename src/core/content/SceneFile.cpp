@@ -1,6 +1,7 @@
 #include "core/content/SceneFile.h"
 
 #include <filesystem>
+#include <functional>
 #include <set>
 #include <unordered_map>
 #include <unordered_set>
@@ -259,6 +260,18 @@ public:
         for (auto& [root, active] : roots)
             if (active && root) root->setActive(true);
         activation_ = std::move(roots);
+    }
+
+    // What activate() does, for later: the roots as built now and their authored flags.
+    std::function<void()> activation() const {
+        std::vector<std::pair<Weak<SceneObject>, bool>> roots;
+        roots.reserve(rootCount());
+        for (const Node& n : nodes_)
+            if (n.parent < 0) roots.emplace_back(Weak<SceneObject>(n.built), n.active);
+        return [roots = std::move(roots)] {
+            for (const auto& [root, active] : roots)
+                if (active && root) root->setActive(true);
+        };
     }
 
     // ---- FieldReader
@@ -730,6 +743,28 @@ bool loadSceneText(World& world, std::string_view text, const std::string& fileN
     return true;
 }
 
+bool stageSceneText(World& world, std::string_view text, const std::string& fileName, AssetLibrary& assets,
+                    std::uint64_t contentHash, std::vector<ContentProblem>& problems, std::string& cooked,
+                    std::function<void()>& activate) {
+    std::optional<json> doc = parseScene(text, fileName, problems);
+    if (!doc) return false;
+    SceneLoader loader(fileName, assets, problems);
+    const bool parsed = loader.parse(*doc);
+    const bool built = loader.build(world);
+    if (!parsed || !built) {
+        for (SceneObject* root : loader.roots()) world.discard(root);
+        return false;
+    }
+    // Cooked from what was just built, before anything of it runs: its fields hold the values as
+    // decoded, as a template's prototypes would.
+    loader.keepPrototypes();
+    std::string payload, uncookable;
+    std::vector<const TypeInfo*> types;
+    cooked = loader.cook(payload, types, uncookable) ? sealCooked(payload, contentHash, typeTableHash(types)) : std::string();
+    activate = loader.activation();
+    return true;
+}
+
 // The document, the loader that checked it and the world the check built into: the loader's nodes
 // point into the document, and every build copies the fields from the check's objects, which
 // stay as the prototypes (inactive, nothing of them ever runs).
@@ -757,6 +792,20 @@ std::unique_ptr<SceneTemplate> SceneTemplate::fromText(std::string_view text, co
     }
     impl->loader.keepPrototypes();
     return std::unique_ptr<SceneTemplate>(new SceneTemplate(std::move(impl)));
+}
+
+std::function<void()> SceneTemplate::stage(World& world, std::vector<ContentProblem>& problems) {
+    impl_->problems.clear();
+    SceneLoader& loader = impl_->loader;
+    std::function<void()> activate;
+    if (loader.buildFromPrototypes(world)) {
+        activate = loader.activation();
+    } else {
+        for (SceneObject* root : loader.roots()) world.discard(root);
+        Log::error("Scene " + impl_->file + " failed to build after passing its check; nothing of it is kept");
+    }
+    problems.insert(problems.end(), impl_->problems.begin(), impl_->problems.end());
+    return activate;
 }
 
 bool SceneTemplate::build(World& world, std::vector<ContentProblem>& problems, std::vector<SceneObject*>* roots) {
@@ -920,7 +969,8 @@ struct Content::State {
         std::filesystem::file_time_type modified;
         std::uintmax_t size = 0;
         std::unique_ptr<SceneTemplate> scene;
-        std::string cooked;  // when `scene` is null: bytes that cookedMismatch accepted
+        std::string cooked;      // when `scene` is null: bytes that cookedMismatch accepted, or cooked here
+        std::string cookedFile;  // where `cooked` was read from; empty when cooked from the text here
     };
     std::unordered_map<std::string, Cached> templates;  // by file path
 
@@ -940,10 +990,11 @@ struct Content::State {
         if (cached != templates.end()) templates.erase(cached);
         std::optional<std::string> text = read(index, problems);
         if (!text) return nullptr;
-        Cached entry{modified, error ? static_cast<std::uintmax_t>(-1) : size, nullptr, {}};
+        Cached entry{modified, error ? static_cast<std::uintmax_t>(-1) : size, nullptr, {}, {}};
         // unknown size: never matches, read again next time
         if (std::optional<std::string> cooked = matchingCooked(listed.file, *text)) {
             entry.cooked = std::move(*cooked);
+            entry.cookedFile = cookedPath(listed.file);
         } else {
             entry.scene = SceneTemplate::fromText(*text, listed.file, assets, problems);
             if (!entry.scene) return nullptr;
@@ -955,9 +1006,11 @@ struct Content::State {
 
     // The scene's cooked file if there is one that stands for this text; a file that is there but
     // does not is logged and left alone.
+    std::string cookedPath(const std::string& file) const { return joinPath(cookedDir, cookedFileName(file)); }
+
     std::optional<std::string> matchingCooked(const std::string& file, const std::string& text) {
         if (cookedDir.empty()) return std::nullopt;
-        const std::string path = joinPath(cookedDir, cookedFileName(file));
+        const std::string path = cookedPath(file);
         FileRead cooked = readWholeFile(path, kMaxCookedBytes);
         if (cooked.status == FileRead::Status::Missing) return std::nullopt;
         std::string why = cooked.ok() ? cookedMismatch(cooked.content, contentHash(text)) : cooked.error;
@@ -970,6 +1023,60 @@ struct Content::State {
 
     bool validate(int index, std::vector<ContentProblem>& problems) { return checked(index, problems) != nullptr; }
 
+    void refused(const Cached& scene, const std::string& file, const std::string& why) {
+        Log::warning((scene.cookedFile.empty() ? "The cooked form kept of " + file
+                                               : "Cooked scene " + scene.cookedFile) +
+                     " not used: " + why + "; loading " + file + " instead");
+    }
+
+    // A scene change's one pass (SceneEntry::stage): the scene built beside the current one, its
+    // roots inactive, checked as it is built. A file's first load builds from its cooked file or
+    // from its text (and keeps the cooked form of what it built); later loads build from what was
+    // kept, without reading the file again until it changes. Empty, nothing built, on a problem.
+    std::function<void()> stage(World& world, int index, std::vector<ContentProblem>& problems) {
+        if (index < 0 || static_cast<std::size_t>(index) >= scenes.size()) {
+            read(index, problems);  // reports it
+            return {};
+        }
+        const Scene& listed = scenes[static_cast<std::size_t>(index)];
+        const std::string path = joinPath(dir, listed.file);
+        std::error_code error;
+        const auto modified = std::filesystem::last_write_time(path, error);
+        const std::uintmax_t size = error ? 0 : std::filesystem::file_size(path, error);
+        auto cached = templates.find(path);
+        if (!error && cached != templates.end() && cached->second.modified == modified && cached->second.size == size) {
+            Cached& kept = cached->second;
+            if (kept.scene) return kept.scene->stage(world, problems);
+            std::function<void()> activate;
+            std::string why;
+            if (buildCookedScene(world, kept.cooked, assets, why, nullptr, &activate)) return activate;
+            refused(kept, listed.file, why);
+        }
+        if (cached != templates.end()) templates.erase(cached);
+        std::optional<std::string> text = read(index, problems);
+        if (!text) return {};
+        Cached entry{modified, error ? static_cast<std::uintmax_t>(-1) : size, nullptr, {}, {}};
+        std::function<void()> activate;
+        if (std::optional<std::string> cooked = matchingCooked(listed.file, *text)) {
+            entry.cookedFile = cookedPath(listed.file);
+            std::string why;
+            if (buildCookedScene(world, *cooked, assets, why, nullptr, &activate)) {
+                entry.cooked = std::move(*cooked);
+                templates[path] = std::move(entry);
+                return activate;
+            }
+            refused(entry, listed.file, why);
+            entry.cookedFile.clear();
+        }
+        std::string cooked;
+        if (!stageSceneText(world, *text, listed.file, assets, contentHash(*text), problems, cooked, activate)) return {};
+        if (!cooked.empty()) {
+            entry.cooked = std::move(cooked);
+            templates[path] = std::move(entry);
+        }
+        return activate;
+    }
+
     bool load(World& world, int index, std::vector<ContentProblem>& problems) {
         Cached* scene = checked(index, problems);
         if (!scene) return false;
@@ -978,8 +1085,7 @@ struct Content::State {
         if (buildCookedScene(world, scene->cooked, assets, why)) return true;
         // Nothing of it was kept: the scene comes from its text instead, checked as ever.
         const Scene& listed = scenes[static_cast<std::size_t>(index)];
-        Log::warning("Cooked scene " + joinPath(cookedDir, cookedFileName(listed.file)) + " not used: " + why +
-                     "; loading " + listed.file + " instead");
+        refused(*scene, listed.file, why);
         std::optional<std::string> text = read(index, problems);
         if (!text) return false;
         scene->cooked.clear();
@@ -1102,6 +1208,12 @@ std::vector<SceneEntry> Content::buildList() {
             bool ok = state->load(world, index, problems);
             logProblems(problems);
             return ok;
+        };
+        entry.stage = [state = state_, index](World& world) {
+            std::vector<ContentProblem> problems;
+            std::function<void()> activate = state->stage(world, index, problems);
+            logProblems(problems);
+            return activate;
         };
         out.push_back(std::move(entry));
     }

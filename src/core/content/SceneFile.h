@@ -23,15 +23,22 @@
 //  - Building creates every object inactive, adds the components and sets their fields, and only
 //    then applies the roots' authored active flags, so onCreate and onEnable run with every field
 //    (and every referenced object) in place.
-//  - A content folder keeps each checked scene as a template until the file's modification time
-//    or size changes. A template is made by the check (World::loadScene checks a scene before the
-//    current one is torn down, so a broken scene never replaces a working one): the file is read
-//    and parsed once and built once into the template's own world, whose objects stay as
-//    prototypes, never active; each component's fields are resolved to the slots the scene sets.
-//    Every build from the template, the first included, makes the objects and copies those values
-//    from the prototypes, references mapped to the new objects: nothing is decoded again.
-//    Component constructors therefore run for the prototypes too and must not touch anything
-//    outside the component; a component's work starts in onCreate.
+//  - A scene change builds a content folder's scene in one pass (SceneEntry::stage): checked while
+//    it is built into the world itself, beside the current scene and with every new root
+//    inactive; on a problem all of it is taken out again and the current scene stays, so a broken
+//    scene never replaces a working one. That first build also keeps the scene's cooked form
+//    (core/content/CookedScene.h), made from what it built before anything of it ran, and every
+//    later build of the unchanged file (its modification time and size) builds from that without
+//    reading, parsing or checking anything. A folder told where its cooked files are
+//    (useCookedFolder) builds a scene's first load from its cooked file when that is current.
+//  - A check without a load (validateScene, validateAll, SceneEntry::check) keeps a template: the
+//    file read and parsed once and built once into the template's own world, whose objects stay
+//    as prototypes, never active; each component's fields are resolved to the slots the scene
+//    sets. Every build from the template makes the objects and copies those values from the
+//    prototypes, references mapped to the new objects: nothing is decoded again. Component
+//    constructors therefore run for prototypes too and must not touch anything outside the
+//    component; a component's work starts in onCreate.
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -110,6 +117,13 @@ bool loadSceneFile(World& world, const std::string& path, AssetLibrary& assets,
                    std::vector<ContentProblem>& problems, std::vector<SceneObject*>* roots = nullptr);
 bool loadSceneText(World& world, std::string_view text, const std::string& fileName, AssetLibrary& assets,
                    std::vector<ContentProblem>& problems, std::vector<SceneObject*>* roots = nullptr);
+// loadSceneText's one pass without its last step, for a scene change (SceneEntry::stage): the roots
+// stay inactive and `activate` applies their authored flags. `cooked` receives the scene's cooked
+// form (core/content/CookedScene.h), made from what was built before anything of it ran, or stays
+// empty if a field it sets has no cooked form. False, with nothing built, on any problem.
+bool stageSceneText(World& world, std::string_view text, const std::string& fileName, AssetLibrary& assets,
+                    std::uint64_t contentHash, std::vector<ContentProblem>& problems, std::string& cooked,
+                    std::function<void()>& activate);
 // Only the check of loadSceneText: true if the text would load.
 bool checkSceneText(std::string_view text, const std::string& fileName, AssetLibrary& assets,
                     std::vector<ContentProblem>& problems);
@@ -130,6 +144,9 @@ public:
 
     // As loadSceneText after its check. `assets` (given to fromText) must still be alive.
     bool build(World& world, std::vector<ContentProblem>& problems, std::vector<SceneObject*>* roots = nullptr);
+    // The build without its last step: every new root left inactive, and the function that applies
+    // their authored active flags returned (empty, nothing kept, if the build failed).
+    std::function<void()> stage(World& world, std::vector<ContentProblem>& problems);
     const std::string& fileName() const;
     // Its cooked form (core/content/CookedScene.h) for a scene text of `contentHash`; false with
     // `uncookable` set if a field it sets has a kind with no cooked form.

@@ -659,7 +659,7 @@ constexpr const char* kWalkLevelZero =
     "152 keydown W\n176 keyup W\n201 keydown A\n211 keyup A\n215 keydown D\n225 keyup D\n";
 
 // The consent prompt, the main menu, its gift box and dress-up screens (a click on Gifts, on Dress
-// up), the character store, the level selection with some levels open, level 0 with its objective
+// up, then on Clothes and an item), the character store, the level selection with some levels open, level 0 with its objective
 // up after the loading panel, three rooms, and the two outcome panels: level 0 completed on the
 // game's own path (start scene, menu, store, level selection, the interstitials it shows closed by
 // their close button; the wallet of the start scene pays the reward the panel counts up), and
@@ -669,6 +669,9 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Combine(testing::Values(ShippedCase{"start", 0, 30, nullptr, {}}, ShippedCase{"menu", 1, 40, kSomeCoins, {}},
                                      ShippedCase{"gifts", 1, 40, kSomeCoins, {{20, 0.125f, 0.5f}}},
                                      ShippedCase{"dressup", 1, 50, kSomeCoins, {{20, 0.5f, 0.69f}}},
+                                     // Its clothes, cloth 3 previewed with its price.
+                                     ShippedCase{"clothes", 1, 70, kSomeCoins,
+                                                 {{20, 0.5f, 0.69f}, {40, 0.175f, 0.85f}, {50, 0.485f, 0.85f}}},
                                      ShippedCase{"store", 2, 40, kSomeCoins, {}}, ShippedCase{"levels", 3, 30, kSomeCoins, {}},
                                      ShippedCase{"level0", 4, 80, kLevelZero, {}},
                                      // Three rooms with the baby in them, its objective dismissed.
