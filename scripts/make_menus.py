@@ -465,7 +465,7 @@ def levels_scene():
             coins_counter((0.75, 0.78), (0.98, 0.87)),
             obj("LevelButtons", [rect((0, 0), (1, 1))], buttons),
             # Shown while the player's relaxed mode is on.
-            obj("RelaxedBadge", [rect((0.02, 0.74), (0.3, 0.85)), comp("Image", sprite="panel", color="#C7F0D2")], [
+            obj("RelaxedBadge", [rect((0.02, 0.77), (0.3, 0.86)), comp("Image", sprite="panel", color="#C7F0D2")], [
                 label("Text", "Relaxed: no timers", size=22)], active=False),
             button("Back", [click, call("Analytics", "AnalyticsGameFunctions", "lvl_Backbtn"),
                             call("Levels", "LevelSelection", "BackBtn")], "Back", (0.02, 0.88), (0.15, 0.98)),

@@ -4,6 +4,7 @@
 #include "core/SceneObject.h"
 #include "core/Services.h"
 #include "core/World.h"
+#include "menus/PrivacyChoice.h"
 #include "progress/PlayerSettings.h"
 #include "progress/PrefKeys.h"
 
@@ -41,7 +42,7 @@ void PolicyManager::AcceptOurPrivacyPolicy() {
 }
 
 void PolicyManager::DeclineOurPrivacyPolicy() {
-    Prefs::setInt(keys::PrivacyDeclined, 1);
+    privacy::recordDecline();
     OnDeclinePolicy.invoke();
     PolicyPanel->setActive(false);
     world().loadScene(kMainMenuScene);

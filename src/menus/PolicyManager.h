@@ -6,10 +6,10 @@
 // until its accept button; with 1, `OnAcceptPolicy` runs, the panel is hidden and the main menu
 // (index 1) is loaded at once, synchronously. Its key is independent of the splash's.
 //
-// Declining is one press too (`DeclineOurPrivacyPolicy`): it stores "PrivacyDeclined", runs
-// `OnDeclinePolicy` and goes on to the main menu the same way. A decline found at start (before
-// "PrivacyPolicy" is looked at) does the same at once, so a player who declined is not asked
-// again; `OnAcceptPolicy`, what starts the ads, runs only for a consent.
+// Declining is one press too (`DeclineOurPrivacyPolicy`): it records the decline (PrivacyChoice.h:
+// analytics events stop at once), runs `OnDeclinePolicy` and goes on to the main menu the same way.
+// A decline found at start (before "PrivacyPolicy" is looked at) does the same at once, so a player
+// who declined is not asked again; `OnAcceptPolicy`, what starts the ads, runs only for a consent.
 #include <string>
 
 #include "core/Component.h"

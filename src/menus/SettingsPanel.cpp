@@ -1,20 +1,18 @@
 #include "menus/SettingsPanel.h"
 
-#include "analytics/AnalyticsSdk.h"
 #include "core/Prefs.h"
 #include "core/SceneObject.h"
 #include "core/Services.h"
 #include "core/World.h"
 #include "core/models/Audio.h"
 #include "core/models/Widgets.h"
+#include "menus/PrivacyChoice.h"
 #include "progress/PlayerSettings.h"
 #include "progress/PrefKeys.h"
 #include "progress/ProgressReset.h"
 
 namespace bg {
 namespace {
-
-bool consented() { return Prefs::getInt(keys::PrivacyPolicy, 0) == 1 || Prefs::getInt(keys::PolicyAccept, 0) == 1; }
 
 void toggle(std::string_view key) { Prefs::setInt(key, Prefs::getInt(key, 0) == 1 ? 0 : 1); }
 
@@ -38,7 +36,7 @@ void SettingsPanel::refresh() {
         if (SceneObject* mark = textSizeMarks[i].get()) mark->setActive(int(i) == step);
     if (TextLabel* t = relaxedText.get()) t->setText(settings::relaxedMode() ? kOn : kOff);
     if (TextLabel* t = motionText.get()) t->setText(settings::reducedMotion() ? kOn : kOff);
-    if (TextLabel* t = privacyText.get()) t->setText(settings::privacyDeclined() || !consented() ? kDeclined : kAccepted);
+    if (TextLabel* t = privacyText.get()) t->setText(privacy::consented() ? kAccepted : kDeclined);
 }
 
 void SettingsPanel::MasterVolumeChanged() {
@@ -74,23 +72,9 @@ void SettingsPanel::ToggleReducedMotion() {
     refresh();
 }
 
-// One choice at a time: a decline clears both consent flags, a consent clears the decline. The
-// start-up reads it at the next launch; a decline stops analytics events now as well.
 void SettingsPanel::TogglePrivacy() {
-    const bool declining = !settings::privacyDeclined() && consented();
-    {
-        PrefsWriteGroup choice;
-        if (declining) {
-            Prefs::setInt(keys::PrivacyDeclined, 1);
-            Prefs::deleteKey(keys::PrivacyPolicy);
-            Prefs::deleteKey(keys::PolicyAccept);
-        } else {
-            Prefs::deleteKey(keys::PrivacyDeclined);
-            Prefs::setInt(keys::PrivacyPolicy, 1);
-            Prefs::setInt(keys::PolicyAccept, 1);
-        }
-    }
-    if (declining) AnalyticsSdk::current().setCollectionEnabled(false);
+    if (privacy::consented()) privacy::recordDecline();
+    else privacy::recordConsent();
     refresh();
 }
 

@@ -6,6 +6,7 @@
 #include "core/World.h"
 #include "core/models/Audio.h"
 #include "core/models/Widgets.h"
+#include "menus/PrivacyChoice.h"
 #include "progress/PlayerSettings.h"
 #include "progress/PrefKeys.h"
 
@@ -17,7 +18,7 @@ void Splash::AcceptPolicy() {
 }
 
 void Splash::DeclinePolicy() {
-    Prefs::setInt(keys::PrivacyDeclined, 1);
+    privacy::recordDecline();
     startRoutine(splashRoutine(), "splashRoutine");
 }
 

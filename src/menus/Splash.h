@@ -5,10 +5,10 @@
 // `SplashImage`) is shown and nothing else happens until `AcceptPolicy`; with 1 the splash routine
 // starts at once; any other stored value leaves the scene as authored. The splash routine hides the
 // prompt, gives the image `splashSprite`, waits 4 seconds of scaled time and loads the main menu
-// (index 1) synchronously. A player can decline as easily (`DeclinePolicy`, one press): the
-// decline is stored ("PrivacyDeclined") and the splash routine starts; a decline found at start,
-// with "PolicyAccept" 0, starts the routine at once without `OnConsentFound`. The component must not sit on the prompt's own object, whose hiding
-// would end its routine.
+// (index 1) synchronously. A player can decline as easily (`DeclinePolicy`, one press): the decline
+// is recorded (PrivacyChoice.h) and the splash routine starts; a decline found at start, with
+// "PolicyAccept" 0, starts the routine at once without `OnConsentFound`. The component must not sit
+// on the prompt's own object, whose hiding would end its routine.
 #include <memory>
 #include <string>
 

@@ -324,5 +324,30 @@ TEST_F(SoundTest, NextSceneManagerClaimsTheInstanceOnceTheOldOneIsGone) {
     EXPECT_FLOAT_EQ(made[1]->musicSource->volume, 1.0f);
 }
 
+// The player's settings: the music and effects channels follow "MusicVol" and "SFXVol" from the
+// next frame on, whoever wrote them, and a stored master volume ("Vol") is applied when a menu's
+// manager is made; without one the master volume is left as it was.
+TEST_F(SoundTest, ChannelsFollowTheStoredSettingsAndAStoredMasterIsAppliedOnCreation) {
+    Audio::setMasterVolume(0.3f);
+    SoundManager* m = menuManager("Sound");
+    EXPECT_FLOAT_EQ(Audio::masterVolume(), 0.3f);
+    m->musicSource->channel = AudioChannel::Music;
+    m->musicSource->setVolume(0.6f);
+    EXPECT_FLOAT_EQ(m->musicSource->outputVolume(), 0.6f);
+    store.setFloat(keys::MusicVol, 0.5f);
+    store.setFloat(keys::SFXVol, 0.25f);
+    frame();
+    EXPECT_FLOAT_EQ(m->musicSource->outputVolume(), 0.3f);
+    EXPECT_FLOAT_EQ(m->sfxSource->outputVolume(), 0.25f);
+    EXPECT_FLOAT_EQ(m->sfxSource->volume, 1.0f) << "the channel scales the source; its own volume stays";
+    store.setFloat(keys::MusicVol, 7.0f);  // out of range: clamped
+    frame();
+    EXPECT_FLOAT_EQ(Audio::channelVolume(AudioChannel::Music), 1.0f);
+
+    store.setFloat(keys::Vol, 0.25f);
+    menuManager("Sound2");
+    EXPECT_FLOAT_EQ(Audio::masterVolume(), 0.25f);
+}
+
 }  // namespace
 }  // namespace bg

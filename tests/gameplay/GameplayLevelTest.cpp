@@ -15,6 +15,7 @@
 #include "core/models/Render.h"
 #include "core/base/Fault.h"
 #include "core/base/Files.h"
+#include "core/Input.h"
 #include "gameplay/Button_Handler.h"
 #include "gameplay/LevelManager.h"
 #include "gameplay/TaskHandeler.h"
@@ -570,6 +571,35 @@ TEST_F(GameplayLevelTest, EndThisCancelsTheTimerAndTheLevelDoesNotFail) {
     run.runFor(6);
     EXPECT_FALSE(active("Canvas/FailBanner"));
     EXPECT_FALSE(run.logged("End"));
+}
+
+// A controller's shoulder buttons press the shown mode button of their pair, as a tap would, and
+// nothing while the controls are hidden.
+TEST_F(GameplayLevelTest, ModeSwitchesPressTheShownButtonOfTheirPair) {
+    play(0);
+    run.frame();
+    auto& animator = get<Animator>("Player");
+    at("Canvas/Controls").setActive(true);
+    auto press = [&](ModeSwitch which) {
+        Input::pressSwitch(which);
+        run.frame();
+    };
+    press(ModeSwitch::Posture);
+    EXPECT_EQ(animator.animationSet->name(), "Crawl_Walk");
+    press(ModeSwitch::Gait);
+    EXPECT_EQ(animator.animationSet->name(), "Crawl_Run");
+    press(ModeSwitch::Gait);
+    EXPECT_EQ(animator.animationSet->name(), "Crawl_Walk");
+    press(ModeSwitch::Posture);
+    EXPECT_EQ(animator.animationSet->name(), "Stand_Walk");
+    run.frame();
+    EXPECT_EQ(animator.animationSet->name(), "Stand_Walk") << "a press counts for one frame only";
+
+    at("Canvas/Controls").setActive(false);
+    const int loads = animator.setLoads();
+    press(ModeSwitch::Posture);
+    EXPECT_EQ(animator.setLoads(), loads);
+    Input::reset();
 }
 
 }  // namespace
