@@ -106,6 +106,8 @@ AdSdk& AdSdk::agent() {
 
 void AdSdk::install(AdSdk* sdk) { installed.store(sdk); }
 
+AdSdk* AdSdk::installedSdk() { return installed.load(); }
+
 void AdSdk::setHandler(AdEvent event, AdHandler handler, const void* owner) {
     registrations_.push_back(event);
     if (inDelivery_) {

@@ -167,6 +167,8 @@ public:
     static AdSdk& agent();
     // Installs `sdk` (not owned; it uninstalls itself on destruction). nullptr restores the built-in.
     static void install(AdSdk* sdk);
+    // The installed SDK; nullptr while the built-in one serves.
+    static AdSdk* installedSdk();
 
 private:
     struct Slot {

@@ -11,16 +11,22 @@
 
 namespace bg {
 
+namespace {
+// Hands the SDK's events to the game before each frame's updates and holds the game under an ad.
+constexpr MakeSystem kAdsSystems[] = {makeSystem<AdEventPump>};
+}  // namespace
+
 RunModule adsModule() {
-    return {"ads", registerAdsTypes, [](Run& run) {
+    return {"ads", registerAdsTypes,
+            [](Run& run) {
+                run.atEnd([sdk = AdSdk::installedSdk(), banner = InitializeAdNetwork::BannerIsLoaded] {
+                    AdSdk::install(sdk);
+                    InitializeAdNetwork::BannerIsLoaded = banner;
+                });
                 AdSdk::install(nullptr);
                 InitializeAdNetwork::BannerIsLoaded = false;
-                run.world().system<AdEventPump>();
-                run.atEnd([] {
-                    AdSdk::install(nullptr);
-                    InitializeAdNetwork::BannerIsLoaded = false;
-                });
-            }};
+            },
+            nullptr, kAdsSystems};
 }
 
 void registerAdsTypes() {

@@ -37,4 +37,6 @@ AnalyticsSdk& AnalyticsSdk::current() {
 
 void AnalyticsSdk::install(AnalyticsSdk* sdk) { installed.store(sdk); }
 
+AnalyticsSdk* AnalyticsSdk::installedSdk() { return installed.load(); }
+
 }  // namespace bg

@@ -15,6 +15,8 @@
 #include <functional>
 #include <string_view>
 
+#include "core/Run.h"
+
 namespace bg {
 
 inline constexpr int kDependenciesAvailable = 0;
@@ -37,6 +39,12 @@ public:
     static AnalyticsSdk& current();
     // Installs `sdk` (not owned; it uninstalls itself on destruction). nullptr restores the built-in.
     static void install(AnalyticsSdk* sdk);
+    // The installed SDK; nullptr while the built-in one serves.
+    static AnalyticsSdk* installedSdk();
+
+    // Called on the main thread after every frame (FrameEnd::Frame) and when the play ends
+    // (FrameEnd::Last): an SDK that completes work on other threads hands it to the game here.
+    virtual void afterFrame(FrameEnd /*when*/) {}
 
 private:
     bool collecting_ = true;

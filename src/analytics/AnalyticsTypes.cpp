@@ -8,10 +8,14 @@
 namespace bg {
 
 RunModule analyticsModule() {
-    return {"analytics", registerAnalyticsTypes, [](Run& run) {
+    return {"analytics", registerAnalyticsTypes,
+            [](Run& run) {
+                run.atEnd([sdk = AnalyticsSdk::installedSdk()] { AnalyticsSdk::install(sdk); });
                 AnalyticsSdk::install(nullptr);
-                run.atEnd([] { AnalyticsSdk::install(nullptr); });
-            }};
+            },
+            nullptr, {},
+            // An SDK that completes its checks on a worker thread hands them over here.
+            [](Run&, FrameEnd when) { AnalyticsSdk::current().afterFrame(when); }};
 }
 
 void registerAnalyticsTypes() {

@@ -13,11 +13,13 @@
 namespace bg {
 
 // One line per game folder. A new folder adds its line here (and its include above), and nothing
-// else: a folder with only types writes {"name", registerXTypes, nullptr}; one that installs
-// something for a run (a slot, a cache) gives an install function that undoes it with run.atEnd,
-// and one whose components have content rules gives their check, usually as `xModule()` next to
-// its register function. Order: a folder after those it uses, since
-// a field naming another folder's type wants that type registered first.
+// else: every play (runner, window, web page, tests) is opened from this list (app/OpenPlay.h). A
+// folder with only types writes {"name", registerXTypes}; one that brings more gives `xModule()`
+// next to its register function, with what core/Run.h's RunModule declares: an install that puts
+// back what it changed (run.atEnd), the content checks of its components' rules, the world systems
+// its components run in, an after-frame hook. Order: a folder after those it uses, since a field
+// naming another folder's type wants that type registered first; systems are made, and hooks run,
+// in this order too.
 std::span<const RunModule> gameModules() {
     static const RunModule modules[] = {
         coreModule(),
@@ -26,7 +28,7 @@ std::span<const RunModule> gameModules() {
         analyticsModule(),
         adsModule(),
         rewardsModule(),
-        {"device", registerDeviceTypes, nullptr},
+        {"device", registerDeviceTypes},
         gameplayModule(),
         menusModule(),
     };

@@ -2,8 +2,6 @@
 
 #include <algorithm>
 #include <charconv>
-#include <fstream>
-#include <map>
 #include <memory>
 #include <ostream>
 #include <sstream>
@@ -11,15 +9,11 @@
 
 #include <SDL.h>
 
-#include "ads/AdSdk.h"
-#include "ads/SimulatedAdNetwork.h"
 #include "app/Cook.h"
-#include "app/Modules.h"
-#include "app/PlayAds.h"
+#include "app/DesktopBackend.h"
+#include "app/OpenPlay.h"
 #include "app/Runner.h"
-#include "app/RunSetup.h"
 #include "app/StopSignal.h"
-#include "core/Run.h"
 #include "core/Services.h"
 #include "core/World.h"
 #include "core/base/Files.h"
@@ -27,9 +21,6 @@
 #include "core/base/Printable.h"
 #include "core/base/Spelling.h"
 #include "core/content/SceneFile.h"
-#include "core/models/Animation.h"
-#include "core/models/Audio.h"
-#include "core/models/Tween.h"
 #include "platform/desktop/DesktopPlatform.h"
 #include "platform/desktop/FrameTimes.h"
 #include "platform/sqlite/SqlitePreferenceStore.h"
@@ -230,22 +221,13 @@ bool runStep(const SessionStep& s, DesktopPlatform& desktop, bool& failed) {
 }
 
 // The window's frame loop: session steps, events, one world frame, the drawing.
-int playLoop(Run& run, Content& content, DesktopPlatform& desktop, SimulatedAdOverlay& overlay,
-             MainThreadAnalytics& analytics, const PlayOptions& options, const std::vector<SessionStep>& steps,
-             std::ostream& out, std::ostream& err) {
-    World& world = run.world();
-    world.system<TweenSystem>();  // the game's tweens run in the world's own system
-    installAnimationSource(content);
-    world.setBuildList(content.buildList());
-    desktop.attach(&world);
-    int code = kPassed;
-    if (!world.openScene(options.scene)) {
-        err << "error: scene " << options.scene << " could not be opened\n";
-        code = kBadInput;
-    }
+int playLoop(Play& play, DesktopBackend& backend, const PlayOptions& options, const std::vector<SessionStep>& steps,
+             std::ostream& out) {
+    World& world = play.world();
+    DesktopPlatform& desktop = backend.desktop();
     std::size_t next = 0;
     int frame = 0;
-    bool going = code == kPassed;
+    bool going = true;
     bool stepFailed = false, pacingSaid = false;
     FrameTimes times(options.frameStats);
     while (going) {
@@ -259,9 +241,8 @@ int playLoop(Run& run, Content& content, DesktopPlatform& desktop, SimulatedAdOv
         desktop.panel().recordFrame(real);
         const double step = options.frameTime > 0 ? options.frameTime : real;
         const std::uint64_t scenes = world.scenesBuilt();
-        world.frame(step);
-        overlay.tick(step);
-        analytics.deliverReady();
+        play.frame(step);
+        backend.overlay().tick(step);
         // The frame that built a new scene is not shown: its set-up runs at the start of the next.
         if (world.scenesBuilt() == scenes) {
             desktop.drawFrame(world);
@@ -285,11 +266,8 @@ int playLoop(Run& run, Content& content, DesktopPlatform& desktop, SimulatedAdOv
     }
     if (options.frameStats > 0)
         out << times.line(desktop.windowWidth(), desktop.windowHeight(), desktop.sceneSize().width, desktop.sceneSize().height) << '\n';
-    world.reportRepeatedFaults();
-    world.clear();
-    analytics.deliver();
-    if (code == kPassed && stepFailed) code = kFailed;
-    return code;
+    play.end();
+    return stepFailed ? kFailed : kPassed;
 }
 
 }  // namespace
@@ -309,16 +287,8 @@ int runPlay(const PlayOptions& options, std::ostream& out, std::ostream& err) {
     std::vector<SessionStep> steps;
     if (!options.eventsPath.empty() && !readSession(options.eventsPath, steps, err)) return kBadInput;
 
-    registerModuleTypes(gameModules());
-    std::vector<ContentProblem> problems;
-    std::unique_ptr<Content> content = Content::open(options.contentDir, problems);
-    if (content) useCookedShippedScenes(*content, options.contentDir);
-    if (content) content->validateAll(problems);
-    if (!problems.empty() || !content) {
-        for (const auto& p : problems) err << p.text() << '\n';
-        if (problems.empty()) err << "error: the content folder " << options.contentDir << " cannot be opened\n";
-        return kBadInput;
-    }
+    std::unique_ptr<Content> content = openGameContent(options.contentDir, err, useCookedShippedScenes);
+    if (!content) return kBadInput;
     const int sceneCount = static_cast<int>(content->scenes().size());
     if (options.scene < 0 || options.scene >= sceneCount) {
         err << "error: --scene " << options.scene << ": the build list has " << sceneCount << " scenes\n";
@@ -348,36 +318,19 @@ int runPlay(const PlayOptions& options, std::ostream& out, std::ostream& err) {
         // Before the window opens, so the platform layer leaves these signals to us; it ends last,
         // after the run has put everything away.
         StopSignalWatch stop;
-        // The same modules as the scripted runner, with the window's platform installed in the run
-        // last, so it goes first at the end, after the world and before the SDKs it draws from.
-        const std::uint64_t seed = options.seed ? options.seed : static_cast<std::uint64_t>(SDL_GetPerformanceCounter());
-        Run run(gameModules(), {store.get(), folder, seed});
-        MainThreadAnalytics& analytics = run.keep(std::make_unique<MainThreadAnalytics>(folder));
-        AnalyticsSdk::install(&analytics);
-        SimulatedAdNetwork& ads = run.keep(std::make_unique<SimulatedAdNetwork>());
-        AdSdk::install(&ads);
-        SimulatedAdOverlay& overlay = run.keep(std::make_unique<SimulatedAdOverlay>(ads));
-
         WindowOptions window;
         window.width = options.width;
         window.height = options.height;
         window.fullScreen = options.fullScreen;
         window.orientation = content->orientation();
+        DesktopBackend backend(window, notSaved.shortText);
+        const std::uint64_t seed = options.seed ? options.seed : static_cast<std::uint64_t>(SDL_GetPerformanceCounter());
         std::string error;
-        std::unique_ptr<DesktopPlatform> opened = DesktopPlatform::open(window, content->dir(), error);
-        if (!opened) {
-            err << "error: " << error << '\n';
-            code = kNoDevice;
-        } else {
-            DesktopPlatform& desktop = run.keep(std::move(opened));
-            desktop.setAdSource(&overlay);
-            if (!notSaved.empty()) desktop.showNotice(notSaved.shortText);
-            run.atEnd([&desktop] {
-                desktop.setAdSource(nullptr);
-                desktop.attach(nullptr);
-            });
-            code = playLoop(run, *content, desktop, overlay, analytics, options, steps, out, err);
-        }
+        std::unique_ptr<Play> play = openPlay(content.get(), backend, {{store.get(), folder, seed}, options.scene}, error, code);
+        if (!play)
+            err << error << '\n';
+        else
+            code = playLoop(*play, backend, options, steps, out);
     }
     Log::removeSink(console);
     Log::setEnabled(logWasEnabled);

@@ -23,11 +23,13 @@ void registerGameTypes();
 
 // The local analytics SDK completes dependency checks on a worker thread, whose log lines would
 // land at a moment the run does not control. This wrapper collects the completions and runs them
-// on the main thread at a fixed point: `deliver()`, which the runner calls after the scene opens
-// and after every frame, waits for every check asked for so far and then runs their callbacks.
+// on the main thread after every frame (the analytics module's after-frame hook): a scripted run
+// waits for every check asked for so far (`deliver()`), so its transcript never depends on the
+// worker's timing; a window runs those that have arrived (`deliverReady()`) and waits at the end.
 class MainThreadAnalytics final : public AnalyticsSdk {
 public:
-    explicit MainThreadAnalytics(const std::string& folder) : inner_(folder) {}
+    enum class Pace { WaitEveryFrame, ReadyOnly };
+    MainThreadAnalytics(const std::string& folder, Pace pace) : inner_(folder), pace_(pace) {}
     ~MainThreadAnalytics() override {
         // Uninstall before the inner SDK (a member) goes, so nothing reaches it half destroyed.
         if (&AnalyticsSdk::current() == this) AnalyticsSdk::install(nullptr);
@@ -48,6 +50,13 @@ public:
     }
 
     void logEvent(std::string_view name) override { inner_.logEvent(name); }
+
+    void afterFrame(FrameEnd when) override {
+        if (when == FrameEnd::Last || pace_ == Pace::WaitEveryFrame)
+            deliver();
+        else
+            deliverReady();
+    }
 
     std::vector<std::string> events() const { return inner_.events(); }
 
@@ -85,6 +94,7 @@ private:
     std::size_t asked_ = 0;                    // checks asked for since the last delivery
     std::deque<std::function<void()>> ready_;  // completions waiting for the main thread
     LocalAnalyticsSdk inner_;
+    Pace pace_;
 };
 
 }  // namespace bg

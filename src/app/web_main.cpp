@@ -25,23 +25,17 @@
 #include <memory>
 #include <string>
 
-#include "ads/AdSdk.h"
-#include "ads/SimulatedAdNetwork.h"
-#include "app/Modules.h"
+#include "app/DesktopBackend.h"
+#include "app/OpenPlay.h"
 #include "app/Play.h"
-#include "app/PlayAds.h"
-#include "app/RunSetup.h"
 #include "app/Runner.h"
 #include "core/Prefs.h"
-#include "core/Run.h"
 #include "core/SceneObject.h"
 #include "core/Services.h"
 #include "core/World.h"
 #include "core/base/Files.h"
 #include "core/base/Log.h"
 #include "core/content/SceneFile.h"
-#include "core/models/Animation.h"
-#include "core/models/Tween.h"
 #include "platform/desktop/DesktopPlatform.h"
 #include "platform/sqlite/SqlitePreferenceStore.h"
 #include "platform/web/WebPage.h"
@@ -52,15 +46,34 @@ namespace {
 constexpr const char* kContentDir = "/content";
 constexpr const char* kDataDir = "/data";
 
+// The web backend: the desktop's (the same renderer on WebGL 2, SDL2_mixer, the simulated ad
+// network and its overlay) and the page around the game: storage, visibility, the back button.
+class WebBackend final : public PlayBackend {
+public:
+    explicit WebBackend(WindowOptions window) : desktop_(std::move(window)) {}
+
+    bool install(Run& run, Content* content, std::string& error, int& code) override {
+        if (!desktop_.install(run, content, error, code)) return false;
+        page_ = &run.keep(std::make_unique<WebPage>());  // after the window
+        return true;
+    }
+    void attach(World& world) override { desktop_.attach(world); }
+
+    DesktopPlatform& desktop() { return desktop_.desktop(); }
+    SimulatedAdOverlay& overlay() { return desktop_.overlay(); }
+    WebPage& page() { return *page_; }
+
+private:
+    DesktopBackend desktop_;
+    WebPage* page_ = nullptr;
+};
+
 // Everything the page's frames use. It lives as long as the page: the browser ends the program.
 struct WebGame {
     std::unique_ptr<Content> content;
     std::unique_ptr<SqlitePreferenceStore> store;
-    std::unique_ptr<Run> run;
-    MainThreadAnalytics* analytics = nullptr;
-    SimulatedAdOverlay* overlay = nullptr;
-    DesktopPlatform* desktop = nullptr;
-    std::unique_ptr<WebPage> page;
+    std::unique_ptr<WebBackend> backend;
+    std::unique_ptr<Play> play;
     double frameTime = 0;
     long long holdAt = -1;
     long long frame = 0;
@@ -85,40 +98,36 @@ double pageNumber(const char* name, double fallback) {
 
 void frame(void* arg) {
     WebGame& g = *static_cast<WebGame*>(arg);
-    World& world = g.run->world();
-    if (!g.desktop->pumpEvents() || Services::application().quitRequested()) {
+    DesktopPlatform& desktop = g.backend->desktop();
+    WebPage& page = g.backend->page();
+    if (!desktop.pumpEvents() || Services::application().quitRequested()) {
         // A page cannot close itself; the game's quit stops its frames.
         Log::info("Web: the game quit");
-        g.page->syncNow();
+        page.syncNow();
         emscripten_cancel_main_loop();
         return;
     }
-    if (g.page->resumedSinceLastAsked()) g.desktop->frameSeconds();  // the hidden time is not a frame
-    if (!g.page->paused()) {
-        const double real = g.desktop->frameSeconds();
-        g.desktop->panel().recordFrame(real);
+    if (page.resumedSinceLastAsked()) desktop.frameSeconds();  // the hidden time is not a frame
+    if (!page.paused()) {
+        const double real = desktop.frameSeconds();
+        desktop.panel().recordFrame(real);
         if (g.holdAt < 0 || g.frame < g.holdAt) {
             const double step = g.frameTime > 0 ? g.frameTime : real;
-            world.frame(step);
-            g.overlay->tick(step);
-            g.analytics->deliverReady();
+            g.play->frame(step);
+            g.backend->overlay().tick(step);
             ++g.frame;
         }
-        g.desktop->drawFrame(world);
+        desktop.drawFrame(g.play->world());
     }
-    g.page->endFrame();
+    page.endFrame();
 }
 
 WebGame* theGame = nullptr;
 
 int start() {
-    registerModuleTypes(gameModules());
-    std::vector<ContentProblem> problems;
     auto* g = theGame = new WebGame;  // the page's; never freed
-    g->content = Content::open(kContentDir, problems);
-    if (g->content) g->content->validateAll(problems);
-    if (!problems.empty() || !g->content) {
-        for (const auto& p : problems) std::cerr << p.text() << '\n';
+    g->content = openGameContent(kContentDir, std::cerr);
+    if (!g->content) {
         std::cerr << "error: the packed content cannot be opened\n";
         return kBadInput;
     }
@@ -135,14 +144,6 @@ int start() {
     Log::addSink(std::make_shared<ConsoleSink>());
     Log::setEnabled(true);
     Log::setFrame(0);
-    g->run = std::make_unique<Run>(gameModules(),
-                                   RunSetup{g->store.get(), kDataDir, seed ? seed : static_cast<std::uint64_t>(emscripten_get_now())});
-    Run& run = *g->run;
-    g->analytics = &run.keep(std::make_unique<MainThreadAnalytics>(kDataDir));
-    AnalyticsSdk::install(g->analytics);
-    SimulatedAdNetwork& ads = run.keep(std::make_unique<SimulatedAdNetwork>());
-    AdSdk::install(&ads);
-    g->overlay = &run.keep(std::make_unique<SimulatedAdOverlay>(ads));
 
     // The canvas fills the page; the window takes its size and follows it.
     double cssWidth = 0, cssHeight = 0;
@@ -150,24 +151,15 @@ int start() {
     WindowOptions window;
     window.width = cssWidth >= 64 ? static_cast<int>(cssWidth) : 1280;
     window.height = cssHeight >= 64 ? static_cast<int>(cssHeight) : 720;
+    g->backend = std::make_unique<WebBackend>(window);
     std::string error;
-    std::unique_ptr<DesktopPlatform> opened = DesktopPlatform::open(window, g->content->dir(), error);
-    if (!opened) {
-        std::cerr << "error: " << error << '\n';
-        return kNoDevice;
-    }
-    g->desktop = &run.keep(std::move(opened));
-    g->desktop->setAdSource(g->overlay);
-    g->page = std::make_unique<WebPage>();
-
-    World& world = run.world();
-    world.system<TweenSystem>();
-    installAnimationSource(*g->content);
-    world.setBuildList(g->content->buildList());
-    g->desktop->attach(&world);
-    if (!world.openScene(scene)) {
-        std::cerr << "error: scene " << scene << " could not be opened\n";
-        return kBadInput;
+    int code = kPassed;
+    g->play = openPlay(g->content.get(), *g->backend,
+                       {{g->store.get(), kDataDir, seed ? seed : static_cast<std::uint64_t>(emscripten_get_now())}, scene},
+                       error, code);
+    if (!g->play) {
+        std::cerr << error << '\n';
+        return code;
     }
     // The browser calls the frame at its display's rate; returning keeps the program alive.
     emscripten_set_main_loop_arg(frame, g, 0, EM_FALSE);
@@ -186,24 +178,25 @@ EMSCRIPTEN_KEEPALIVE void babygame_hold_at(double frame) {
 }
 
 EMSCRIPTEN_KEEPALIVE double babygame_time() {
-    return bg::theGame && bg::theGame->run ? bg::theGame->run->world().time().time : 0.0;
+    return bg::theGame && bg::theGame->play ? bg::theGame->play->world().time().time : 0.0;
 }
 
 EMSCRIPTEN_KEEPALIVE const char* babygame_box(const char* path) {
     static std::string text;
     text.clear();
-    if (!bg::theGame || !bg::theGame->desktop) return text.c_str();
+    if (!bg::theGame || !bg::theGame->play) return text.c_str();
+    bg::DesktopPlatform& desktop = bg::theGame->backend->desktop();
     const std::string wanted = path ? path : "";
     if (wanted == "#ad-close") {
-        const bg::AdCloseButton& b = bg::theGame->desktop->adCloseButton();
+        const bg::AdCloseButton& b = desktop.adCloseButton();
         if (b.shown) text = std::to_string(b.x) + " " + std::to_string(b.y) + " " + std::to_string(b.w) + " " + std::to_string(b.h);
     } else if (wanted == "#stick") {
-        const bg::Joystick& stick = bg::theGame->desktop->widgets().joystick();
+        const bg::Joystick& stick = desktop.widgets().joystick();
         const float r = stick.radius();
         if (stick.shown())
             text = std::to_string(stick.centre().x - r) + " " + std::to_string(stick.centre().y - r) + " " +
                    std::to_string(2 * r) + " " + std::to_string(2 * r);
-    } else if (bg::WidgetLayer::Box b; bg::theGame->desktop->widgets().boxOf(wanted, b)) {
+    } else if (bg::WidgetLayer::Box b; desktop.widgets().boxOf(wanted, b)) {
         text = std::to_string(b.x) + " " + std::to_string(b.y) + " " + std::to_string(b.w) + " " + std::to_string(b.h);
     }
     return text.c_str();
@@ -212,8 +205,8 @@ EMSCRIPTEN_KEEPALIVE const char* babygame_box(const char* path) {
 EMSCRIPTEN_KEEPALIVE const char* babygame_position(const char* path) {
     static std::string text;
     text.clear();
-    if (bg::theGame && bg::theGame->run && path)
-        if (bg::SceneObject* o = bg::theGame->run->world().find(path)) {
+    if (bg::theGame && bg::theGame->play && path)
+        if (bg::SceneObject* o = bg::theGame->play->world().find(path)) {
             const glm::vec3 p = o->transform().position();
             text = std::to_string(p.x) + " " + std::to_string(p.y) + " " + std::to_string(p.z);
         }

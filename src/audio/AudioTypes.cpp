@@ -7,7 +7,7 @@
 
 namespace bg {
 
-RunModule audioModule() { return {"audio", registerAudioGameTypes, nullptr}; }
+RunModule audioModule() { return {"audio", registerAudioGameTypes}; }
 
 void registerAudioGameTypes() {
     // The managers' source fields name the AudioSource type: it must be registered under its

@@ -25,12 +25,56 @@ std::string makeTemporaryFolder() {
 
 }  // namespace
 
+struct Run::Saved {
+    PreferenceStore* prefs = nullptr;
+    ScreenService* screen = nullptr;
+    QualityService* quality = nullptr;
+    DeviceService* device = nullptr;
+    NetworkService* network = nullptr;
+    BrowserService* browser = nullptr;
+    ApplicationService* application = nullptr;
+    ClockService* clock = nullptr;
+    std::uint64_t seed = 1;
+    RandomGenerator random;
+    glm::vec2 moveAxis{0.0f};
+
+    void take() {
+        prefs = &Prefs::store();
+        screen = &Services::screen();
+        quality = &Services::quality();
+        device = &Services::device();
+        network = &Services::network();
+        browser = &Services::browser();
+        application = &Services::application();
+        clock = &Services::clock();
+        seed = Random::currentSeed();
+        random = Random::generator();
+        moveAxis = Input::moveAxis();
+    }
+    void putBack() const {
+        Prefs::install(prefs);
+        Services::install(screen);
+        Services::install(quality);
+        Services::install(device);
+        Services::install(network);
+        Services::install(browser);
+        Services::install(application);
+        Services::install(clock);
+        Random::seed(seed);
+        Random::generator() = random;
+        Input::reset();
+        Input::setMoveAxis(moveAxis);
+    }
+};
+
 void registerModuleTypes(std::span<const RunModule> modules) {
     for (const RunModule& m : modules)
         if (m.registerTypes) m.registerTypes();
 }
 
-Run::Run(std::span<const RunModule> modules, RunSetup setup) : previous_(currentRun) {
+Run::Run(std::span<const RunModule> modules, RunSetup setup)
+    : previous_(currentRun), modules_(modules), saved_(std::make_unique<Saved>()) {
+    saved_->take();
     currentRun = this;
     registerModuleTypes(modules);
     if (setup.prefs) {
@@ -53,6 +97,8 @@ Run::Run(std::span<const RunModule> modules, RunSetup setup) : previous_(current
     Services::resetDefaults();
     world_ = std::make_unique<World>();
     for (const RunModule& m : modules)
+        for (MakeSystem make : m.systems) make(*world_);
+    for (const RunModule& m : modules)
         if (m.install) m.install(*this);
 }
 
@@ -66,21 +112,15 @@ Run::~Run() {
     }
     world_.reset();
     Services::resetDefaults();
-    Input::reset();
-    Random::seed(1);
     DataFolder::set(previousFolder_);
-    Prefs::install(nullptr);
+    // What was installed before this run (outside any run: the built-in defaults and no store).
+    saved_->putBack();
     ownStore_.reset();
     if (temporaryFolder_) {
         std::error_code ec;
         std::filesystem::remove_all(dataFolder_, ec);
     }
     currentRun = previous_;
-    if (currentRun) {
-        // An enclosing run gets its own installs back.
-        Prefs::install(currentRun->prefs_);
-        DataFolder::set(currentRun->dataFolder_);
-    }
 }
 
 Run* Run::current() { return currentRun; }
@@ -89,13 +129,18 @@ void Run::reportFailedWrite(std::string what, std::string reason) {
     if (currentRun) currentRun->failedWrites_.push_back({std::move(what), std::move(reason)});
 }
 
+void Run::afterFrame(FrameEnd when) {
+    for (const RunModule& m : modules_)
+        if (m.afterFrame) m.afterFrame(*this, when);
+}
+
 void Run::atEnd(std::function<void()> undo) { undo_.push_back(std::move(undo)); }
 
-void Run::forgetAtEnd(void* slot, void (*empty)(void*)) {
-    for (void* p : published_)
+void Run::restoreAtEnd(const void* slot, std::function<void()> restore) {
+    for (const void* p : published_)
         if (p == slot) return;
     published_.push_back(slot);
-    atEnd([slot, empty] { empty(slot); });
+    atEnd(std::move(restore));
 }
 
 }  // namespace bg

@@ -37,9 +37,10 @@ bool claimSingleInstance(Weak<T>& slot, T& self, InstanceClaim claim = {}) {
         if (claim.rule == InstanceRule::FirstWins) self.world().destroy(&self.object());
         return false;
     }
+    // The run puts back what the slot held before it (empty, unless the run is nested in another),
+    // so the next run's manager finds the slot as this run found it.
+    if (Run* run = Run::current()) run->restoreAtEnd(&slot, [&slot, before = slot] { slot = before; });
     slot = &self;
-    // The run forgets what was published in it, so the next run's manager finds the slot empty.
-    if (Run* run = Run::current()) run->forgetAtEnd(&slot, [](void* s) { static_cast<Weak<T>*>(s)->reset(); });
     if (claim.keepAcrossLoads) self.object().keepAcrossLoads();
     return true;
 }

@@ -25,20 +25,22 @@ void PlayerData::describe(RecordBuilder<PlayerData>& r) {
 static_assert(IsRecord<PlayerData>::value, "PlayerData is read from scene files as a record");
 
 namespace {
-void freshProgress() {
-    GameData::forgetCache();
-    SaveData::Instance = std::make_shared<SaveData>();
-}
+// Keeps the player's settings (text size, volumes) in step with the store.
+constexpr MakeSystem kProgressSystems[] = {settings::follow};
 }  // namespace
 
 RunModule progressModule() {
     return {"progress", registerProgressTypes, [](Run& run) {
-                freshProgress();
-                run.atEnd(freshProgress);
+                // The cached progress is read again from whichever store is installed next.
+                run.atEnd([save = SaveData::Instance] {
+                    GameData::forgetCache();
+                    SaveData::Instance = save ? save : std::make_shared<SaveData>();
+                });
+                GameData::forgetCache();
+                SaveData::Instance = std::make_shared<SaveData>();
                 settings::applyStored();
-                settings::follow(run.world());
             },
-            StoreScriptHandler::checkContent};
+            StoreScriptHandler::checkContent, kProgressSystems};
 }
 
 void registerProgressTypes() { registerType<StoreScriptHandler>("StoreScriptHandler"); }

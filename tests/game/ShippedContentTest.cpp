@@ -8,8 +8,6 @@
 #include "core/base/Files.h"
 #include "core/base/Json.h"
 #include "core/content/SceneFile.h"
-#include "core/models/Animation.h"
-#include "core/models/Tween.h"
 #include "gameplay/GameplayScript_Handler.h"
 #include "progress/StoreScriptHandler.h"
 #include "support/TestRun.h"
@@ -37,8 +35,7 @@ std::string unexpectedErrors(const CaptureSink& log) {
 }
 
 TEST(ShippedContent, EveryScenePassesTheLoaderAndOpens) {
-    test::TestRun run(registerGameTypes);
-    TweenSystem tweens{run.world};
+    registerGameTypes();
     std::vector<ContentProblem> problems;
     auto content = Content::open(kGame, problems);
     ASSERT_TRUE(content) << problemText(problems);
@@ -49,9 +46,8 @@ TEST(ShippedContent, EveryScenePassesTheLoaderAndOpens) {
     ASSERT_EQ(content->scenes().size(), order.size());
     for (std::size_t i = 0; i < order.size(); ++i) EXPECT_EQ(content->scenes()[i].name, order[i]) << i;
 
-    installAnimationSource(*content);
-    run.world.setBuildList(content->buildList());
-    ASSERT_TRUE(run.world.openScene(0));
+    test::TestRun run(*content, 0);
+    ASSERT_EQ(run.openError(), "");
     run.frame();
     for (int index = 1; index < static_cast<int>(order.size()); ++index) {
         ASSERT_TRUE(run.world.loadScene(index)) << order[index];
@@ -63,14 +59,12 @@ TEST(ShippedContent, EveryScenePassesTheLoaderAndOpens) {
 
 // The wallet of the start scene survives into the gameplay scene and pays every level.
 TEST(ShippedContent, TheStartScenesWalletCoversEveryLevel) {
-    test::TestRun run(registerGameTypes);
-    TweenSystem tweens{run.world};
+    registerGameTypes();
     std::vector<ContentProblem> problems;
     auto content = Content::open(kGame, problems);
     ASSERT_TRUE(content) << problemText(problems);
-    installAnimationSource(*content);
-    run.world.setBuildList(content->buildList());
-    ASSERT_TRUE(run.world.openScene(0));
+    test::TestRun run(*content, 0);
+    ASSERT_EQ(run.openError(), "");
     run.frame();
     ASSERT_TRUE(run.world.loadScene(content->sceneIndex("Gameplay")));
     run.frames(2);

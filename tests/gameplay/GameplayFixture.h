@@ -79,7 +79,6 @@ protected:
     void movePlayer(float x) { at("Player").transform().setPosition({x, 0.0f, 0.0f}); }
 
     TestRun run;
-    TweenSystem tweens{run.world};
     std::unique_ptr<Content> content;
 };
 

@@ -25,7 +25,6 @@ protected:
     void SetUp() override { run.world.setTimeScale(scale()); }
 
     TestRun run;
-    TweenSystem tweens{run.world};
 };
 
 TEST_P(GameplayProps, WallOutTwiceAndAWallInBetween) {

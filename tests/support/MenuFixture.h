@@ -23,7 +23,6 @@ public:
     }
 
     std::unique_ptr<Content> content;
-    TweenSystem tweens{world};
 };
 
 }  // namespace bg::test

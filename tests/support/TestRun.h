@@ -1,6 +1,6 @@
 #pragma once
-// One game run for a test: a run of the game's modules (core/Run.h, the same list the program
-// uses) with a world, the headless platform (screen, quality, device, network, browser,
+// One game run for a test: a play (app/OpenPlay.h, the same modules and set-up the program uses)
+// with a world, the headless platform (screen, quality, device, network, browser,
 // application, a recording audio device), a memory preference store, a scripted analytics SDK, a
 // scripted ad SDK (its events handed out before each frame's updates), a fresh data folder, the
 // log captured, and the game's types registered. The run puts everything back when it ends, so
@@ -17,6 +17,7 @@
 #include "ads/AdSdk.h"
 #include "ads/ScriptedAdSdk.h"
 #include "analytics/ScriptedAnalyticsSdk.h"
+#include "app/OpenPlay.h"
 #include "core/Prefs.h"
 #include "core/Run.h"
 #include "core/World.h"
@@ -25,11 +26,14 @@
 
 namespace bg::test {
 
-class TestRun {
+class TestRun : private PlayBackend {
 public:
     // `registerTypes` adds the caller's own types (its folder's register function).
     explicit TestRun(void (*registerTypes)() = nullptr);
-    ~TestRun();
+    // A play of `content` (which must outlive it), its scene `scene` opened (-1: none); whether it
+    // opened is in openError().
+    TestRun(Content& content, int scene);
+    ~TestRun() override;
     TestRun(const TestRun&) = delete;
     TestRun& operator=(const TestRun&) = delete;
 
@@ -44,21 +48,28 @@ public:
     bool logged(std::string_view text) const;
     int loggedCount(std::string_view text) const;
 
-    const std::string& dataFolder() const { return run_.dataFolder(); }
+    const std::string& dataFolder() const { return play_->run().dataFolder(); }
     // The run behind the fixture: for what a test installs itself (run().atEnd, run().keep).
-    Run& run() { return run_; }
+    Run& run() { return play_->run(); }
+    // Why the play could not be opened (its first scene did not open); empty when it opened.
+    const std::string& openError() const { return openError_; }
 
     MemoryPreferenceStore prefs;
     ScriptedAnalyticsSdk analytics;
     mutable ScopedLogCapture log;
     ScriptedAdSdk ads;  // installed; a test may install another SDK over it
+    HeadlessPlatform platform;
 
 private:
-    Run run_;  // after what it uses, so that it ends first
+    // The tests' backend: the headless platform, the scripted SDKs above.
+    bool install(Run& run, Content* content, std::string& error, int& code) override;
+    void attach(World& world) override { platform.attach(&world); }
+
+    std::string openError_;
+    std::unique_ptr<Play> play_;  // after what it uses, so that it ends first
 
 public:
     World& world;
-    HeadlessPlatform platform;
 };
 
 }  // namespace bg::test

@@ -15,7 +15,7 @@
 
 namespace bg {
 namespace {
-AnimationSets::Lookup& source() {
+AnimationSets::Lookup& lookupSlot() {
     static AnimationSets::Lookup lookup;
     return lookup;
 }
@@ -24,8 +24,9 @@ constexpr double kEpsilon = 1e-9;
 
 // ------------------------------------------------------------------------------------ animation sets
 
-void AnimationSets::setSource(Lookup lookup) { source() = std::move(lookup); }
-bool AnimationSets::hasSource() { return static_cast<bool>(source()); }
+void AnimationSets::setSource(Lookup lookup) { lookupSlot() = std::move(lookup); }
+const AnimationSets::Lookup& AnimationSets::source() { return lookupSlot(); }
+bool AnimationSets::hasSource() { return static_cast<bool>(lookupSlot()); }
 
 void installAnimationSource(const Content& content) {
     AnimationSets::setSource([assets = content.sharedAssets()](std::string_view name) -> std::shared_ptr<const AnimationSet> {
@@ -34,8 +35,8 @@ void installAnimationSource(const Content& content) {
 }
 
 std::shared_ptr<AnimationSet> AnimationSets::instantiate(std::string_view name) {
-    if (!source()) raiseFault("no animation set source is installed to load \"" + std::string(name) + "\"");
-    std::shared_ptr<const AnimationSet> authored = source()(name);
+    if (!lookupSlot()) raiseFault("no animation set source is installed to load \"" + std::string(name) + "\"");
+    std::shared_ptr<const AnimationSet> authored = lookupSlot()(name);
     if (!authored) raiseFault("animation set \"" + std::string(name) + "\" is not among the resources");
     return std::make_shared<AnimationSet>(*authored);
 }

@@ -57,6 +57,7 @@ class AnimationSets {
 public:
     using Lookup = std::function<std::shared_ptr<const AnimationSet>(std::string_view name)>;
     static void setSource(Lookup lookup);  // empty: no source
+    static const Lookup& source();
     static bool hasSource();
     // A fresh copy of the named set. Raises a Fault if there is no source or no such set.
     static std::shared_ptr<AnimationSet> instantiate(std::string_view name);

@@ -36,7 +36,7 @@
 #include "platform/desktop/MixerAudioDevice.h"
 #include "platform/desktop/SceneRenderer.h"
 #include "platform/desktop/WidgetLayer.h"
-#include "platform/headless/HeadlessServices.h"
+#include "platform/common/SimulatedServices.h"
 
 struct SDL_Window;
 union SDL_Event;
@@ -101,7 +101,7 @@ public:
     GameControllers& controllers() { return *pads_; }
     // A virtual controller for scripted sessions, attached on first use.
     VirtualPad& virtualPad() { return *virtualPad_; }
-    HeadlessNetwork& network() { return network_; }
+    SimulatedNetwork& network() { return network_; }
     MixerAudioDevice* audio() { return audio_.get(); }
     void setAdSource(AdOverlaySource* source);
     // Where the full-screen ad's close button was drawn by the last drawFrame (not shown: none).
@@ -128,9 +128,9 @@ private:
     std::unique_ptr<Screen> screen_;
     std::unique_ptr<Device> device_;
     std::unique_ptr<Browser> browser_;
-    HeadlessQuality quality_;
-    HeadlessNetwork network_;
-    HeadlessApplication application_;
+    QualitySettings quality_;
+    SimulatedNetwork network_;
+    LoopApplication application_;
     std::unique_ptr<MixerAudioDevice> audio_;
     std::unique_ptr<SceneRenderer> renderer_;
     std::unique_ptr<WidgetLayer> widgets_;

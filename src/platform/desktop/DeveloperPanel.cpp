@@ -13,7 +13,7 @@
 #include "core/World.h"
 #include "core/base/StdCompat.h"
 #include "platform/desktop/AdOverlay.h"
-#include "platform/headless/HeadlessServices.h"
+#include "platform/common/SimulatedServices.h"
 
 namespace bg {
 

@@ -14,7 +14,7 @@
 namespace bg {
 
 class World;
-class HeadlessNetwork;
+class SimulatedNetwork;
 class AdOverlaySource;
 
 // Keeps the last lines of the log for the panel. Any thread may write.
@@ -40,7 +40,7 @@ struct FrameSummary {
 
 class DeveloperPanel {
 public:
-    DeveloperPanel(HeadlessNetwork& network, std::shared_ptr<RecentLog> log) : network_(network), log_(std::move(log)) {}
+    DeveloperPanel(SimulatedNetwork& network, std::shared_ptr<RecentLog> log) : network_(network), log_(std::move(log)) {}
 
     bool visible = false;
     void toggle() { visible = !visible; }
@@ -55,7 +55,7 @@ public:
     bool takesPointer(bool press, bool release, float x, float y);
 
 private:
-    HeadlessNetwork& network_;
+    SimulatedNetwork& network_;
     std::shared_ptr<RecentLog> log_;
     AdOverlaySource* ads_ = nullptr;
     float frameMs_[240] = {};

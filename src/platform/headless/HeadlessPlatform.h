@@ -10,7 +10,7 @@
 //     EXPECT_EQ(platform.openedUrls().size(), 1u);
 //
 // Uninstalling restores the built-in defaults only where this platform's service is still the
-// one installed. The attached World is the clock of simulated pings (see HeadlessNetwork) and moves the local
+// one installed. The attached World is the clock of simulated pings (see SimulatedNetwork) and moves the local
 // clock on (see HeadlessClock).
 #include <optional>
 #include <string>
@@ -27,6 +27,9 @@ class World;
 class HeadlessPlatform {
 public:
     explicit HeadlessPlatform(World* world = nullptr);
+    // Not installed until install() (a backend that installs it into a run).
+    struct NotInstalled {};
+    explicit HeadlessPlatform(NotInstalled) {}
     ~HeadlessPlatform();
     HeadlessPlatform(const HeadlessPlatform&) = delete;
     HeadlessPlatform& operator=(const HeadlessPlatform&) = delete;
@@ -37,11 +40,11 @@ public:
     void attach(World* world);
 
     HeadlessScreen& screen() { return screen_; }
-    HeadlessQuality& quality() { return quality_; }
+    QualitySettings& quality() { return quality_; }
     HeadlessDevice& device() { return device_; }
-    HeadlessNetwork& network() { return network_; }
+    SimulatedNetwork& network() { return network_; }
     HeadlessBrowser& browser() { return browser_; }
-    HeadlessApplication& application() { return application_; }
+    LoopApplication& application() { return application_; }
     HeadlessClock& clock() { return clock_; }
     HeadlessAudioDevice& audio() { return audio_; }
 
@@ -61,11 +64,11 @@ public:
 
 private:
     HeadlessScreen screen_;
-    HeadlessQuality quality_;
+    QualitySettings quality_;
     HeadlessDevice device_;
-    HeadlessNetwork network_;
+    SimulatedNetwork network_;
     HeadlessBrowser browser_;
-    HeadlessApplication application_;
+    LoopApplication application_;
     HeadlessClock clock_;
     HeadlessAudioDevice audio_;
     bool installed_ = false;

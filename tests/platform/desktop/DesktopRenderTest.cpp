@@ -379,7 +379,7 @@ TEST(DeveloperPanel, FrameSummaryHasTheWorstTheMedianAndTheRate) {
         {std::vector<double>(300, 1.0 / 60), 240, 1000.0f / 60, 1000.0f / 60, 60},  // the ring keeps the last 240
     };
     for (const Case& c : cases) {
-        HeadlessNetwork network;
+        SimulatedNetwork network;
         DeveloperPanel panel(network, std::make_shared<RecentLog>());
         for (double t : c.seconds) panel.recordFrame(t);
         FrameSummary f = panel.frameSummary();
