@@ -58,10 +58,10 @@ def structure(path):
     return out
 
 
-def check(asset, spec, found):
+def check(asset, decl, found):
     """Problems of one file against its declaration."""
     problems = []
-    want = spec["meshes"]
+    want = decl["meshes"]
     if sorted(found["meshes"]) != sorted(want):
         problems.append(f"meshes {sorted(found['meshes'])}, declared {sorted(want)}")
     for name, slots in want.items():
@@ -71,15 +71,15 @@ def check(asset, spec, found):
     # The baby's budget is for the whole file (all its styles); a room's or prop's is per mesh.
     if asset == "baby":
         total = sum(found["triangles"].values())
-        if total > spec["triangles"]:
-            problems.append(f"{total} triangles, over the budget of {spec['triangles']}")
+        if total > decl["triangles"]:
+            problems.append(f"{total} triangles, over the budget of {decl['triangles']}")
     else:
         for name, tris in found["triangles"].items():
-            if tris > spec["triangles"]:
-                problems.append(f"mesh {name}: {tris} triangles, over the budget of {spec['triangles']}")
-    if found["bones"] != spec.get("bones", []):
-        problems.append(f"bones {found['bones']}, declared {spec.get('bones', [])}")
-    want_clips = spec.get("animations", {})
+            if tris > decl["triangles"]:
+                problems.append(f"mesh {name}: {tris} triangles, over the budget of {decl['triangles']}")
+    if found["bones"] != decl.get("bones", []):
+        problems.append(f"bones {found['bones']}, declared {decl.get('bones', [])}")
+    want_clips = decl.get("animations", {})
     if sorted(found["animations"]) != sorted(want_clips):
         problems.append(f"animations {sorted(found['animations'])}, declared {sorted(want_clips)}")
     for name, seconds in want_clips.items():
@@ -114,14 +114,14 @@ def main():
             failed = True
 
     committed = {}
-    for asset, spec in declared.items():
-        path = os.path.join(MODELS, spec["file"])
+    for asset, decl in declared.items():
+        path = os.path.join(MODELS, decl["file"])
         try:
             committed[asset] = structure(path)
         except (OSError, ValueError, KeyError) as e:
-            report(spec["file"], [f"cannot read it: {e}"])
+            report(decl["file"], [f"cannot read it: {e}"])
             continue
-        report(spec["file"], check(asset, spec, committed[asset]))
+        report(decl["file"], check(asset, decl, committed[asset]))
 
     if "--regenerate" in sys.argv:
         blender = shutil.which("blender")
@@ -138,15 +138,15 @@ def main():
                                       os.path.join(HERE, script), "--", out], capture_output=True, text=True, env=env)
                 if run.returncode != 0:
                     report(script, ["failed:\n" + run.stdout[-2000:] + run.stderr[-2000:]])
-            for asset, spec in declared.items():
-                path = os.path.join(out, spec["file"])
+            for asset, decl in declared.items():
+                path = os.path.join(out, decl["file"])
                 if not os.path.exists(path):
-                    report(spec["file"], ["no generator wrote it"])
+                    report(decl["file"], ["no generator wrote it"])
                     continue
                 fresh = structure(path)
-                report("regenerated " + spec["file"], check(asset, spec, fresh))
+                report("regenerated " + decl["file"], check(asset, decl, fresh))
                 if asset in committed:
-                    report("regenerated " + spec["file"], compare(committed[asset], fresh))
+                    report("regenerated " + decl["file"], compare(committed[asset], fresh))
     return 1 if failed else 0
 
 

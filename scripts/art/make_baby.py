@@ -18,7 +18,7 @@ from mathutils import Euler, Matrix, Quaternion, Vector
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import common as c  # noqa: E402
 
-SPEC = c.declared("baby")
+DECLARED = c.declared("baby")
 
 # Joints, in game space (metres, Y up, the baby faces +Z).
 JOINTS = {
@@ -230,7 +230,7 @@ CLIPS = {
 def main():
     out = c.out_dir()
     c.reset()
-    mats = {n: c.material(n, rgb) for n, rgb in SPEC["colours"].items()}
+    mats = {n: c.material(n, rgb) for n, rgb in DECLARED["colours"].items()}
     rig = skeleton()
     baby = c.join(body(mats), "Baby")
     hairs = hair_styles(mats["Hair"])
@@ -244,11 +244,11 @@ def main():
         o.parent = rig
         mod = o.modifiers.new("Skin", "ARMATURE")
         mod.object = rig
-    for name, length in SPEC["animations"].items():
+    for name, length in DECLARED["animations"].items():
         cycle(rig, name, length, CLIPS[name])
     tris = c.triangles(everything)
-    assert tris <= SPEC["triangles"], f"{tris} triangles, budget {SPEC['triangles']}"
-    assert sorted(o.name for o in everything) == sorted(SPEC["meshes"]), "the meshes differ from structure.json"
+    assert tris <= DECLARED["triangles"], f"{tris} triangles, budget {DECLARED['triangles']}"
+    assert sorted(o.name for o in everything) == sorted(DECLARED["meshes"]), "the meshes differ from structure.json"
     c.export(os.path.join(out, "baby.glb"), animations=True)
     print(f"baby.glb: {tris} triangles")
 

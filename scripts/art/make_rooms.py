@@ -23,7 +23,7 @@ from mathutils import Matrix, Vector
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import common as c  # noqa: E402
 
-SPEC = c.declared("rooms")
+DECLARED = c.declared("rooms")
 PROPS = c.declared("props")
 X0, X1, Z0, Z1, H = -5.0, 5.0, -5.0, 8.0, 3.0
 RAIL = 0.9  # the chair rail: wainscot below, wallpaper above
@@ -277,9 +277,9 @@ def props(m):
 def main():
     out = c.out_dir()
     c.reset()
-    m = {n: c.material(n, rgb) for n, rgb in SPEC["colours"].items()}
+    m = {n: c.material(n, rgb) for n, rgb in DECLARED["colours"].items()}
     made = []
-    for theme, slots in SPEC["themes"].items():
+    for theme, slots in DECLARED["themes"].items():
         mats = dict(m)
         mats["Wainscot"] = c.material("Wainscot" + theme.title(), slots["wainscot"])
         parts = shell(theme, mats, ceiling=theme != "garden") + window(mats, 2.5 if theme != "kitchen" else 0.5, Z1) + \
@@ -295,7 +295,7 @@ def main():
         made.append(c.join(parts, name))
     tris = {o.name: c.triangles([o]) for o in made}
     for o in made:
-        budget = SPEC["triangles"] if o.name.startswith("Room") else PROPS["triangles"]
+        budget = DECLARED["triangles"] if o.name.startswith("Room") else PROPS["triangles"]
         assert tris[o.name] <= budget, f"{o.name}: {tris[o.name]} triangles, budget {budget}"
     bpy.ops.object.select_all(action="DESELECT")
     for o in made:

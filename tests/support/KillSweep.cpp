@@ -41,7 +41,11 @@ int killAtEveryWrite(const std::string& seed, const std::string& folder,
     for (int n = 1;; ++n) {
         std::error_code ec;
         fs::remove_all(folder, ec);
-        fs::copy(seed, folder, fs::copy_options::recursive, ec);
+        // The child's own temporary folders (a run makes one) go beside the data folder, where
+        // this process can remove them: a killed child never removes its own.
+        const std::string childTemp = folder + ".tmp";
+        fs::create_directories(childTemp, ec);
+        if (!ec) fs::copy(seed, folder, fs::copy_options::recursive, ec);
         if (ec) {
             ADD_FAILURE() << "cannot copy " << seed << " to " << folder << ": " << ec.message();
             return -1;
@@ -52,6 +56,7 @@ int killAtEveryWrite(const std::string& seed, const std::string& folder,
             return -1;
         }
         if (child == 0) {
+            ::setenv("TMPDIR", childTemp.c_str(), 1);
             bool armed = false;
             std::unique_ptr<KillBeforeOperation> killer;
             try {
@@ -67,6 +72,7 @@ int killAtEveryWrite(const std::string& seed, const std::string& folder,
         }
         int status = 0;
         ::waitpid(child, &status, 0);
+        fs::remove_all(childTemp, ec);
         const int code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
         if (code != kKilled && code != kFinished) {
             ADD_FAILURE() << "round " << n << ": the session ended with status " << status;
