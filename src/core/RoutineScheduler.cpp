@@ -397,8 +397,9 @@ void RoutineScheduler::pass() {
     Routine::Handle* const handles = ready_.data();
     const std::size_t n = ready_.size();
     std::size_t i = 0;
+    // No prefetch here: it costs the common case (every routine resumes and stays) more than it
+    // saves at a million routines, where the sleepers' merge has already touched the records.
     for (; i < n; ++i) {
-        if (i + kAhead < n && handles[i + kAhead]) prefetchFrame(handles[i + kAhead]);
         const Routine::Handle h = handles[i];
         if (h) [[likely]] {
             runningAt_ = static_cast<std::uint32_t>(i);
