@@ -29,7 +29,9 @@ std::uint64_t ColliderGrid::keyOf(int level, std::int32_t x, std::int32_t y, std
 }
 
 bool ColliderGrid::cellRange(const GridBox& box, int level, std::int32_t lo[3], std::int32_t hi[3]) {
-    if (!finite(box)) return false;
+    // An infinite side clamps to the grid's edge; a NaN box touches nothing.
+    for (int a = 0; a < 3; ++a)
+        if (std::isnan(box.lo[a]) || std::isnan(box.hi[a])) return false;
     const float w = cellWidth(level);
     for (int a = 0; a < 3; ++a) {
         lo[a] = cellCoord(box.lo[a], w);
@@ -114,11 +116,13 @@ void ColliderGrid::link(std::int32_t id) {
         for (std::int32_t y = item.lo[1]; y <= item.hi[1]; ++y)
             for (std::int32_t z = item.lo[2]; z <= item.hi[2]; ++z) {
                 const std::int32_t c = cellFor(keyOf(item.level, x, y, z));
-                auto& list = cells_[static_cast<std::size_t>(c)].items;
-                item.cell[item.cellCount] = c;
-                item.at[item.cellCount] = static_cast<std::int32_t>(list.size());
-                ++item.cellCount;
-                list.push_back(id);
+                Cell& cell = cells_[static_cast<std::size_t>(c)];
+                const std::int32_t l = id * kCellsPerItem + item.cellCount;
+                links_[static_cast<std::size_t>(l)] = {cell.head, -1};
+                if (cell.head >= 0) links_[static_cast<std::size_t>(cell.head)].prev = l;
+                cell.head = l;
+                ++cell.count;
+                item.cell[item.cellCount++] = c;
             }
     ++itemsAt_[static_cast<std::size_t>(item.level)];
 }
@@ -126,23 +130,21 @@ void ColliderGrid::link(std::int32_t id) {
 void ColliderGrid::unlink(std::int32_t id) {
     Item& item = items_[static_cast<std::size_t>(id)];
     if (item.level == kLoose) {
-        auto it = std::find(loose_.begin(), loose_.end(), id);
-        *it = loose_.back();
+        // The last loose item takes the freed place.
+        const std::int32_t at = item.cell[0];
+        const std::int32_t last = loose_.back();
+        loose_[static_cast<std::size_t>(at)] = last;
+        items_[static_cast<std::size_t>(last)].cell[0] = at;
         loose_.pop_back();
     } else if (item.level >= 0) {
-        for (int i = 0; i < item.cellCount; ++i) {
-            const std::int32_t c = item.cell[static_cast<std::size_t>(i)];
-            auto& list = cells_[static_cast<std::size_t>(c)].items;
-            const std::int32_t at = item.at[static_cast<std::size_t>(i)];
-            const std::int32_t last = list.back();
-            list[static_cast<std::size_t>(at)] = last;
-            list.pop_back();
-            if (last != id) {
-                Item& moved = items_[static_cast<std::size_t>(last)];
-                for (int k = 0; k < moved.cellCount; ++k)
-                    if (moved.cell[static_cast<std::size_t>(k)] == c) moved.at[static_cast<std::size_t>(k)] = at;
-            }
-            if (list.empty()) freeCell(c);
+        for (int k = 0; k < item.cellCount; ++k) {
+            const std::int32_t c = item.cell[static_cast<std::size_t>(k)];
+            Cell& cell = cells_[static_cast<std::size_t>(c)];
+            const Link link = links_[static_cast<std::size_t>(id * kCellsPerItem + k)];
+            if (link.prev >= 0) links_[static_cast<std::size_t>(link.prev)].next = link.next;
+            else cell.head = link.next;
+            if (link.next >= 0) links_[static_cast<std::size_t>(link.next)].prev = link.prev;
+            if (--cell.count == 0) freeCell(c);
         }
         --itemsAt_[static_cast<std::size_t>(item.level)];
     }
@@ -150,8 +152,14 @@ void ColliderGrid::unlink(std::int32_t id) {
     item.cellCount = 0;
 }
 
+void ColliderGrid::grant(std::int32_t id) {
+    if (static_cast<std::size_t>(id) < items_.size()) return;
+    items_.resize(static_cast<std::size_t>(id) + 1);
+    links_.resize(items_.size() * kCellsPerItem);
+}
+
 void ColliderGrid::place(std::int32_t id, const GridBox& box) {
-    if (static_cast<std::size_t>(id) >= items_.size()) items_.resize(static_cast<std::size_t>(id) + 1);
+    grant(id);
     Item& item = items_[static_cast<std::size_t>(id)];
     item.box = box;
     int level = kLoose;
@@ -171,6 +179,7 @@ void ColliderGrid::place(std::int32_t id, const GridBox& box) {
     unlink(id);
     item.level = level;
     if (level == kLoose) {
+        item.cell[0] = static_cast<std::int32_t>(loose_.size());
         loose_.push_back(id);
         return;
     }
@@ -189,17 +198,23 @@ bool ColliderGrid::placed(std::int32_t id) const {
 
 void ColliderGrid::renumber(std::int32_t from, std::int32_t to) {
     if (from == to || static_cast<std::size_t>(from) >= items_.size()) return;
-    if (static_cast<std::size_t>(to) >= items_.size()) items_.resize(static_cast<std::size_t>(to) + 1);
+    grant(to);
     Item& item = items_[static_cast<std::size_t>(from)];
     if (item.level == kLoose) {
-        *std::find(loose_.begin(), loose_.end(), from) = to;
+        loose_[static_cast<std::size_t>(item.cell[0])] = to;
     } else if (item.level >= 0) {
-        for (int i = 0; i < item.cellCount; ++i)
-            cells_[static_cast<std::size_t>(item.cell[static_cast<std::size_t>(i)])]
-                .items[static_cast<std::size_t>(item.at[static_cast<std::size_t>(i)])] = to;
+        // Each of its links moves to the new id's place; its neighbours (or the cell) point there.
+        for (int k = 0; k < item.cellCount; ++k) {
+            const std::int32_t l = to * kCellsPerItem + k;
+            const Link link = links_[static_cast<std::size_t>(from * kCellsPerItem + k)];
+            links_[static_cast<std::size_t>(l)] = link;
+            if (link.prev >= 0) links_[static_cast<std::size_t>(link.prev)].next = l;
+            else cells_[static_cast<std::size_t>(item.cell[static_cast<std::size_t>(k)])].head = l;
+            if (link.next >= 0) links_[static_cast<std::size_t>(link.next)].prev = l;
+        }
     }
     items_[static_cast<std::size_t>(to)] = item;
-    item = Item{};
+    items_[static_cast<std::size_t>(from)] = Item{};
 }
 
 }  // namespace bg
