@@ -1,15 +1,16 @@
 #include "core/base/Json.h"
 
-#include <unordered_set>
 #include <vector>
 
 namespace bg {
 namespace {
 
-// Builds the document like nlohmann's own DOM builder, and refuses a key that an object already
+// Builds the document as nlohmann's own DOM builder does, and refuses a key that an object already
 // has (the parser would silently keep the last value and drop the first, unchecked) and any array
 // or object opening at depth maxDepth or below (the top-level value is at depth 0), counted as the
 // parser reports them, so nothing deeper is ever made (nlohmann's printer and destructor recurse).
+// A key is checked by inserting it: the object itself tells whether it had it, so checking costs
+// nothing beyond building.
 template <class J>
 class StrictBuilder {
 public:
@@ -19,102 +20,99 @@ public:
     using string_t = typename J::string_t;
     using binary_t = typename J::binary_t;
 
-    StrictBuilder(J& result, int maxDepth) : dom_(result, /*allow_exceptions=*/false), maxDepth_(maxDepth) {}
+    StrictBuilder(J& result, int maxDepth) : root_(result), maxDepth_(maxDepth) { frames_.reserve(16); }
 
-    bool null() { return value() && dom_.null(); }
-    bool boolean(bool v) { return value() && dom_.boolean(v); }
-    bool number_integer(number_integer_t v) { return value() && dom_.number_integer(v); }
-    bool number_unsigned(number_unsigned_t v) { return value() && dom_.number_unsigned(v); }
-    bool number_float(number_float_t v, const string_t& s) { return value() && dom_.number_float(v, s); }
-    bool string(string_t& v) { return value() && dom_.string(v); }
-    bool binary(binary_t& v) { return value() && dom_.binary(v); }
-    bool start_object(std::size_t n) {
-        if (!value() || !open(true)) return false;
-        return dom_.start_object(n);
+    bool null() { return put(nullptr) != nullptr; }
+    bool boolean(bool v) { return put(v) != nullptr; }
+    bool number_integer(number_integer_t v) { return put(v) != nullptr; }
+    bool number_unsigned(number_unsigned_t v) { return put(v) != nullptr; }
+    bool number_float(number_float_t v, const string_t&) { return put(v) != nullptr; }
+    bool string(string_t& v) { return put(std::move(v)) != nullptr; }
+    bool binary(binary_t&) {
+        message_ = "a binary value, which JSON text cannot hold";
+        return false;
     }
+    bool start_object(std::size_t) { return open(true); }
     bool key(string_t& k) {
-        Frame& frame = frames_[depth_ - 1];
-        if (!frame.fresh(k)) {
-            message_ = "duplicate key \"" + k + "\" in the object at " + where();
+        Frame& frame = frames_.back();
+        auto [it, fresh] = frame.value->template get_ptr<typename J::object_t*>()->emplace(std::move(k), J());
+        if (!fresh) {
+            message_ = "duplicate key \"" + it->first + "\" in the object at " + where();
             return false;
         }
-        frame.key = k;
-        return dom_.key(k);
+        frame.key = &it->first;
+        frame.member = &it->second;
+        return true;
     }
     bool end_object() {
-        --depth_;
-        return dom_.end_object();
+        frames_.pop_back();
+        return true;
     }
-    bool start_array(std::size_t n) {
-        if (!value() || !open(false)) return false;
-        return dom_.start_array(n);
-    }
+    bool start_array(std::size_t) { return open(false); }
     bool end_array() {
-        --depth_;
-        return dom_.end_array();
+        frames_.pop_back();
+        return true;
     }
-    bool parse_error(std::size_t position, const std::string& token, const nlohmann::detail::exception& e) {
+    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception& e) {
         message_ = e.what();
-        return dom_.parse_error(position, token, e);
+        return false;
     }
 
     const std::string& message() const { return message_; }
 
 private:
-    // One open object or array. Frames are kept when closed, so the next one at that depth reuses
-    // their storage: a document's thousands of small objects allocate nothing for their keys.
+    // One open object or array. The pointers stay valid while it is open: nothing is added to an
+    // object or array while its last member is still being read.
     struct Frame {
+        J* value = nullptr;
         bool isObject = false;
-        std::vector<std::string> keys;  // a small object's keys, searched in order
-        std::unordered_set<std::string> many;  // all of them, once there are more than kFewKeys
-        std::string key;    // the member being read, in an object
-        std::size_t index = 0;  // the next element's index, in an array
-
-        static constexpr std::size_t kFewKeys = 16;
-        bool fresh(const std::string& k) {
-            if (!many.empty()) return many.insert(k).second;
-            for (const std::string& seen : keys)
-                if (seen == k) return false;
-            keys.push_back(k);
-            if (keys.size() > kFewKeys) many.insert(keys.begin(), keys.end());
-            return true;
-        }
+        const string_t* key = nullptr;  // the member being read, in an object
+        J* member = nullptr;            // and its value
+        std::size_t index = 0;          // how many elements so far, in an array
     };
+
+    // The value read next, in its place: the root, the next element of an array or the member
+    // whose key was read last.
+    template <class V>
+    J* put(V&& v) {
+        if (frames_.empty()) {
+            root_ = J(std::forward<V>(v));
+            return &root_;
+        }
+        Frame& frame = frames_.back();
+        if (!frame.isObject) {
+            auto* array = frame.value->template get_ptr<typename J::array_t*>();
+            array->emplace_back(std::forward<V>(v));
+            ++frame.index;
+            return &array->back();
+        }
+        *frame.member = J(std::forward<V>(v));
+        return frame.member;
+    }
 
     // False past the depth cap: the document is refused before anything that deep is made.
     bool open(bool isObject) {
-        if (depth_ >= static_cast<std::size_t>(maxDepth_)) {
+        if (frames_.size() >= static_cast<std::size_t>(maxDepth_)) {
             message_ = "nested deeper than " + std::to_string(maxDepth_) + " levels";
             return false;
         }
-        if (depth_ == frames_.size()) frames_.emplace_back();
-        Frame& frame = frames_[depth_++];
-        frame.isObject = isObject;
-        frame.keys.clear();
-        if (!frame.many.empty()) frame.many.clear();
-        frame.index = 0;
-        return true;
-    }
-
-    // Counts the value about to be read in its array; always true.
-    bool value() {
-        if (depth_ > 0 && !frames_[depth_ - 1].isObject) ++frames_[depth_ - 1].index;
+        J* value = put(isObject ? J::value_t::object : J::value_t::array);
+        frames_.push_back({value, isObject, nullptr, nullptr, 0});
         return true;
     }
 
     // A JSON pointer to the innermost open object.
     std::string where() const {
         std::string path;
-        for (std::size_t i = 0; i + 1 < depth_; ++i) {
+        for (std::size_t i = 0; i + 1 < frames_.size(); ++i) {
             path += '/';
-            path += frames_[i].isObject ? frames_[i].key : std::to_string(frames_[i].index - 1);
+            path += frames_[i].isObject ? *frames_[i].key : std::to_string(frames_[i].index - 1);
         }
         return path.empty() ? "/" : path;
     }
 
-    nlohmann::detail::json_sax_dom_parser<J> dom_;
+    J& root_;
     std::vector<Frame> frames_;
-    std::size_t depth_ = 0;
     int maxDepth_;
     std::string message_;
 };

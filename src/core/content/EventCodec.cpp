@@ -13,6 +13,7 @@ bool FieldCodec<Event>::read(const json& v, Event& out, FieldReader& r) {
         return false;
     }
     std::vector<EventCall> calls;
+    calls.reserve(v.size());
     bool ok = true;
     for (std::size_t i = 0; i < v.size(); ++i) {
         const json& c = v[i];
@@ -22,17 +23,20 @@ bool FieldCodec<Event>::read(const json& v, Event& out, FieldReader& r) {
             r.error(std::move(message));
             callOk = false;
         };
-        if (!c.is_object() || !c.contains("target") || !c.contains("component") || !c.contains("operation") ||
-            !c["component"].is_string() || !c["operation"].is_string()) {
+        std::vector<const std::string*> unknown;  // reported only once the call's shape is right
+        std::array<const json*, 4> found{};
+        if (c.is_object())
+            found = codec_detail::members<4>(c, {"target", "component", "operation", "arg"},
+                                             [&](const std::string& key) { unknown.push_back(&key); });
+        const auto [targetRef, component, operation, arg] = found;
+        if (!targetRef || !component || !operation || !component->is_string() || !operation->is_string()) {
             fail("expected {\"target\", \"component\", \"operation\"[, \"arg\"]}");
         } else {
-            for (auto it = c.begin(); it != c.end(); ++it)
-                if (it.key() != "target" && it.key() != "component" && it.key() != "operation" && it.key() != "arg")
-                    fail("unknown member \"" + it.key() + "\" in an event call");
+            for (const std::string* key : unknown) fail("unknown member \"" + *key + "\" in an event call");
             EventCall call;
-            call.component = c["component"].get<std::string>();
-            call.operation = c["operation"].get<std::string>();
-            SceneObject* target = r.resolveObject(c["target"]);
+            call.component = component->get_ref<const std::string&>();
+            call.operation = operation->get_ref<const std::string&>();
+            SceneObject* target = r.resolveObject(*targetRef);
             if (!target) callOk = false;
             const TypeInfo* type = TypeRegistry::global().find(call.component);
             if (!type) fail("unknown component type \"" + call.component + "\"" +
@@ -41,8 +45,8 @@ bool FieldCodec<Event>::read(const json& v, Event& out, FieldReader& r) {
                 fail("target \"" + target->path() + "\" has no " + call.component);
             // The argument kind, as the scene gives it.
             ArgKind kind = ArgKind::None;
-            if (c.contains("arg")) {
-                const json& a = c["arg"];
+            if (arg) {
+                const json& a = *arg;
                 if (a.is_boolean()) call.arg = a.get<bool>(), kind = ArgKind::Bool;
                 else if (a.is_number_integer() || a.is_number_unsigned()) {
                     kind = ArgKind::Int;
@@ -67,13 +71,10 @@ bool FieldCodec<Event>::read(const json& v, Event& out, FieldReader& r) {
             }
             // Checked even when the target or the argument failed, so that every problem of the call
             // is reported at once.
-            if (type) {
-                if (!type->findOperation(call.operation, kind) && kind == ArgKind::Int &&
-                    type->findOperation(call.operation, ArgKind::Float)) {
+            if (type && !type->findOperation(call.operation, kind)) {
+                if (kind == ArgKind::Int && type->findOperation(call.operation, ArgKind::Float)) {
                     if (std::holds_alternative<int>(call.arg)) call.arg = static_cast<float>(std::get<int>(call.arg));
-                    kind = ArgKind::Float;
-                }
-                if (!type->findOperation(call.operation, kind)) {
+                } else {
                     fail(type->hasOperation(call.operation)
                              ? call.component + "." + call.operation + " does not take " + std::string(toString(kind))
                              : call.component + " has no operation \"" + call.operation + "\"");

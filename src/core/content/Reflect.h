@@ -323,6 +323,20 @@ bool readFloats(const json& value, float* out, int n, FieldReader& reader, std::
 // A JSON number that a float holds without overflowing to infinity.
 bool fitsFloat(const json& number);
 bool readFloat(const json& value, float& out, FieldReader& reader);
+// The members `names` of a JSON object, found in one walk over it (null where absent); `other(key)`
+// is called for each member of another name, in order.
+template <std::size_t N, class Other>
+std::array<const json*, N> members(const json& object, const std::array<std::string_view, N>& names, Other&& other) {
+    std::array<const json*, N> found{};
+    for (auto it = object.begin(); it != object.end(); ++it) {
+        const std::string_view key = it.key();
+        std::size_t i = 0;
+        while (i < N && key != names[i]) ++i;
+        if (i < N) found[i] = &it.value();
+        else other(it.key());
+    }
+    return found;
+}
 // For codecs whose write needs no references (an enum's name).
 class NoWriter final : public FieldWriter {
 public:
@@ -390,7 +404,7 @@ struct FieldCodec<E, std::enable_if_t<std::is_enum_v<E> && HasEnumNames<E>::valu
     static bool read(const json& v, E& out, FieldReader& r) {
         if (!codec_detail::expect(v.is_string(), r, "enum name", v)) return false;
         const auto& names = EnumNames<E>::names;
-        std::string s = v.get<std::string>();
+        const std::string& s = v.get_ref<const std::string&>();
         for (std::size_t i = 0; i < names.size(); ++i) {
             if (s == names[i]) {
                 out = enumValueAt<E>(i);
@@ -413,10 +427,11 @@ struct FieldCodec<E, std::enable_if_t<std::is_enum_v<E> && HasEnumNames<E>::valu
 
 template <int N, class V>
 struct VectorCodec {
-    static std::string kindName() { return "vec" + std::to_string(N); }
+    static constexpr std::string_view kName = N == 2 ? "vec2" : N == 3 ? "vec3" : "vec4";
+    static std::string kindName() { return std::string(kName); }
     static bool read(const json& v, V& out, FieldReader& r) {
         float f[N];
-        if (!codec_detail::readFloats(v, f, N, r, kindName())) return false;
+        if (!codec_detail::readFloats(v, f, N, r, kName)) return false;
         for (int i = 0; i < N; ++i) out[i] = f[i];
         return true;
     }
@@ -475,7 +490,10 @@ struct FieldCodec<Weak<C>, std::enable_if_t<std::is_base_of_v<Component, C>>> {
 
 template <class A>
 struct FieldCodec<std::shared_ptr<A>, std::enable_if_t<std::is_base_of_v<Asset, A>>> {
-    static std::string kindName() { return demangledName(typeid(A)); }
+    static const std::string& kindName() {
+        static const std::string name = demangledName(typeid(A));  // read with every field: made once
+        return name;
+    }
     static bool read(const json& v, std::shared_ptr<A>& out, FieldReader& r) {
         if (v.is_null()) {
             out.reset();
@@ -497,7 +515,7 @@ template <class T>
 struct FieldCodec<std::vector<T>> {
     static std::string kindName() { return FieldCodec<T>::kindName() + "[]"; }
     static bool read(const json& v, std::vector<T>& out, FieldReader& r) {
-        if (!codec_detail::expect(v.is_array(), r, kindName(), v)) return false;
+        if (!v.is_array()) return codec_detail::expect(false, r, kindName(), v);
         std::vector<T> items(v.size());
         bool ok = true;
         for (std::size_t i = 0; i < v.size(); ++i) {
@@ -523,7 +541,10 @@ struct FieldCodec<std::vector<T>> {
 
 template <class R>
 struct FieldCodec<R, std::enable_if_t<IsRecord<R>::value>> {
-    static std::string kindName() { return demangledName(typeid(R)); }
+    static const std::string& kindName() {
+        static const std::string name = demangledName(typeid(R));  // read with every record: made once
+        return name;
+    }
     static bool read(const json& v, R& out, FieldReader& r) {
         return readFields(&out, recordFields<R>(), v, r, kindName());
     }

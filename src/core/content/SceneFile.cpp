@@ -16,6 +16,8 @@
 namespace bg {
 namespace {
 
+using namespace std::string_view_literals;
+
 // ------------------------------------------------------------------------------------ loading
 
 // A field the scene sets, resolved once: the copy from the prototype or, for a kind that cannot be
@@ -29,7 +31,7 @@ struct ComponentSpec {
     const TypeInfo* type = nullptr;
     const json* fields = nullptr;  // null when the entry gives none
     bool enabled = true;
-    std::string label;             // "AudioSource", or "AudioSource[1]" for a second one on the object
+    std::uint32_t ordinal = 0;     // among the object's components of its type: "AudioSource[1]" in messages
     Component* built = nullptr;    // in the world being built
     Component* prototype = nullptr;  // in a template's own world: the values as first decoded
     std::vector<FieldSlot> plan;
@@ -87,6 +89,7 @@ public:
             for (std::size_t i = 0; i < objects->size(); ++i) parseObject((*objects)[i], -1, "objects", i);
         }
         // Paths are known only now: a sibling of the same name may come later.
+        paths_.reserve(nodes_.size());
         for (std::size_t i = 0; i < nodes_.size(); ++i) {
             auto [it, fresh] = paths_.try_emplace(nodes_[i].path, static_cast<int>(i));
             if (!fresh) it->second = kAmbiguous;
@@ -102,12 +105,12 @@ public:
             node_ = static_cast<int>(i);
             for (ComponentSpec& spec : nodes_[i].components) {
                 if (!spec.fields) continue;
-                field_ = spec.label;
+                setComponentField(spec);
                 readFields(static_cast<void*>(spec.built), spec.type->fields(), *spec.fields, *this, spec.type->name());
             }
         }
         node_ = -1;
-        field_.clear();
+        setField(std::string_view());
         return count_ == before;
     }
 
@@ -195,7 +198,7 @@ public:
                         slot.field->copy(static_cast<void*>(spec.built), static_cast<const void*>(spec.prototype), *this);
                     } else {
                         node_ = static_cast<int>(i);
-                        field_ = spec.label;
+                        setComponentField(spec);
                         pushPath(slot.field->name);
                         slot.field->read(static_cast<void*>(spec.built), *slot.value, *this);
                         popPath();
@@ -204,7 +207,7 @@ public:
             }
         }
         node_ = -1;
-        field_.clear();
+        setField(std::string_view());
         return count_ == before;
     }
 
@@ -289,26 +292,24 @@ public:
         const TypeInfo* type = &wanted;
         std::size_t index = 0;
         if (isFullComponentReference(ref)) {
-            objectRef = &ref["object"];
             bool ok = true;
-            for (auto it = ref.begin(); it != ref.end(); ++it) {
-                if (it.key() != "object" && it.key() != "component" && it.key() != "index") {
-                    error("unknown member \"" + it.key() + "\" in a component reference (expected " +
-                          joinList({"object", "component", "index"}) + ")");
-                    ok = false;
-                }
-            }
-            if (auto c = ref.find("component"); c != ref.end()) {
+            const auto [object, c, i] = codec_detail::members<3>(ref, {"object", "component", "index"}, [&](const std::string& key) {
+                error("unknown member \"" + key + "\" in a component reference (expected " +
+                      joinList({"object", "component", "index"}) + ")");
+                ok = false;
+            });
+            objectRef = object;
+            if (c) {
                 if (!c->is_string()) {
                     error("expected a component type name in \"component\", got " + codec_detail::describe(*c));
                     ok = false;
-                } else if (!(type = TypeRegistry::global().find(c->get<std::string>()))) {
+                } else if (!(type = TypeRegistry::global().find(c->get_ref<const std::string&>()))) {
                     error("unknown component type \"" + c->get<std::string>() + "\"" +
                           closestNamesNote(c->get<std::string>(), TypeRegistry::global().names()));
                     ok = false;
                 }
             }
-            if (auto i = ref.find("index"); i != ref.end()) {
+            if (i) {
                 if (!i->is_number_unsigned()) {
                     error("expected a component index of 0 or more, got " + i->dump());
                     ok = false;
@@ -347,6 +348,8 @@ public:
     }
 
     std::shared_ptr<Asset> resolveAsset(const json& ref, std::type_index kind, std::string_view kindName) override {
+        if (ref.is_string())
+            if (std::shared_ptr<Asset> a = assets_.find(kind, ref.get_ref<const std::string&>())) return a;
         std::string word = AssetLibrary::kindWord(kind);
         if (word == "asset" && kind != typeid(Asset)) word = std::string(kindName);
         if (!ref.is_string()) {
@@ -354,7 +357,6 @@ public:
             return nullptr;
         }
         const std::string& name = ref.get_ref<const std::string&>();
-        if (std::shared_ptr<Asset> a = assets_.find(kind, name)) return a;
         std::string message = "no " + word + " named \"" + name + "\" in the asset library";
         std::vector<std::string> others = assets_.kindsNamed(name);
         if (!others.empty()) {
@@ -443,9 +445,18 @@ private:
         if (depth_ == parts_.size()) parts_.emplace_back();
         return parts_[depth_++];
     }
+    // What error() names as the field: a member, or a list's element ("components[2]"), or a
+    // component ("AudioSource[1]" for the second one of its type on the object).
+    void setField(std::string_view name, std::size_t index = kNoIndex) {
+        field_ = name;
+        fieldIndex_ = index;
+    }
+    void setComponentField(const ComponentSpec& spec) { setField(spec.type->name(), spec.ordinal ? spec.ordinal : kNoIndex); }
+
     // "EveryField.steps[1].target": the field being read and the parts pushed inside it.
     std::string fieldPath() const {
-        std::string path = field_;
+        std::string path(field_);
+        if (fieldIndex_ != kNoIndex) path += "[" + std::to_string(fieldIndex_) + "]";
         for (std::size_t i = 0; i < depth_; ++i) {
             const Part& p = parts_[i];
             if (p.isIndex) {
@@ -513,11 +524,13 @@ private:
     }
 
     void parseObject(const json& v, int parent, std::string_view listName, std::size_t index) {
-        const std::string parentPath = parent >= 0 ? nodes_[static_cast<std::size_t>(parent)].path : std::string();
-        std::string label = std::string(listName) + "[" + std::to_string(index) + "]";
-        std::string fallbackPath = parentPath.empty() ? label : parentPath + "/" + label;
+        // "Panel/children[2]": where an object without a usable name is reported. Made only then.
+        auto fallbackPath = [&] {
+            std::string label = std::string(listName) + "[" + std::to_string(index) + "]";
+            return parent >= 0 ? nodes_[static_cast<std::size_t>(parent)].path + "/" + label : label;
+        };
         if (!v.is_object()) {
-            report(fallbackPath, "", "expected an object, got " + codec_detail::describe(v));
+            report(fallbackPath(), "", "expected an object, got " + codec_detail::describe(v));
             return;
         }
         const int self = static_cast<int>(nodes_.size());
@@ -529,23 +542,41 @@ private:
         auto name = v.find("name");
         if (name != v.end() && name->is_string() && !name->get_ref<const std::string&>().empty() &&
             name->get_ref<const std::string&>().find('/') == std::string::npos) {
-            node().name = name->get<std::string>();
-            node().path = parentPath.empty() ? node().name : parentPath + "/" + node().name;
+            Node& n = node();
+            n.name = name->get_ref<const std::string&>();
+            if (parent >= 0) {
+                const std::string& parentPath = nodes_[static_cast<std::size_t>(parent)].path;
+                n.path.reserve(parentPath.size() + 1 + n.name.size());
+                n.path = parentPath;
+                n.path += '/';
+            }
+            n.path += n.name;
         } else {
-            node().path = fallbackPath;
-            report(fallbackPath, "name",
+            node().path = fallbackPath();
+            report(node().path, "name",
                    name == v.end() ? "missing: every object needs a name"
                                    : "expected a non-empty name without '/', got " +
                                          (name->is_string() ? name->dump() : codec_detail::describe(*name)));
         }
         node_ = self;
+        const json* children = nullptr;
         for (auto it = v.begin(); it != v.end(); ++it) {
-            const std::string& key = it.key();
+            const std::string_view key = it.key();
             const json& value = it.value();
-            field_ = key;
-            if (key == "name" || key == "children") {
-                // read above / below
-            } else if (key == "id") {
+            setField(key);
+            if (key == "name"sv) {
+                // read above
+            } else if (key == "children"sv) {
+                children = &value;
+            } else if (key == "components"sv) {
+                parseComponents(value, node());
+            } else if (key == "position"sv) {
+                FieldCodec<glm::vec3>::read(value, node().position, *this);
+            } else if (key == "rotation"sv) {
+                FieldCodec<glm::quat>::read(value, node().rotation, *this);
+            } else if (key == "scale"sv) {
+                FieldCodec<glm::vec3>::read(value, node().scale, *this);
+            } else if (key == "id"sv) {
                 if (!value.is_string() || value.get_ref<const std::string&>().empty()) {
                     error("expected a non-empty id string, got " + codec_detail::describe(value));
                 } else if (!ids_.try_emplace(value.get<std::string>(), self).second) {
@@ -553,20 +584,12 @@ private:
                 } else {
                     node().id = value.get<std::string>();
                 }
-            } else if (key == "tag") {
+            } else if (key == "tag"sv) {
                 if (value.is_string()) node().tag = &value.get_ref<const std::string&>();
                 else error("expected a tag string, got " + codec_detail::describe(value));
-            } else if (key == "active") {
+            } else if (key == "active"sv) {
                 if (value.is_boolean()) node().active = value.get<bool>();
                 else error("expected a bool, got " + codec_detail::describe(value));
-            } else if (key == "position") {
-                FieldCodec<glm::vec3>::read(value, node().position, *this);
-            } else if (key == "rotation") {
-                FieldCodec<glm::quat>::read(value, node().rotation, *this);
-            } else if (key == "scale") {
-                FieldCodec<glm::vec3>::read(value, node().scale, *this);
-            } else if (key == "components") {
-                parseComponents(value, node());
             } else {
                 error("unknown member (expected " +
                       joinList({"name", "id", "tag", "active", "position", "rotation", "scale", "components",
@@ -574,9 +597,9 @@ private:
                       ")");
             }
         }
-        field_.clear();
+        setField(std::string_view());
         node_ = -1;
-        if (auto children = v.find("children"); children != v.end()) {
+        if (children) {
             if (!children->is_array()) {
                 report(node().path, "children", "expected an array of objects, got " + codec_detail::describe(*children));
                 return;
@@ -590,27 +613,31 @@ private:
             error("expected an array of components, got " + codec_detail::describe(list));
             return;
         }
-        // How many of each type the object has so far, for the labels: counting them again for
-        // every component would take time quadratic in the components of one type.
-        std::unordered_map<const TypeInfo*, std::size_t> ofType;
-        for (const ComponentSpec& other : node.components) ++ofType[other.type];
+        node.components.reserve(node.components.size() + list.size());
+        // How many of each type the object has so far, for the ordinals: counting them again for
+        // every component would take time quadratic in the components of one type. An object
+        // has few types, however many components.
+        ofType_.clear();
+        auto seen = [this](const TypeInfo* type) -> std::uint32_t& {
+            for (auto& [t, n] : ofType_)
+                if (t == type) return n;
+            return ofType_.emplace_back(type, 0).second;
+        };
+        for (const ComponentSpec& other : node.components) ++seen(other.type);
         for (std::size_t i = 0; i < list.size(); ++i) {
             const json& c = list[i];
-            field_ = "components[" + std::to_string(i) + "]";
+            setField("components", i);
             if (!c.is_object()) {
                 error("expected a component {\"type\": \"Type\", \"fields\": {...}}, got " + codec_detail::describe(c));
                 continue;
             }
             ComponentSpec spec;
             bool ok = true;
-            for (auto it = c.begin(); it != c.end(); ++it) {
-                if (it.key() != "type" && it.key() != "enabled" && it.key() != "fields") {
-                    error("unknown member \"" + it.key() + "\" (expected " + joinList({"type", "enabled", "fields"}) + ")");
-                    ok = false;
-                }
-            }
-            auto type = c.find("type");
-            if (type == c.end() || !type->is_string()) {
+            const auto [type, enabled, fields] = codec_detail::members<3>(c, {"type", "enabled", "fields"}, [&](const std::string& key) {
+                error("unknown member \"" + key + "\" (expected " + joinList({"type", "enabled", "fields"}) + ")");
+                ok = false;
+            });
+            if (!type || !type->is_string()) {
                 error("a component needs its registered type name in \"type\"");
                 continue;
             }
@@ -625,26 +652,25 @@ private:
                 error(typeName + " cannot be created from a scene (it is abstract or has no default constructor)");
                 ok = false;
             }
-            if (auto e = c.find("enabled"); e != c.end()) {
-                if (e->is_boolean()) {
-                    spec.enabled = e->get<bool>();
+            if (enabled) {
+                if (enabled->is_boolean()) {
+                    spec.enabled = enabled->get<bool>();
                 } else {
-                    error("expected \"enabled\" to be a bool, got " + codec_detail::describe(*e));
+                    error("expected \"enabled\" to be a bool, got " + codec_detail::describe(*enabled));
                     ok = false;
                 }
             }
-            if (auto f = c.find("fields"); f != c.end()) {
-                if (f->is_object()) {
-                    spec.fields = &*f;
+            if (fields) {
+                if (fields->is_object()) {
+                    spec.fields = fields;
                 } else {
-                    error("expected \"fields\" to be an object, got " + codec_detail::describe(*f));
+                    error("expected \"fields\" to be an object, got " + codec_detail::describe(*fields));
                     ok = false;
                 }
             }
-            const std::size_t same = ofType[spec.type];
-            spec.label = same ? typeName + "[" + std::to_string(same) + "]" : typeName;
             if (ok) {
-                ++ofType[spec.type];
+                std::uint32_t& same = seen(spec.type);
+                spec.ordinal = same++;
                 node.components.push_back(std::move(spec));
             }
         }
@@ -659,8 +685,11 @@ private:
     std::unordered_map<std::string, int> ids_;
     std::unordered_map<const SceneObject*, int> prototypeNodes_;
     std::unordered_map<const Component*, std::pair<int, int>> prototypeComponents_;
-    int node_ = -1;           // the node whose problems are being reported
-    std::string field_;       // the field being read
+    static constexpr std::size_t kNoIndex = static_cast<std::size_t>(-1);
+    int node_ = -1;              // the node whose problems are being reported
+    std::string_view field_;     // the field being read (a name the document or a type holds)
+    std::size_t fieldIndex_ = kNoIndex;  // and its index, when it is a list's element
+    std::vector<std::pair<const TypeInfo*, std::uint32_t>> ofType_;  // parseComponents' counts, reused
     std::vector<Part> parts_;  // and the names nested in it (parts_[0, depth_))
     std::size_t depth_ = 0;
     int count_ = 0;
@@ -723,21 +752,24 @@ bool buildChecked(SceneLoader& loader, World& world, const std::string& fileName
     loader.activate();
     return true;
 }
+
+// A first load's one pass: checked while it is built into the world itself, its roots inactive so
+// that nothing of it runs; with any problem every object made is taken out again at once.
+bool buildOnce(SceneLoader& loader, const json& doc, World& world) {
+    const bool parsed = loader.parse(doc);
+    const bool built = loader.build(world);
+    if (parsed && built) return true;
+    for (SceneObject* root : loader.roots()) world.discard(root);
+    return false;
+}
 }  // namespace
 
-// One pass: checked while it is built into the world itself, its roots inactive so that nothing
-// of it runs; with any problem every object made is taken out again at once.
 bool loadSceneText(World& world, std::string_view text, const std::string& fileName, AssetLibrary& assets,
                    std::vector<ContentProblem>& problems, std::vector<SceneObject*>* roots) {
     std::optional<json> doc = parseScene(text, fileName, problems);
     if (!doc) return false;
     SceneLoader loader(fileName, assets, problems);
-    const bool parsed = loader.parse(*doc);
-    const bool built = loader.build(world);
-    if (!parsed || !built) {
-        for (SceneObject* root : loader.roots()) world.discard(root);
-        return false;
-    }
+    if (!buildOnce(loader, *doc, world)) return false;
     if (roots) *roots = loader.roots();
     loader.activate();
     return true;
@@ -749,12 +781,7 @@ bool stageSceneText(World& world, std::string_view text, const std::string& file
     std::optional<json> doc = parseScene(text, fileName, problems);
     if (!doc) return false;
     SceneLoader loader(fileName, assets, problems);
-    const bool parsed = loader.parse(*doc);
-    const bool built = loader.build(world);
-    if (!parsed || !built) {
-        for (SceneObject* root : loader.roots()) world.discard(root);
-        return false;
-    }
+    if (!buildOnce(loader, *doc, world)) return false;
     // Cooked from what was just built, before anything of it runs: its fields hold the values as
     // decoded, as a template's prototypes would.
     loader.keepPrototypes();
