@@ -8,6 +8,7 @@
 #include "app/Program.h"
 #include "app/Runner.h"
 #include "app/Script.h"
+#include "support/TempFolder.h"
 
 namespace bg {
 namespace {
@@ -61,8 +62,8 @@ TEST(RunnerAds, ARunIsReproducedBySeedWithChanceInTheNetwork) {
     std::ostringstream script;
     script << "call Ads AdsInitilizer.CallAdsNow\nseconds 1\nad fill 0.5\nad latency 0\n";
     for (int i = 0; i < 12; ++i) script << "call Ads InitializeAdNetwork.RequestBanner\nframes 1\nprint ads\n";
-    const std::string path = ::testing::TempDir() + "/ads-chance.script";
-    std::ofstream(path, std::ios::binary) << script.str();
+    const test::TempFolder folder("ads-chance");
+    const std::string path = folder.write("ads-chance.script", script.str());
     Result a = runAds(path, {"--seed", "4"});
     Result b = runAds(path, {"--seed", "4"});
     Result c = runAds(path, {"--seed", "5"});
@@ -85,8 +86,8 @@ TEST(RunnerAds, FailedAdExpectationsSayWhatWasSeen) {
         {"call Ads AdsInitilizer.CallAdsNow\nseconds 3.5\nexpect banner 720x50 top\n", "the banner is 720x50 hidden"},
     };
     for (const Case& c : cases) {
-        const std::string path = ::testing::TempDir() + "/ads-fail.script";
-        std::ofstream(path, std::ios::binary) << c.script;
+        const test::TempFolder folder("ads-fail");
+        const std::string path = folder.write("ads-fail.script", c.script);
         Result r = runAds(path);
         EXPECT_EQ(r.code, kFailed) << c.script << r.out;
         EXPECT_NE(r.out.find(std::string(": ") + c.seen + "\n"), std::string::npos) << c.script << r.out;

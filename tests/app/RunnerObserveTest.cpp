@@ -10,6 +10,7 @@
 #include "app/Program.h"
 #include "app/Runner.h"
 #include "app/Script.h"
+#include "support/TempFolder.h"
 
 namespace bg {
 namespace {
@@ -29,10 +30,8 @@ struct Result {
 };
 
 Result run(const std::string& content, const std::string& text, std::vector<std::string> extra = {}) {
-    // One file per test: CTest runs the tests of this file side by side.
-    const std::string path =
-        ::testing::TempDir() + "/observe-" + ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".script";
-    std::ofstream(path, std::ios::binary) << text;
+    const test::TempFolder folder("observe");
+    const std::string path = folder.write("observe.script", text);
     std::vector<std::string> args{"run", "--content", source(content), "--script", path};
     args.insert(args.end(), extra.begin(), extra.end());
     std::ostringstream out, err;

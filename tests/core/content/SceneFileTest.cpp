@@ -12,6 +12,7 @@
 #include "core/content/SceneFile.h"
 #include "core/World.h"
 #include "support/TestLog.h"
+#include "support/TempFolder.h"
 
 namespace bg {
 
@@ -655,16 +656,13 @@ TEST_F(SceneFileTest, OversizedAndDeeplyNestedFilesAreRejectedBeforeAnythingIsBu
     }
 
     // From a file, the size cap applies while reading.
-    auto dir = std::filesystem::temp_directory_path() / "babygame-scenefile-test";
-    std::filesystem::create_directories(dir);
-    std::string path = (dir / "big.json").string();
-    { std::ofstream(path) << big; }
+    const test::TempFolder folder("babygame-scenefile-test");
+    const std::string path = folder.write("big.json", big);
     World world;
     problems.clear();
     EXPECT_FALSE(loadSceneFile(world, path, assets, problems));
     ASSERT_EQ(problems.size(), 1u);
     EXPECT_NE(problems[0].message.find("larger than 4194304 bytes"), std::string::npos);
-    std::filesystem::remove_all(dir);
 }
 
 TEST_F(SceneFileTest, AssetLibraryRejectsABrokenFileWhole) {

@@ -601,7 +601,7 @@ TEST_P(ShippedGolden, ScreenMatchesGoldenImage) {
         ASSERT_EQ(runProgram({"run", "--content", content, "--data-dir", dir + "/data", "--script", dir + "/seed.script"},
                              out, err),
                   kPassed)
-            << err.str();
+            << out.str() << err.str();
     }
     const std::string shot = dir + "/shot.png";
     {
@@ -627,7 +627,7 @@ TEST_P(ShippedGolden, ScreenMatchesGoldenImage) {
                           "--seed", "3"},
                          out, err),
               kPassed)
-        << err.str();
+        << out.str() << err.str();
     std::string error;
     std::optional<ImageData> image = loadPng(shot, error);
     ASSERT_TRUE(image) << error;
