@@ -8,42 +8,21 @@
 #include "app/Program.h"
 #include "app/Runner.h"
 #include "app/Script.h"
+#include "support/ProgramRun.h"
 #include "support/TempFolder.h"
 
 namespace bg {
 namespace {
 
-std::string source(const std::string& relative) { return std::string(BABYGAME_SOURCE_DIR) + "/" + relative; }
-
-std::string readText(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-std::string fencedBlock(const std::string& doc, const std::string& marker) {
-    std::size_t begin = doc.find(marker + "\n```\n");
-    if (begin == std::string::npos) return {};
-    begin += marker.size() + 5;
-    std::size_t end = doc.find("```", begin);
-    return end == std::string::npos ? std::string() : doc.substr(begin, end - begin);
-}
-
-struct Result {
-    int code = -1;
-    std::string out, err;
-};
+using test::fencedBlock;
+using test::readText;
+using Result = test::ProgramResult;
+std::string source(const std::string& relative) { return test::sourcePath(relative); }
 
 Result runAds(const std::string& scriptPath, std::vector<std::string> extra = {}) {
     std::vector<std::string> args{"run", "--content", source("tests/app/scripts/ads"), "--script", scriptPath};
     args.insert(args.end(), extra.begin(), extra.end());
-    std::ostringstream out, err;
-    Result r;
-    r.code = runProgram(args, out, err);
-    r.out = out.str();
-    r.err = err.str();
-    return r;
+    return test::runProgramCaptured(args);
 }
 
 TEST(RunnerAds, TheDocumentedAdsExampleIsTheTestedScriptAndPrintsWhatTheDocumentShows) {
