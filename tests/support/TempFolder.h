@@ -15,10 +15,15 @@ namespace bg::test {
 
 class TempFolder {
 public:
-    explicit TempFolder(std::string_view prefix = "babygame-test") {
+    // Memory: in /dev/shm where there is one, for tests that write and flush a great deal (the
+    // kill sweeps); the system's temporary folder elsewhere.
+    enum class Place { Temporary, Memory };
+
+    explicit TempFolder(std::string_view prefix = "babygame-test", Place place = Place::Temporary) {
         std::error_code ec;
         std::filesystem::path base = std::filesystem::temp_directory_path(ec);
         if (ec) base = "/tmp";
+        if (place == Place::Memory && std::filesystem::is_directory("/dev/shm", ec)) base = "/dev/shm";
         std::string pattern = (base / (std::string(prefix) + "-XXXXXX")).string();
         if (!mkdtemp(pattern.data())) throw std::runtime_error("cannot make a temporary folder from " + pattern);
         path_ = pattern;
