@@ -23,6 +23,7 @@
 #include "core/models/Tween.h"
 #include "support/TempFolder.h"
 #include "support/TestRun.h"
+#include "support/WorldShape.h"
 
 namespace bg {
 namespace {
@@ -31,18 +32,7 @@ namespace fs = std::filesystem;
 const std::string kGame = std::string(BABYGAME_SOURCE_DIR) + "/content/game";
 const std::string kBroken = std::string(BABYGAME_SOURCE_DIR) + "/tests/core/content/fixtures/content_broken";
 
-std::vector<std::string> shape(const World& world) {
-    std::vector<std::string> out;
-    std::function<void(const SceneObject&)> walk = [&](const SceneObject& o) {
-        std::string line = o.path() + (o.activeSelf() ? " self" : "") + (o.activeInHierarchy() ? " live" : "");
-        for (const auto& c : o.components())
-            line += " " + std::string(c->typeName()) + (c->enabled() ? "+" : "-") + (c->activeAndEnabled() ? "*" : "");
-        out.push_back(line);
-        for (const SceneObject* child : o.children()) walk(*child);
-    };
-    for (const SceneObject* root : world.roots()) walk(*root);
-    return out;
-}
+using test::worldShape;
 
 // The shipped game's scenes in build order, each opened after the one before as a player goes:
 // every world's objects and fields once built and three frames on, and the log.
@@ -71,7 +61,7 @@ Played play(const std::string& cookedFolder, bool checkFirst = false) {
     installAnimationSource(*content);
     run.world.setBuildList(content->buildList());
     auto record = [&] {
-        out.shapes.push_back(shape(run.world));
+        out.shapes.push_back(worldShape(run.world));
         out.saved.push_back(saveScene(run.world.roots()));
     };
     EXPECT_TRUE(run.world.openScene(0));
