@@ -32,6 +32,7 @@
 
 #include "core/Routine.h"
 #include "core/TimerWheel.h"
+#include "core/base/LargeArrays.h"
 
 namespace bg {
 
@@ -132,7 +133,7 @@ private:
     void placeInReady(std::vector<Routine::Handle>& handles, std::vector<std::uint32_t>& records, Routine::Handle h, std::uint32_t r);
 
     const Time& time_;
-    std::vector<Record> records_;
+    std::vector<Record, large_arrays::Allocator<Record>> records_;
     std::vector<std::uint32_t> freeRecords_;
     // The ready list, in start order: handles (empty for a condition wait or a stopped routine's
     // leftover) and, index-aligned, their records (kNone for a leftover, whose record is released).
