@@ -259,7 +259,8 @@ def menu_scene():
                         loading_Text="Canvas/Loading/Text", loadingPanel="Canvas/Loading", loadingDelayTime=0.5,
                         mainMenu="Canvas/MainMenu", settingsDialoug="Canvas/Settings", Shop="Canvas/PlayerPanel",
                         soundButton="Canvas/Settings/SoundButton", soundOn="menuSoundOn", SoundOff="menuSoundOff",
-                        UserCoinsText="Canvas/MainMenu/Coins/Text", coinstoadd=0, privacyPolicyUrl=PRIVACY_URL,
+                        UserCoinsText="Canvas/MainMenu/Coins/Text",
+                        dressUpCoinsText="Canvas/PlayerPanel/Coins/Text", coinstoadd=0, privacyPolicyUrl=PRIVACY_URL,
                         moreAppsUrl=DEVELOPER_URL, rateUsUrl=GAME_URL)]),
         obj("Quality", [comp("QualitySettingsAdjuster", thisSceneType="Mainmenu", timerForFPS_Low=4, updateRate=4)]),
         obj("RewardBox", [comp("RewardBox", rewardBoxUICanvas="Canvas/RewardBox", mainMenuUIPanel="Canvas/MainMenu",
@@ -361,6 +362,8 @@ def menu_scene():
                            # The price must stay the first child; the coin beside it.
                            label("Price", "0", (0.3, 0), (1, 1), size=28),
                            obj("Coin", [rect((0.08, 0.15), (0.32, 0.85)), comp("Image", sprite="coinIcon", keepAspect=True)])]),
+                # What the player can afford, beside Done.
+                coins_counter((0.58, 0.88), (0.8, 0.98)),
                 button("Finish", [click, call("Canvas/PlayerPanel", "PlayerCustomization", "FinishBtn")], "Done",
                        (0.83, 0.88), (0.98, 0.98), color="#7BD389"),
             ], active=False),

@@ -92,7 +92,7 @@ struct SceneCheck {
         screen.setSafeArea(s.notch, 0, area.w - s.notch, area.h);
         screen.setCoveredStrip(banner ? ScreenStrip{false, kBannerHeight} : ScreenStrip{});
         for (SafeAera* fit : safeAreas) fit->_SafeAera();
-        layout.build(world, {{float(s.width), float(s.height)}, area});
+        layout.build(world, {{float(s.width), float(s.height)}, area, layoutBoxFor(screen, area)});
 
         const WidgetBox safe{area.x + s.notch, area.y, area.w - s.notch, area.h};
         const WidgetBox strip{area.x, area.y + area.h - kBannerHeight, area.w, kBannerHeight};

@@ -155,6 +155,14 @@ bool parseSession(std::string_view text, const std::string& path, std::vector<Se
             ok = false;
             continue;
         }
+        // The loop plays steps in file order as their frames come: one placed after a later
+        // frame's would wait behind it, and a quit before it would drop it unseen.
+        if (!steps.empty() && s.frame < steps.back().frame) {
+            err << path << ":" << lineNo << ": error: frame " << s.frame << " comes after frame " << steps.back().frame
+                << " (line " << steps.back().line << "): steps must be in frame order\n";
+            ok = false;
+            continue;
+        }
         steps.push_back(s);
     }
     return ok;

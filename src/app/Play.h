@@ -49,7 +49,8 @@ struct SessionStep {
 };
 
 // Parses the text of a session file named `name`: its steps in order, or false with every bad
-// line named on `err` (the good ones are kept).
+// line named on `err` (the good ones are kept). Steps must come in frame order (equal frames in
+// the order written); one with an earlier frame than the step before it is a bad line.
 bool parseSession(std::string_view text, const std::string& name, std::vector<SessionStep>& steps, std::ostream& err);
 
 // "1280x720" into width and height; false for anything else (sizes 64 to 16384).

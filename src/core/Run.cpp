@@ -27,39 +27,21 @@ std::string makeTemporaryFolder() {
 
 struct Run::Saved {
     PreferenceStore* prefs = nullptr;
-    ScreenService* screen = nullptr;
-    QualityService* quality = nullptr;
-    DeviceService* device = nullptr;
-    NetworkService* network = nullptr;
-    BrowserService* browser = nullptr;
-    ApplicationService* application = nullptr;
-    ClockService* clock = nullptr;
+    ServiceSlots services;
     std::uint64_t seed = 1;
     RandomGenerator random;
     glm::vec2 moveAxis{0.0f};
 
     void take() {
         prefs = &Prefs::store();
-        screen = &Services::screen();
-        quality = &Services::quality();
-        device = &Services::device();
-        network = &Services::network();
-        browser = &Services::browser();
-        application = &Services::application();
-        clock = &Services::clock();
+        services = Services::installed();
         seed = Random::currentSeed();
         random = Random::generator();
         moveAxis = Input::moveAxis();
     }
     void putBack() const {
         Prefs::install(prefs);
-        Services::install(screen);
-        Services::install(quality);
-        Services::install(device);
-        Services::install(network);
-        Services::install(browser);
-        Services::install(application);
-        Services::install(clock);
+        Services::install(services);
         Random::seed(seed);
         Random::generator() = random;
         Input::reset();

@@ -164,13 +164,7 @@ Defaults& defaults() {
     return d;
 }
 
-ScreenService* installedScreen = nullptr;
-QualityService* installedQuality = nullptr;
-DeviceService* installedDevice = nullptr;
-NetworkService* installedNetwork = nullptr;
-BrowserService* installedBrowser = nullptr;
-ApplicationService* installedApplication = nullptr;
-ClockService* installedClock = nullptr;
+ServiceSlots installedSlots;  // nullptr: the built-in default
 
 template <class S>
 void uninstallIf(S*& slot, const S* service) {
@@ -179,45 +173,41 @@ void uninstallIf(S*& slot, const S* service) {
 
 }  // namespace
 
-ScreenService& Services::screen() { return installedScreen ? *installedScreen : defaults().screen; }
-QualityService& Services::quality() { return installedQuality ? *installedQuality : defaults().quality; }
-DeviceService& Services::device() { return installedDevice ? *installedDevice : defaults().device; }
-NetworkService& Services::network() { return installedNetwork ? *installedNetwork : defaults().network; }
-BrowserService& Services::browser() { return installedBrowser ? *installedBrowser : defaults().browser; }
+ScreenService& Services::screen() { return installedSlots.screen ? *installedSlots.screen : defaults().screen; }
+QualityService& Services::quality() { return installedSlots.quality ? *installedSlots.quality : defaults().quality; }
+DeviceService& Services::device() { return installedSlots.device ? *installedSlots.device : defaults().device; }
+NetworkService& Services::network() { return installedSlots.network ? *installedSlots.network : defaults().network; }
+BrowserService& Services::browser() { return installedSlots.browser ? *installedSlots.browser : defaults().browser; }
 ApplicationService& Services::application() {
-    return installedApplication ? *installedApplication : defaults().application;
+    return installedSlots.application ? *installedSlots.application : defaults().application;
 }
 
-ClockService& Services::clock() { return installedClock ? *installedClock : defaults().clock; }
+ClockService& Services::clock() { return installedSlots.clock ? *installedSlots.clock : defaults().clock; }
 
-void Services::install(ScreenService* service) { installedScreen = service; }
-void Services::install(QualityService* service) { installedQuality = service; }
-void Services::install(DeviceService* service) { installedDevice = service; }
-void Services::install(NetworkService* service) { installedNetwork = service; }
-void Services::install(BrowserService* service) { installedBrowser = service; }
-void Services::install(ApplicationService* service) { installedApplication = service; }
-void Services::install(ClockService* service) { installedClock = service; }
+void Services::install(ScreenService* service) { installedSlots.screen = service; }
+void Services::install(QualityService* service) { installedSlots.quality = service; }
+void Services::install(DeviceService* service) { installedSlots.device = service; }
+void Services::install(NetworkService* service) { installedSlots.network = service; }
+void Services::install(BrowserService* service) { installedSlots.browser = service; }
+void Services::install(ApplicationService* service) { installedSlots.application = service; }
+void Services::install(ClockService* service) { installedSlots.clock = service; }
+ServiceSlots Services::installed() { return installedSlots; }
+void Services::install(const ServiceSlots& slots) { installedSlots = slots; }
 
-void Services::uninstall(const ScreenService* service) { uninstallIf(installedScreen, service); }
-void Services::uninstall(const QualityService* service) { uninstallIf(installedQuality, service); }
-void Services::uninstall(const DeviceService* service) { uninstallIf(installedDevice, service); }
-void Services::uninstall(const NetworkService* service) { uninstallIf(installedNetwork, service); }
-void Services::uninstall(const BrowserService* service) { uninstallIf(installedBrowser, service); }
-void Services::uninstall(const ApplicationService* service) { uninstallIf(installedApplication, service); }
-void Services::uninstall(const ClockService* service) { uninstallIf(installedClock, service); }
+void Services::uninstall(const ScreenService* service) { uninstallIf(installedSlots.screen, service); }
+void Services::uninstall(const QualityService* service) { uninstallIf(installedSlots.quality, service); }
+void Services::uninstall(const DeviceService* service) { uninstallIf(installedSlots.device, service); }
+void Services::uninstall(const NetworkService* service) { uninstallIf(installedSlots.network, service); }
+void Services::uninstall(const BrowserService* service) { uninstallIf(installedSlots.browser, service); }
+void Services::uninstall(const ApplicationService* service) { uninstallIf(installedSlots.application, service); }
+void Services::uninstall(const ClockService* service) { uninstallIf(installedSlots.clock, service); }
 
 void Services::resetDefaults() {
     Defaults& d = defaults();
     d.screen = DefaultScreen();
     d.quality = DefaultQuality();
     d.application = DefaultApplication();
-    installedScreen = nullptr;
-    installedQuality = nullptr;
-    installedDevice = nullptr;
-    installedNetwork = nullptr;
-    installedBrowser = nullptr;
-    installedApplication = nullptr;
-    installedClock = nullptr;
+    installedSlots = {};
 }
 
 }  // namespace bg

@@ -169,6 +169,18 @@ public:
 
 // ---------------------------------------------------------------- the access point
 
+// What every slot holds: an installed implementation, or nullptr for the built-in default. A run
+// takes them all before it installs its own and puts them back as one at its end.
+struct ServiceSlots {
+    ScreenService* screen = nullptr;
+    QualityService* quality = nullptr;
+    DeviceService* device = nullptr;
+    NetworkService* network = nullptr;
+    BrowserService* browser = nullptr;
+    ApplicationService* application = nullptr;
+    ClockService* clock = nullptr;
+};
+
 class Services {
 public:
     static ScreenService& screen();
@@ -187,6 +199,9 @@ public:
     static void install(BrowserService* service);
     static void install(ApplicationService* service);
     static void install(ClockService* service);
+    // Every slot at once: what installed() returned earlier, to put it back.
+    static ServiceSlots installed();
+    static void install(const ServiceSlots& slots);
 
     // Restores the built-in default, but only if `service` is the one installed, so a backend
     // torn down late cannot remove a newer backend's service.

@@ -57,6 +57,17 @@ void GameplayScript_Handler::beforeFirstFrame() {
 
 void GameplayScript_Handler::lateUpdate() {
     if (Input::backPressed()) pauseGameDialoug();
+    // After this frame's routines (the player's hand-overs and outcomes). The marker may already
+    // have had its own late update: one that comes back refreshes at once.
+    const LevelManager* manager = LevelManager::instance.get();
+    if (HudNavigation* hud = manager ? manager->hudNavigation.get() : nullptr) {
+        const SceneObject* paused = pauseScreen.get();
+        const bool shown = levelInPlay() && !(paused && paused->activeInHierarchy());
+        if (hud->enabled() != shown) {
+            hud->setEnabled(shown);
+            if (shown) hud->refresh();
+        }
+    }
 }
 
 void GameplayScript_Handler::physicsStep() {
@@ -210,7 +221,10 @@ void GameplayScript_Handler::showCompletePanel() {
     sounds.BackGroundMusic();
     sounds.LevelCompleteMusicStop();
     RotateCam->setActive(false);
-    LevelManager::instance->playerCam->setActive(true);
+    LevelManager& manager = *LevelManager::instance;
+    manager.playerCam->setActive(true);
+    // The level is over: its movement controls go, whichever way the outcome came.
+    gameplay::setUniformScale(manager.playerUi, 0.0f);
     completeScreen->setActive(true);
     gameplay::requestInterstitial("GameplayScript_Handler.levelCompleteDialoug");
     gameplay::logLevelWon("GameplayScript_Handler.levelCompleteDialoug");

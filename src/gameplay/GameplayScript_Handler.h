@@ -21,7 +21,9 @@
 //
 // The level is in play (levelInPlay) only while the player can act: the objective has been shown
 // and closed, no loading panel covers the level, the player is shown (a task's cutscene hides it)
-// and there is no outcome yet. The countdown counts that time alone. A full-screen ad holds the
+// and there is no outcome yet. The countdown counts that time alone, and the HUD marker on the
+// player (LevelManager.hudNavigation) is enabled for it alone: never under an outcome panel, the
+// objective, the pause panel or a cutscene. A full-screen ad holds the
 // whole game (ads/AdSdk.h), and the pause panel slows it by the time scale.
 //
 // The complete panel counts its level-coins label up to the reward this level paid and its

@@ -34,7 +34,9 @@ Routine MainMenu_Manager::bannerRoutine(double delay) {
 }
 
 void MainMenu_Manager::updateCoins() {
-    UserCoinsText->setText(std::to_string(StoreScriptHandler::storeScript->getTotalEarnedCoins()));
+    const std::string coins = std::to_string(StoreScriptHandler::storeScript->getTotalEarnedCoins());
+    UserCoinsText->setText(coins);
+    if (TextLabel* dressUp = dressUpCoinsText.get()) dressUp->setText(coins);
 }
 
 void MainMenu_Manager::PlayButtonClickSound() { SoundManager::_SoundManager->playButtonClickSound(); }
@@ -84,6 +86,7 @@ void MainMenu_Manager::describe(TypeBuilder<MainMenu_Manager>& t) {
     t.field("soundOn", &MainMenu_Manager::soundOn);
     t.field("SoundOff", &MainMenu_Manager::SoundOff);
     t.field("UserCoinsText", &MainMenu_Manager::UserCoinsText);
+    t.field("dressUpCoinsText", &MainMenu_Manager::dressUpCoinsText);
     t.field("coinstoadd", &MainMenu_Manager::coinstoadd);
     t.field("privacyPolicyUrl", &MainMenu_Manager::privacyPolicyUrl);
     t.field("moreAppsUrl", &MainMenu_Manager::moreAppsUrl);

@@ -1,5 +1,6 @@
 #pragma once
-// MainMenu_Manager: the main menu scene (build index 1). Shows the coin balance, starts the menu
+// MainMenu_Manager: the main menu scene (build index 1). Shows the coin balance (on the menu and
+// on the dress-up screen, where the player sees what they can afford), starts the menu
 // music and a banner, and answers the menu's buttons. The reward box and the customization screen
 // of the same scene refresh the coin text through `mmsh`.
 //
@@ -42,6 +43,8 @@ public:
     std::shared_ptr<Sprite> soundOn;
     std::shared_ptr<Sprite> SoundOff;
     Weak<TextLabel> UserCoinsText;
+    // The same balance on the dress-up screen, which covers the menu. Optional.
+    Weak<TextLabel> dressUpCoinsText;
     int coinstoadd = 0;  // not used by the menu's logic
     std::string privacyPolicyUrl;
     std::string moreAppsUrl;  // the developer's store page

@@ -4,10 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <sstream>
 
 #include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "app/Program.h"
 #include "app/RunSetup.h"
@@ -18,7 +21,9 @@
 #include "core/content/SceneFile.h"
 #include "core/models/Animation.h"
 #include "core/models/Tween.h"
+#include "support/TempFolder.h"
 #include "support/TestRun.h"
+#include "support/WorldShape.h"
 
 namespace bg {
 namespace {
@@ -27,34 +32,7 @@ namespace fs = std::filesystem;
 const std::string kGame = std::string(BABYGAME_SOURCE_DIR) + "/content/game";
 const std::string kBroken = std::string(BABYGAME_SOURCE_DIR) + "/tests/core/content/fixtures/content_broken";
 
-class TempFolder {
-public:
-    TempFolder() {
-        std::string pattern = (fs::temp_directory_path() / "cook-XXXXXX").string();
-        path_ = mkdtemp(pattern.data()) ? pattern : std::string();
-    }
-    ~TempFolder() {
-        std::error_code ec;
-        fs::remove_all(path_, ec);
-    }
-    const std::string& path() const { return path_; }
-
-private:
-    std::string path_;
-};
-
-std::vector<std::string> shape(const World& world) {
-    std::vector<std::string> out;
-    std::function<void(const SceneObject&)> walk = [&](const SceneObject& o) {
-        std::string line = o.path() + (o.activeSelf() ? " self" : "") + (o.activeInHierarchy() ? " live" : "");
-        for (const auto& c : o.components())
-            line += " " + std::string(c->typeName()) + (c->enabled() ? "+" : "-") + (c->activeAndEnabled() ? "*" : "");
-        out.push_back(line);
-        for (const SceneObject* child : o.children()) walk(*child);
-    };
-    for (const SceneObject* root : world.roots()) walk(*root);
-    return out;
-}
+using test::worldShape;
 
 // The shipped game's scenes in build order, each opened after the one before as a player goes:
 // every world's objects and fields once built and three frames on, and the log.
@@ -83,7 +61,7 @@ Played play(const std::string& cookedFolder, bool checkFirst = false) {
     installAnimationSource(*content);
     run.world.setBuildList(content->buildList());
     auto record = [&] {
-        out.shapes.push_back(shape(run.world));
+        out.shapes.push_back(worldShape(run.world));
         out.saved.push_back(saveScene(run.world.roots()));
     };
     EXPECT_TRUE(run.world.openScene(0));
@@ -108,7 +86,7 @@ Played play(const std::string& cookedFolder, bool checkFirst = false) {
 }
 
 TEST(Cook, TheShippedGameFromItsCookedFilesBuildsWhatItsJsonBuilds) {
-    TempFolder out;
+    const test::TempFolder out("cook");
     std::ostringstream printed, err;
     ASSERT_EQ(runProgram({"cook", kGame, "--out", out.path()}, printed, err), kPassed) << printed.str() << err.str();
     EXPECT_NE(printed.str().find("Cooked 5 scenes into " + out.path()), std::string::npos) << printed.str();
@@ -155,13 +133,47 @@ TEST(Cook, TheShippedGameFromItsCookedFilesBuildsWhatItsJsonBuilds) {
 }
 
 TEST(Cook, AFolderWithProblemsIsReportedAsCheckContentReportsItAndNothingIsWritten) {
-    TempFolder out;
+    const test::TempFolder out("cook");
     std::ostringstream checked, cooked, err;
     EXPECT_EQ(runProgram({"check-content", kBroken}, checked, err), kBadInput);
     ASSERT_FALSE(checked.str().empty());
     EXPECT_EQ(runProgram({"cook", kBroken, "--out", out.path()}, cooked, err), kBadInput);
     EXPECT_EQ(cooked.str(), checked.str() + "Nothing cooked: the content folder has problems\n");
     EXPECT_TRUE(fs::is_empty(out.path()));
+}
+
+// Cooks started together (plays side by side, a cook job beside them) take turns on the folder:
+// one writes it, the others then find it current, and none fails on another's temporary files.
+TEST(Cook, CooksStartedTogetherTakeTurnsOnTheFolder) {
+    const test::TempFolder out("cook");
+    const std::string folder = out.file("cooked");
+    constexpr int kCooks = 6;
+    std::vector<pid_t> children;
+    for (int i = 0; i < kCooks; ++i) {
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            std::ofstream said(out.file("cook-" + std::to_string(i) + ".out"));
+            std::ostringstream err;
+            const int code = runProgram({"cook", kGame, "--out", folder, "--if-stale"}, said, err);
+            said << err.str();
+            said.close();
+            ::_exit(code);
+        }
+        children.push_back(child);
+    }
+    int cooked = 0, current = 0;
+    for (int i = 0; i < kCooks; ++i) {
+        int status = 0;
+        ASSERT_EQ(::waitpid(children[static_cast<std::size_t>(i)], &status, 0), children[static_cast<std::size_t>(i)]);
+        const std::string said = readFile(out.file("cook-" + std::to_string(i) + ".out"), 1 << 16).value_or("");
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == kPassed) << said;
+        EXPECT_EQ(said.find("cannot be written"), std::string::npos) << said;
+        cooked += said == "Cooked 5 scenes into " + folder + "\n";
+        current += said == "The cooked scenes in " + folder + " are current\n";
+    }
+    EXPECT_EQ(cooked, 1);
+    EXPECT_EQ(current, kCooks - 1);
 }
 
 }  // namespace

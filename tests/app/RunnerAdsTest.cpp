@@ -8,41 +8,21 @@
 #include "app/Program.h"
 #include "app/Runner.h"
 #include "app/Script.h"
+#include "support/ProgramRun.h"
+#include "support/TempFolder.h"
 
 namespace bg {
 namespace {
 
-std::string source(const std::string& relative) { return std::string(BABYGAME_SOURCE_DIR) + "/" + relative; }
-
-std::string readText(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-std::string fencedBlock(const std::string& doc, const std::string& marker) {
-    std::size_t begin = doc.find(marker + "\n```\n");
-    if (begin == std::string::npos) return {};
-    begin += marker.size() + 5;
-    std::size_t end = doc.find("```", begin);
-    return end == std::string::npos ? std::string() : doc.substr(begin, end - begin);
-}
-
-struct Result {
-    int code = -1;
-    std::string out, err;
-};
+using test::fencedBlock;
+using test::readText;
+using Result = test::ProgramResult;
+std::string source(const std::string& relative) { return test::sourcePath(relative); }
 
 Result runAds(const std::string& scriptPath, std::vector<std::string> extra = {}) {
     std::vector<std::string> args{"run", "--content", source("tests/app/scripts/ads"), "--script", scriptPath};
     args.insert(args.end(), extra.begin(), extra.end());
-    std::ostringstream out, err;
-    Result r;
-    r.code = runProgram(args, out, err);
-    r.out = out.str();
-    r.err = err.str();
-    return r;
+    return test::runProgramCaptured(args);
 }
 
 TEST(RunnerAds, TheDocumentedAdsExampleIsTheTestedScriptAndPrintsWhatTheDocumentShows) {
@@ -61,8 +41,8 @@ TEST(RunnerAds, ARunIsReproducedBySeedWithChanceInTheNetwork) {
     std::ostringstream script;
     script << "call Ads AdsInitilizer.CallAdsNow\nseconds 1\nad fill 0.5\nad latency 0\n";
     for (int i = 0; i < 12; ++i) script << "call Ads InitializeAdNetwork.RequestBanner\nframes 1\nprint ads\n";
-    const std::string path = ::testing::TempDir() + "/ads-chance.script";
-    std::ofstream(path, std::ios::binary) << script.str();
+    const test::TempFolder folder("ads-chance");
+    const std::string path = folder.write("ads-chance.script", script.str());
     Result a = runAds(path, {"--seed", "4"});
     Result b = runAds(path, {"--seed", "4"});
     Result c = runAds(path, {"--seed", "5"});
@@ -85,8 +65,8 @@ TEST(RunnerAds, FailedAdExpectationsSayWhatWasSeen) {
         {"call Ads AdsInitilizer.CallAdsNow\nseconds 3.5\nexpect banner 720x50 top\n", "the banner is 720x50 hidden"},
     };
     for (const Case& c : cases) {
-        const std::string path = ::testing::TempDir() + "/ads-fail.script";
-        std::ofstream(path, std::ios::binary) << c.script;
+        const test::TempFolder folder("ads-fail");
+        const std::string path = folder.write("ads-fail.script", c.script);
         Result r = runAds(path);
         EXPECT_EQ(r.code, kFailed) << c.script << r.out;
         EXPECT_NE(r.out.find(std::string(": ") + c.seen + "\n"), std::string::npos) << c.script << r.out;

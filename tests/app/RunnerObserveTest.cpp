@@ -10,37 +10,22 @@
 #include "app/Program.h"
 #include "app/Runner.h"
 #include "app/Script.h"
+#include "support/ProgramRun.h"
+#include "support/TempFolder.h"
 
 namespace bg {
 namespace {
 
-std::string source(const std::string& relative) { return std::string(BABYGAME_SOURCE_DIR) + "/" + relative; }
-
-std::string readText(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-struct Result {
-    int code = -1;
-    std::string out, err;
-};
+using test::readText;
+using Result = test::ProgramResult;
+std::string source(const std::string& relative) { return test::sourcePath(relative); }
 
 Result run(const std::string& content, const std::string& text, std::vector<std::string> extra = {}) {
-    // One file per test: CTest runs the tests of this file side by side.
-    const std::string path =
-        ::testing::TempDir() + "/observe-" + ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".script";
-    std::ofstream(path, std::ios::binary) << text;
+    const test::TempFolder folder("observe");
+    const std::string path = folder.write("observe.script", text);
     std::vector<std::string> args{"run", "--content", source(content), "--script", path};
     args.insert(args.end(), extra.begin(), extra.end());
-    std::ostringstream out, err;
-    Result r;
-    r.code = runProgram(args, out, err);
-    r.out = out.str();
-    r.err = err.str();
-    return r;
+    return test::runProgramCaptured(args);
 }
 
 // The main menu of the menu fixture, with the baby's renderer (materials babyCloth, babySkin,

@@ -19,6 +19,8 @@
 #include "core/Services.h"
 #include "core/models/Tween.h"
 #include "core/World.h"
+#include "support/ProgramRun.h"
+#include "support/TempFolder.h"
 
 namespace bg {
 namespace {
@@ -68,41 +70,12 @@ public:
 
 const bool probeRegistered = (registerType<RunnerProbe>("RunnerProbe"), true);
 
-std::string source(const std::string& relative) { return std::string(BABYGAME_SOURCE_DIR) + "/" + relative; }
+using test::fencedBlock;
+using test::readText;
+using Result = test::ProgramResult;
+std::string source(const std::string& relative) { return test::sourcePath(relative); }
 std::string fixture(const std::string& name) { return source("tests/app/scripts/" + name); }
-
-struct Result {
-    int code = -1;
-    std::string out, err;
-};
-
-Result run(const std::vector<std::string>& args) {
-    std::ostringstream out, err;
-    Result r;
-    r.code = runProgram(args, out, err);
-    r.out = out.str();
-    r.err = err.str();
-    return r;
-}
-
-class TempDir {
-public:
-    TempDir() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "runner-test-XXXXXX").string();
-        path_ = mkdtemp(pattern.data());
-    }
-    ~TempDir() { std::filesystem::remove_all(path_); }
-    const std::string& path() const { return path_; }
-    std::string write(const std::string& name, const std::string& text) const {
-        std::string p = joinPath(path_, name);
-        std::filesystem::create_directories(std::filesystem::path(p).parent_path());
-        std::ofstream(p, std::ios::binary) << text;
-        return p;
-    }
-
-private:
-    std::string path_;
-};
+Result run(const std::vector<std::string>& args) { return test::runProgramCaptured(args); }
 
 void erase(std::string& text, const std::string& part) {
     for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at)) text.erase(at, part.size());
@@ -111,7 +84,7 @@ void erase(std::string& text, const std::string& part) {
 // Runs `script` (written as t.script) against the test content. Reports name the script by the
 // path given; the folder part is taken out here so that expectations read "t.script:3".
 Result runText(const std::string& script, std::vector<std::string> extra = {}) {
-    TempDir dir;
+    const test::TempFolder dir("runner-test");
     std::string path = dir.write("t.script", script);
     std::vector<std::string> args{"run", "--content", fixture("content"), "--script", path};
     args.insert(args.end(), extra.begin(), extra.end());
@@ -119,13 +92,6 @@ Result runText(const std::string& script, std::vector<std::string> extra = {}) {
     erase(r.out, dir.path() + "/");
     erase(r.err, dir.path() + "/");
     return r;
-}
-
-std::string readText(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
 }
 
 TEST(Runner, PassingScriptPrintsTheExpectedTranscript) {
@@ -259,10 +225,10 @@ TEST(Runner, ReportsEveryBadLineBeforeRunningAnything) {
 }
 
 TEST(Runner, ContentProblemsAndBadOptionsExitWithTwo) {
-    TempDir content;
+    const test::TempFolder content("runner-test");
     content.write("build.json", R"({"scenes": [{"name": "Broken", "file": "broken.json"}]})");
     content.write("broken.json", R"({"format": 1, "objects": [{"name": "Box", "components": [{"type": "NoSuchType"}]}]})");
-    TempDir dir;
+    const test::TempFolder dir("runner-test");
     std::string script = dir.write("ok.script", "frames 1\n");
 
     Result broken = run({"run", "--content", content.path(), "--script", script});
@@ -361,7 +327,7 @@ TEST(Runner, AFaultInACalledOperationIsLoggedAndTheScriptGoesOn) {
 }
 
 TEST(Runner, DataFolderKeepsPreferencesAndAnalyticsBetweenRuns) {
-    TempDir data;
+    const test::TempFolder data("runner-test");
     Result first = runText("pref set int Coins 5\ncall Analytics AnalyticsGameFunctions.Playbtn_Mainmenu\n",
                            {"--data-dir", data.path()});
     ASSERT_EQ(first.code, kPassed) << first.out << first.err;
@@ -386,7 +352,7 @@ TEST(Runner, DataFolderKeepsPreferencesAndAnalyticsBetweenRuns) {
 // goes; permissions do not stop root): the game keeps preferences in memory and logs each failed
 // write, and the run fails at the first, naming the key and why.
 TEST(Runner, APreferenceWriteThatFailsFailsTheRun) {
-    TempDir data;
+    const test::TempFolder data("runner-test");
     std::filesystem::create_directories(joinPath(data.path(), kPreferenceFileName));
     Result r = runText("frames 1\npref set int Coins 5\npref expect int Coins 5\n",
                        {"--data-dir", data.path()});
@@ -414,7 +380,7 @@ TEST(Runner, AFolderGivenAsASceneTheAssetLibraryOrTheScriptIsSaidToBeOne) {
         {"script", "t.script", true, "is a folder, not a play script"},
     };
     for (const Case& c : cases) {
-        TempDir dir;
+        const test::TempFolder dir("runner-test");
         const std::string content = joinPath(dir.path(), "content");
         std::filesystem::copy(fixture("content"), content, std::filesystem::copy_options::recursive);
         std::string script = dir.write("t.script", "frames 1\n");
@@ -434,7 +400,7 @@ TEST(Runner, AFolderGivenAsASceneTheAssetLibraryOrTheScriptIsSaidToBeOne) {
 // Two siblings with one name make a path ambiguous: the runner says so once per path, and still
 // takes the first that matches (what it always did). A unique path says nothing.
 TEST(Runner, APathThroughSiblingsThatShareANameIsWarnedAboutOnce) {
-    TempDir dir;
+    const test::TempFolder dir("runner-test");
     dir.write("content/build.json", R"({"scenes": [{"name": "Only", "file": "scenes/only.json"}]})");
     dir.write("content/scenes/only.json", R"({"objects": [{"name": "Root", "children": [
         {"name": "Twin", "children": [{"name": "Leaf"}]}, {"name": "Twin"}, {"name": "Single"}]}]})");
@@ -450,22 +416,13 @@ TEST(Runner, APathThroughSiblingsThatShareANameIsWarnedAboutOnce) {
     EXPECT_EQ(r.out.find("\"Root/Single\" is ambiguous"), std::string::npos) << r.out;
 }
 
-// The text of the fenced block that follows `marker` in the document.
-std::string fencedBlock(const std::string& doc, const std::string& marker) {
-    std::size_t begin = doc.find(marker + "\n```\n");
-    if (begin == std::string::npos) return {};
-    begin += marker.size() + 5;
-    std::size_t end = doc.find("```", begin);
-    return end == std::string::npos ? std::string() : doc.substr(begin, end - begin);
-}
-
 TEST(Runner, TheDocumentedExampleRunsAndPrintsWhatTheDocumentShows) {
     std::string doc = readText(source("docs/scripting.md"));
     std::string example = fencedBlock(doc, "<!-- example script: content/demo -->");
     std::string output = fencedBlock(doc, "<!-- example output -->");
     ASSERT_FALSE(example.empty()) << "docs/scripting.md lost its example";
     ASSERT_FALSE(output.empty()) << "docs/scripting.md lost the example's output";
-    TempDir dir;
+    const test::TempFolder dir("runner-test");
     std::string script = dir.write("example.script", example);
     Result r = run({"run", "--content", source("content/demo"), "--script", script});
     EXPECT_EQ(r.code, kPassed) << r.out << r.err;

@@ -11,8 +11,9 @@ for signal in INT TERM; do
     mkdir "$work/tmp-$signal"
     TMPDIR="$work/tmp-$signal" "$babygame" run --content "$content" --script "$work/long.script" > "$work/out-$signal" 2>&1 &
     pid=$!
-    # Until the run has made its folder and started its frames.
-    for _ in $(seq 100); do
+    # Until the run has made its folder and started its frames (a busy machine may take long to
+    # start it: the bound is only a guard against a run that never gets there).
+    for _ in $(seq 1200); do
         [ -n "$(ls "$work/tmp-$signal")" ] && grep -q "> frames" "$work/out-$signal" && break
         sleep 0.05
     done

@@ -11,6 +11,7 @@
 #include "core/base/DataFolder.h"
 #include "platform/sqlite/SqlitePreferenceStore.h"
 #include "support/KillSweep.h"
+#include "support/TempFolder.h"
 
 namespace bg {
 namespace {
@@ -20,10 +21,8 @@ namespace fs = std::filesystem;
 class CompletionKill : public test::GameplayFixture {};
 
 TEST_F(CompletionKill, UnlockAndRewardAreAllOrNothing) {
-    const fs::path base = fs::exists("/dev/shm") ? fs::path("/dev/shm") : fs::temp_directory_path();
-    std::string pattern = (base / "babygame-kill-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    const fs::path root = pattern;
+    const test::TempFolder temp("babygame-kill", test::TempFolder::Place::Memory);
+    const fs::path root = temp.path();
     const std::string seed = (root / "seed").string(), folder = (root / "run").string();
     fs::create_directories(seed);
     {
@@ -53,8 +52,6 @@ TEST_F(CompletionKill, UnlockAndRewardAreAllOrNothing) {
         });
     EXPECT_GT(kills, 0);
     RecordProperty("kills", kills);
-    std::error_code ec;
-    fs::remove_all(root, ec);
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
 // Level manager, tasks and triggers, movement controls and countdowns on the fixture content.
+#include <algorithm>
 #include <limits>
 #include <map>
 #include <string>
@@ -13,6 +14,7 @@
 #include "core/models/Animation.h"
 #include "core/models/Physics.h"
 #include "core/models/Render.h"
+#include "core/models/WidgetLayout.h"
 #include "core/base/Fault.h"
 #include "core/base/Files.h"
 #include "core/Input.h"
@@ -233,6 +235,74 @@ TEST_F(GameplayLevelTest, HandOversWithAndWithoutDelayThroughTheZones) {
     run.frame(0.02);
     EXPECT_TRUE(active("RotateCam"));
     EXPECT_EQ(framesUntil([&] { return active("Canvas/Complete"); }, 400), 330);
+}
+
+// What the HUD draws: the markers the layout walk found, those with a target.
+bool markerDrawn(World& world) {
+    WidgetLayout layout;
+    layout.build(world, {{1280, 720}, {0, 0, 1280, 720}});
+    return std::any_of(layout.markers().begin(), layout.markers().end(), [](HudNavigation* h) { return h->hasTarget(); });
+}
+
+// Whether the window shows its on-screen joystick.
+bool stickShown(World& world) {
+    WidgetLayout layout;
+    layout.build(world, {{1280, 720}, {0, 0, 1280, 720}});
+    return layout.characterBodyActive();
+}
+
+TEST_F(GameplayLevelTest, MarkerShowsOnlyWhileThePlayerPlays) {
+    play(0);
+    run.runFor(1.1);
+    EXPECT_FALSE(markerDrawn(run.world)) << "under the objective";
+    ASSERT_TRUE(get<Button>("Canvas/Objective/OK").click());
+    run.frames(2);
+    EXPECT_TRUE(markerDrawn(run.world));
+    controller().pauseGameDialoug();
+    run.frame();
+    EXPECT_FALSE(markerDrawn(run.world)) << "under the pause panel";
+    controller().resumeGameplay();
+    run.frame();
+    EXPECT_TRUE(markerDrawn(run.world)) << "the frame play resumes";
+    movePlayer(5);  // a hand-over's cutscene
+    run.frame(0.02);
+    EXPECT_FALSE(markerDrawn(run.world)) << "through the cutscene";
+    ASSERT_GT(framesUntil([&] { return active("Player"); }, 200), 0);
+    EXPECT_TRUE(markerDrawn(run.world));
+    movePlayer(10);
+    run.frames(2);
+    movePlayer(15);  // the last zone: the outcome camera, then the complete panel with the player camera
+    ASSERT_GT(framesUntil([&] { return active("Canvas/Complete"); }, 400), 0);
+    run.frame();
+    ASSERT_TRUE(active("PlayerCam"));
+    EXPECT_FALSE(markerDrawn(run.world)) << "under the complete panel";
+    EXPECT_FALSE(stickShown(run.world));
+    EXPECT_EQ(at("Canvas/Controls").transform().localScale, glm::vec3(0.0f));
+}
+
+TEST_F(GameplayLevelTest, MarkerAndStickAreHiddenUnderTheFailPanel) {
+    startTasks();
+    run.frame();
+    ASSERT_TRUE(markerDrawn(run.world));
+    ASSERT_TRUE(stickShown(run.world));
+    controller().levelFailedDialoug();
+    ASSERT_GT(framesUntil([&] { return active("Canvas/Failed"); }, 1000), 0);
+    run.frame();
+    ASSERT_TRUE(active("PlayerCam"));
+    EXPECT_FALSE(markerDrawn(run.world));
+    EXPECT_FALSE(stickShown(run.world));
+}
+
+TEST_F(GameplayLevelTest, ACompletionStraightToThePanelTakesTheControlsAway) {
+    startTasks();
+    run.frame();
+    ASSERT_TRUE(stickShown(run.world));
+    controller().levelCompleteDialoug();
+    run.frame();
+    EXPECT_TRUE(active("Canvas/Complete"));
+    EXPECT_FALSE(stickShown(run.world));
+    EXPECT_FALSE(markerDrawn(run.world));
+    EXPECT_EQ(at("Canvas/Controls").transform().localScale, glm::vec3(0.0f));
 }
 
 TEST_F(GameplayLevelTest, StartNewTaskOnTheLastTaskIsLoggedAndChangesNothing) {

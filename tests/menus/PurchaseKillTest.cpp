@@ -17,6 +17,7 @@
 #include "progress/SaveData.h"
 #include "support/KillSweep.h"
 #include "support/MenuFixture.h"
+#include "support/TempFolder.h"
 
 namespace bg {
 namespace {
@@ -28,17 +29,7 @@ constexpr int kBalance = 500;
 
 class PurchaseKill : public ::testing::Test {
 protected:
-    void SetUp() override {
-        const fs::path base = fs::exists("/dev/shm") ? fs::path("/dev/shm") : fs::temp_directory_path();
-        std::string pattern = (base / "babygame-kill-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        root_ = pattern;
-        fs::create_directories(seed());
-    }
-    void TearDown() override {
-        std::error_code ec;
-        fs::remove_all(root_, ec);
-    }
+    void SetUp() override { fs::create_directories(seed()); }
     std::string seed() const { return (root_ / "seed").string(); }
     std::string folder() const { return (root_ / "run").string(); }
 
@@ -57,7 +48,8 @@ protected:
         bool opened = false;
     };
 
-    fs::path root_;
+    const test::TempFolder folder_{"babygame-kill", test::TempFolder::Place::Memory};
+    const fs::path root_ = folder_.path();
 };
 
 TEST_F(PurchaseKill, CharacterPurchaseIsAllOrNothing) {

@@ -8,6 +8,7 @@
 #include <bit>
 #include <climits>
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -19,6 +20,7 @@
 
 #include "platform/sqlite/SqlitePreferenceStore.h"
 #include "support/FileFaultsForTests.h"
+#include "support/TempFolder.h"
 #include "support/TestLog.h"
 
 namespace bg {
@@ -80,29 +82,11 @@ std::string describe(const PrefValue& value) {
     return "string of " + std::to_string(std::get<std::string>(value).size()) + " bytes";
 }
 
-// A fresh folder per test, removed afterwards.
-class TempFolder {
-public:
-    TempFolder() {
-        std::string pattern = testing::TempDir() + "sqlite-prefs-XXXXXX";
-        if (mkdtemp(pattern.data())) path_ = pattern;
-    }
-    ~TempFolder() {
-        std::error_code ec;
-        if (!path_.empty()) fs::remove_all(path_, ec);
-    }
-    const std::string& path() const { return path_; }
-
-private:
-    std::string path_;
-};
-
 class SqlitePreferenceStoreTest : public testing::Test {
 protected:
-    void SetUp() override { ASSERT_FALSE(folder_.path().empty()) << "mkdtemp failed"; }
     std::unique_ptr<SqlitePreferenceStore> open() { return SqlitePreferenceStore::open(path_); }
 
-    TempFolder folder_;
+    test::TempFolder folder_{"sqlite-prefs"};
     std::string path_ = folder_.path() + "/prefs.db";
 };
 
@@ -446,11 +430,17 @@ TEST_F(SqlitePreferenceStoreTest, FailedGroupLeavesNoneOfItsWrites) {
 }
 
 // Child: writes key.<i> = i for i = 1, 2, ... and reports each i through the pipe once setInt returned.
+// A write that fails says why on stderr (a full disk, say), so the failed round names its cause.
 [[noreturn]] void writeUntilKilled(const std::string& path, int reportFd) {
+    test::ScopedLogCapture log;
+    auto fail = [&](int code) {
+        for (const LogEntry& e : log->entries()) std::fprintf(stderr, "writer: %s\n", formatLogLine(e).c_str());
+        _exit(code);
+    };
     auto store = SqlitePreferenceStore::open(path);
-    if (!store->isPersistent()) _exit(2);
+    if (!store->isPersistent()) fail(2);
     for (int i = 1; i < 10'000'000; ++i) {
-        if (!store->setInt("key." + std::to_string(i), i)) _exit(3);
+        if (!store->setInt("key." + std::to_string(i), i)) fail(3);
         if (write(reportFd, &i, sizeof i) != static_cast<ssize_t>(sizeof i)) _exit(4);
     }
     _exit(5);

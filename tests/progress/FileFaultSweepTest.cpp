@@ -24,6 +24,7 @@
 #include "progress/SaveData.h"
 #include "support/FileFaultsForTests.h"
 #include "support/TestLog.h"
+#include "support/TempFolder.h"
 
 namespace bg {
 namespace {
@@ -55,10 +56,6 @@ struct Outcome {
 class FileFaultSweep : public ::testing::Test {
 protected:
     void SetUp() override {
-        const fs::path base = fs::exists("/dev/shm") ? fs::path("/dev/shm") : fs::temp_directory_path();
-        std::string pattern = (base / "babygame-sweep-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        root_ = pattern;
         seed_ = root_ / "seed";
         fs::create_directories(seed_);
         // The player's state before the session: a balance, a save and one event.
@@ -75,8 +72,6 @@ protected:
         DataFolder::set(".");
         Prefs::install(nullptr);
         SaveData::Instance = std::make_shared<SaveData>();
-        std::error_code ec;
-        fs::remove_all(root_, ec);
     }
 
     std::string freshCopy() {
@@ -180,7 +175,8 @@ protected:
         Prefs::install(nullptr);
     }
 
-    fs::path root_;
+    const test::TempFolder folder_{"babygame-sweep", test::TempFolder::Place::Memory};
+    const fs::path root_ = folder_.path();
     fs::path seed_;
 };
 

@@ -19,6 +19,7 @@
 #include "progress/ProgressReset.h"
 #include "progress/SaveData.h"
 #include "support/KillSweep.h"
+#include "support/TempFolder.h"
 
 namespace bg {
 namespace {
@@ -30,10 +31,6 @@ constexpr int kStartingCoins = 500;
 class ProgressReset : public ::testing::Test {
 protected:
     void SetUp() override {
-        const fs::path base = fs::exists("/dev/shm") ? fs::path("/dev/shm") : fs::temp_directory_path();
-        std::string pattern = (base / "babygame-reset-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        root_ = pattern;
         fs::create_directories(seed());
         Session s(seed());
         // A player well into the game, with settings and consent of their own.
@@ -51,10 +48,6 @@ protected:
         ASSERT_TRUE(Prefs::setFloat(keys::MusicVol, 0.25f));
         SaveData::Instance->CurrentCloth = 3;
         ASSERT_TRUE(GSF_SaveLoad::SaveProgress());
-    }
-    void TearDown() override {
-        std::error_code ec;
-        fs::remove_all(root_, ec);
     }
     std::string seed() const { return (root_ / "seed").string(); }
     std::string folder() const { return (root_ / "run").string(); }
@@ -85,7 +78,8 @@ protected:
         EXPECT_EQ(store.getInt(keys::PrivacyPolicy, 0), 1);
     }
 
-    fs::path root_;
+    const test::TempFolder folder_{"babygame-reset", test::TempFolder::Place::Memory};
+    const fs::path root_ = folder_.path();
 };
 
 TEST_F(ProgressReset, LeavesAFreshInstallsKeysAndNoSaveFile) {

@@ -6,6 +6,7 @@
 
 #include "core/SceneObject.h"
 #include "core/World.h"
+#include "core/models/CharacterMotion.h"
 #include "core/models/Physics.h"
 #include "core/models/Render.h"
 #include "core/models/Widgets.h"
@@ -25,8 +26,18 @@ WidgetBox gameAreaFor(int width, int height, ScreenOrientation orientation) {
     return {0, 0, w, h};
 }
 
+WidgetBox layoutBoxFor(const ScreenService& screen, const WidgetBox& area) {
+    const float sw = float(screen.width()), sh = float(screen.height());
+    if (!(sw > 0 && sh > 0)) return area;
+    const ScreenRect r = screen.layoutArea();
+    const float kx = area.w / sw, ky = area.h / sh;
+    // The screen's origin is its lower left; the window's its upper left.
+    return area.intersect({area.x + r.x * kx, area.y + (sh - r.y - r.height) * ky, r.width * kx, r.height * ky});
+}
+
 void WidgetLayout::build(World& world, const Frame& frame) {
     frame_ = frame;
+    if (!(frame_.usable.w > 0 && frame_.usable.h > 0)) frame_.usable = frame.area;
     widgets_.clear();
     layers_.clear();
     markers_.clear();
@@ -46,16 +57,26 @@ void WidgetLayout::build(World& world, const Frame& frame) {
         stack_.pop_back();
         SceneObject& o = *v.object;
         if (!o.activeInHierarchy() || o.destroyRequested()) continue;
+        // A widget scaled to nothing is hidden with everything under it (controls put away so).
+        if (v.canvas >= 0) {
+            const glm::vec3& scale = o.transform().localScale;
+            if (scale.x == 0 || scale.y == 0) continue;
+        }
 
         // One pass over the object's components: what it is for the layout, the HUD and drawing.
         LaidOutWidget w;
         Canvas* canvas = nullptr;
         Layer* layer = nullptr;
         RectLayout* rect = nullptr;
+        bool body = false, bodyStopped = false;
         for (const auto& owned : o.components()) {
             Component* c = owned.get();
-            if (!c->activeAndEnabled()) continue;
             const std::type_info& type = typeid(*c);
+            if (!c->activeAndEnabled()) {
+                // A body whose own controller is switched off is not the player's to steer.
+                if (type == typeid(CharacterController)) bodyStopped = true;
+                continue;
+            }
             if (type == typeid(RectLayout)) rect = static_cast<RectLayout*>(c);
             else if (type == typeid(Image)) w.image = w.image ? w.image : static_cast<Image*>(c);
             else if (type == typeid(TextLabel)) w.label = w.label ? w.label : static_cast<TextLabel*>(c);
@@ -64,8 +85,9 @@ void WidgetLayout::build(World& world, const Frame& frame) {
             else if (type == typeid(Canvas)) canvas = static_cast<Canvas*>(c);
             else if (type == typeid(Layer)) layer = static_cast<Layer*>(c);
             else if (type == typeid(HudNavigation)) markers_.push_back(static_cast<HudNavigation*>(c));
-            else if (type == typeid(CharacterBody)) characterBody_ = true;
+            else if (type == typeid(CharacterBody)) body = true;
         }
+        if (body && !bodyStopped) characterBody_ = true;
 
         Visit next = v;
         if (v.canvas < 0 && canvas) {

@@ -7,7 +7,8 @@
 // in its parent's (offsets in the canvas's reference pixels, times its scale, see Canvas), an
 // object without one takes its parent's. A widget's local position (x right, y up, in reference
 // pixels) moves its rectangle and its children's: what tweens animate (a shine sweeping across its
-// button). A RectLayout with `clip` keeps its children's drawing and presses inside its rectangle.
+// button). A widget whose local scale is zero across or up is not laid out, nor anything under
+// it: the way a scene puts controls away without deactivating them. A RectLayout with `clip` keeps its children's drawing and presses inside its rectangle.
 // A canvas inside a canvas belongs to the outer one.
 //
 // Drawing order, back to front: canvases by sortOrder; within a canvas, layers (Layer) by
@@ -18,7 +19,8 @@
 // area (a SafeAera on it keeps every panel clear of notches and the banner).
 //
 // The same walk notes what the HUD draws: the navigation markers with a target, and whether the
-// scene has an active character body (the on-screen joystick).
+// scene has an active character body the player steers (the on-screen joystick): one whose own
+// CharacterController, if it has one, is enabled.
 #include <algorithm>
 #include <cstdint>
 #include <vector>
@@ -58,6 +60,10 @@ struct WidgetBox {
 // fill the rest). Whole pixels.
 WidgetBox gameAreaFor(int width, int height, ScreenOrientation orientation);
 
+// The screen's layout area (ScreenService::layoutArea: the safe area less a banner's strip) in the
+// window pixels of the game area `area`, which shows the screen's width() x height() pixels.
+WidgetBox layoutBoxFor(const ScreenService& screen, const WidgetBox& area);
+
 struct LaidOutWidget {
     Weak<SceneObject> object;
     SceneObject* raw = nullptr;  // valid until the world changes (drawing the same frame)
@@ -76,10 +82,15 @@ struct LaidOutWidget {
 
 class WidgetLayout {
 public:
-    // What the layout is made for: the window's size and the part of it the game is drawn in.
+    // What the layout is made for: the window's size, the part of it the game is drawn in, and
+    // the part of that where controls placed outside the widget tree (the on-screen joystick)
+    // go, so that nothing sits under a notch or a banner (layoutBoxFor; empty: all of `area`).
     struct Frame {
+        Frame() = default;
+        Frame(glm::vec2 window_, WidgetBox area_, WidgetBox usable_ = {}) : window(window_), area(area_), usable(usable_) {}
         glm::vec2 window{0};
         WidgetBox area;
+        WidgetBox usable;
     };
     struct LayerInfo {
         SceneObject* root = nullptr;  // the canvas's object for layer 0, else the Layer's object

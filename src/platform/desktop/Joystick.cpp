@@ -11,7 +11,8 @@
 namespace bg {
 
 void Joystick::place(const WidgetLayout& layout) {
-    const WidgetBox& area = layout.frame().area;
+    // Inside the layout area, as every panel: clear of notches and of a banner's strip.
+    const WidgetBox& area = layout.frame().usable;
     shown_ = layout.characterBodyActive();
     radius_ = std::max(40.0f, std::min(area.w, area.h) * 0.09f);
     centre_ = {area.x + radius_ * 1.6f, area.y + area.h - radius_ * 1.6f};

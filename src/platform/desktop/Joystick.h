@@ -1,6 +1,7 @@
 #pragma once
-// The on-screen joystick at the lower left of the game area, shown while the scene has an active
-// character body, and the movement keys: together they set Input's movement stick.
+// The on-screen joystick at the lower left of the layout area (clear of notches and a banner),
+// shown while the scene has an active character body, and the movement keys: together they set
+// Input's movement stick.
 #include <set>
 
 #include <glm/vec2.hpp>

@@ -3,12 +3,13 @@
 #include <SDL.h>
 
 #include "core/SceneObject.h"
+#include "core/Services.h"
 #include "core/World.h"
 
 namespace bg {
 
 void WidgetLayer::layout(World& world, glm::vec2 window, WidgetBox area) {
-    layout_.build(world, {window, area});
+    layout_.build(world, {window, area, layoutBoxFor(Services::screen(), area)});
     stick_.place(layout_);
 }
 

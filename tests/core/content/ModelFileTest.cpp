@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "core/content/ModelFile.h"
+#include "support/TempFolder.h"
 
 namespace bg {
 namespace {
@@ -118,8 +119,8 @@ TEST(ModelFile, PosingFollowsTheClipAndWrapsAtItsLength) {
 }
 
 TEST(ModelFile, FilesThatAreNotModelsAreRefusedWithAReason) {
-    const fs::path dir = fs::temp_directory_path() / "model-file-test";
-    fs::create_directories(dir);
+    const test::TempFolder folder("model-file-test");
+    const fs::path dir = folder.path();
     std::ifstream in(kBaby, std::ios::binary);
     std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     struct Case {
@@ -137,7 +138,6 @@ TEST(ModelFile, FilesThatAreNotModelsAreRefusedWithAReason) {
     std::string error;
     EXPECT_FALSE(sharedModelFile((dir / "missing.glb").string(), error));
     EXPECT_FALSE(error.empty());
-    fs::remove_all(dir);
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "core/models/Widgets.h"
 #include "core/World.h"
 #include "support/TestLog.h"
+#include "support/TempFolder.h"
 
 namespace bg {
 namespace {
@@ -117,8 +118,8 @@ TEST(SceneFileContent, BrokenSceneInTheBuildListKeepsTheCurrentScene) {
 }
 
 TEST(SceneFileContent, BuildListProblemsAreAllReported) {
-    auto dir = std::filesystem::temp_directory_path() / "babygame-content-test";
-    std::filesystem::remove_all(dir);
+    const test::TempFolder folder("babygame-content-test");
+    const std::filesystem::path dir = folder.path();
     std::filesystem::create_directories(dir / "scenes");
     { std::ofstream(dir / "scenes" / "a.json") << R"({"objects": []})"; }
     { std::ofstream(dir / "assets.json") << R"({"clips": {"click": {"length": -1}}})"; }
@@ -135,12 +136,11 @@ TEST(SceneFileContent, BuildListProblemsAreAllReported) {
                                                "build.json scenes[3].file", "build.json scenes[4]",
                                                "assets.json clips.click.length"}))
         << problemText(problems);
-    std::filesystem::remove_all(dir);
 }
 
 TEST(SceneFileContent, BuildListWithADuplicateKeyIsReported) {
-    auto dir = std::filesystem::temp_directory_path() / "babygame-content-dup-test";
-    std::filesystem::remove_all(dir);
+    const test::TempFolder folder("babygame-content-dup-test");
+    const std::filesystem::path dir = folder.path();
     std::filesystem::create_directories(dir / "scenes");
     { std::ofstream(dir / "scenes" / "a.json") << R"({"objects": []})"; }
     { std::ofstream(dir / "build.json") << R"({"scenes": [{"name": "a", "file": "nowhere.json", "file": "scenes/a.json"}]})"; }

@@ -12,6 +12,8 @@
 #include "core/content/SceneFile.h"
 #include "core/World.h"
 #include "support/TestLog.h"
+#include "support/TempFolder.h"
+#include "support/WorldShape.h"
 
 namespace bg {
 
@@ -264,20 +266,7 @@ TEST_F(SceneFileTest, EveryFieldKindSurvivesARoundTrip) {
     EXPECT_EQ(saveScene(againRoots), saved);
 }
 
-// Every object's path, flags and components, in creation order: what a load made, beyond the
-// fields that saveScene writes.
-std::vector<std::string> shape(const World& world) {
-    std::vector<std::string> out;
-    std::function<void(const SceneObject&)> walk = [&](const SceneObject& o) {
-        std::string line = o.path() + (o.activeSelf() ? " self" : "") + (o.activeInHierarchy() ? " live" : "");
-        for (const auto& c : o.components())
-            line += " " + std::string(c->typeName()) + (c->enabled() ? "+" : "-") + (c->activeAndEnabled() ? "*" : "");
-        out.push_back(line);
-        for (const SceneObject* child : o.children()) walk(*child);
-    };
-    for (const SceneObject* root : world.roots()) walk(*root);
-    return out;
-}
+using test::worldShape;
 
 // A scene built from its template, again and again, is what a first load of the text builds:
 // the same objects and flags, the same fields, references into its own world (not into the one
@@ -294,7 +283,7 @@ TEST_F(SceneFileTest, ATemplateBuildsWhatAFirstLoadBuilds) {
         World world;
         std::vector<SceneObject*> roots;
         ASSERT_TRUE(scene->build(world, problems, &roots)) << problemText();
-        EXPECT_EQ(shape(world), shape(first)) << "round " << round;
+        EXPECT_EQ(worldShape(world), worldShape(first)) << "round " << round;
         EXPECT_EQ(saveScene(roots), saveScene(firstRoots)) << "round " << round;
         auto* every = roots.at(0)->getComponent<EveryField>();
         ASSERT_NE(every, nullptr);
@@ -322,7 +311,7 @@ TEST_F(SceneFileTest, ACookedSceneBuildsWhatAFirstLoadBuilds) {
         std::vector<SceneObject*> roots;
         std::string why;
         ASSERT_TRUE(buildCookedScene(world, cooked, assets, why, &roots)) << why;
-        EXPECT_EQ(shape(world), shape(first)) << "round " << round;
+        EXPECT_EQ(worldShape(world), worldShape(first)) << "round " << round;
         EXPECT_EQ(saveScene(roots), saveScene(firstRoots)) << "round " << round;
         auto* every = roots.at(0)->getComponent<EveryField>();
         ASSERT_NE(every, nullptr);
@@ -655,16 +644,13 @@ TEST_F(SceneFileTest, OversizedAndDeeplyNestedFilesAreRejectedBeforeAnythingIsBu
     }
 
     // From a file, the size cap applies while reading.
-    auto dir = std::filesystem::temp_directory_path() / "babygame-scenefile-test";
-    std::filesystem::create_directories(dir);
-    std::string path = (dir / "big.json").string();
-    { std::ofstream(path) << big; }
+    const test::TempFolder folder("babygame-scenefile-test");
+    const std::string path = folder.write("big.json", big);
     World world;
     problems.clear();
     EXPECT_FALSE(loadSceneFile(world, path, assets, problems));
     ASSERT_EQ(problems.size(), 1u);
     EXPECT_NE(problems[0].message.find("larger than 4194304 bytes"), std::string::npos);
-    std::filesystem::remove_all(dir);
 }
 
 TEST_F(SceneFileTest, AssetLibraryRejectsABrokenFileWhole) {

@@ -110,5 +110,57 @@ TEST(WidgetLayout, OffsetsAndLocalPositionsScaleAndClipStaysInsideItsParent) {
     EXPECT_FLOAT_EQ(sh->clip.x + sh->clip.w, n->box.x + n->box.w);  // cut at the button's right edge
 }
 
+TEST(WidgetLayout, AWidgetScaledToNothingIsHiddenWithItsChildren) {
+    registerCoreTypes();
+    Scene s;
+    SceneObject* canvas = s.canvas("Canvas", 0);
+    SceneObject* controls = s.add("Controls", canvas, {0.7f, 0}, {1, 0.3f}, false);
+    s.add("Run", controls, {0, 0}, {0.5f, 1});
+    s.add("Pause", canvas, {0.9f, 0.9f}, {1, 1});
+    WidgetLayout layout;
+    const WidgetLayout::Frame frame{{1280, 720}, {0, 0, 1280, 720}};
+    layout.build(s.world, frame);
+    EXPECT_EQ(s.order(layout), "Canvas Controls Run Pause ");
+    controls->transform().localScale = glm::vec3(0, 0, 0);
+    layout.build(s.world, frame);
+    EXPECT_EQ(s.order(layout), "Canvas Pause ");
+    canvas->transform().localScale = glm::vec3(0, 0, 0);  // a canvas's own scale places nothing
+    layout.build(s.world, frame);
+    EXPECT_EQ(s.order(layout), "Canvas Pause ");
+}
+
+// A screen of 640x360 shown in a 1920x1080 game area that starts 100 px down the window.
+class QuarterScreen final : public ScreenService {
+public:
+    Resolution currentResolution() const override { return {640, 360}; }
+    int width() const override { return 640; }
+    int height() const override { return 360; }
+    bool fullScreen() const override { return true; }
+    void setFullScreen(bool) override {}
+    void setResolution(int, int, bool) override {}
+    ScreenRect safeArea() const override { return {40, 0, 600, 360}; }  // a notch at the left
+    int sleepTimeout() const override { return 0; }
+    void setSleepTimeout(int) override {}
+    float dpi() const override { return 0; }
+};
+
+TEST(WidgetLayout, TheLayoutBoxIsTheSafeAreaLessTheBannerInWindowPixels) {
+    QuarterScreen screen;
+    const WidgetBox area{0, 100, 1920, 1080};
+    WidgetBox box = layoutBoxFor(screen, area);
+    EXPECT_FLOAT_EQ(box.x, 120);
+    EXPECT_FLOAT_EQ(box.y, 100);
+    EXPECT_FLOAT_EQ(box.w, 1800);
+    EXPECT_FLOAT_EQ(box.h, 1080);
+    screen.setCoveredStrip({false, 50});  // a bottom banner: 150 window pixels
+    box = layoutBoxFor(screen, area);
+    EXPECT_FLOAT_EQ(box.y, 100);
+    EXPECT_FLOAT_EQ(box.h, 1080 - 150);
+    screen.setCoveredStrip({true, 50});  // at the top
+    box = layoutBoxFor(screen, area);
+    EXPECT_FLOAT_EQ(box.y, 250);
+    EXPECT_FLOAT_EQ(box.h, 1080 - 150);
+}
+
 }  // namespace
 }  // namespace bg

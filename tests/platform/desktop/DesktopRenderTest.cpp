@@ -481,6 +481,12 @@ TEST(DesktopPlay, SessionMistakesNameTheWordAndTheNearestStep) {
                          file + ":4: error: click needs a position: FRAME click X Y\n" +
                          file + ":5: error: unknown step \"wiggle\" (steps: click, press, release, move, key, keydown, "
                                 "keyup, pad, screenshot, quit)\n");
+    // Out of frame order: named with the step it comes after; equal frames are fine.
+    std::ofstream(dir / "order.events") << "10 click 1 1\n10 key Escape\n# 5 quit\n30 move 2 2\n20 click 3 3\n40 quit\n";
+    const std::string order = (dir / "order.events").string();
+    std::ostringstream err3;
+    EXPECT_EQ(runProgram({"play", "--content", kContent, "--events", order}, out, err3), kBadInput);
+    EXPECT_EQ(err3.str(), order + ":5: error: frame 20 comes after frame 30 (line 4): steps must be in frame order\n");
     std::ostringstream err2;
     EXPECT_EQ(runProgram({"play", "--content", kContent, "--events", dir.string()}, out, err2), kBadInput);
     EXPECT_EQ(err2.str(), "error: cannot read the session " + dir.string() + ": it is a folder, not a session file\n");
@@ -601,7 +607,7 @@ TEST_P(ShippedGolden, ScreenMatchesGoldenImage) {
         ASSERT_EQ(runProgram({"run", "--content", content, "--data-dir", dir + "/data", "--script", dir + "/seed.script"},
                              out, err),
                   kPassed)
-            << err.str();
+            << out.str() << err.str();
     }
     const std::string shot = dir + "/shot.png";
     {
@@ -627,7 +633,7 @@ TEST_P(ShippedGolden, ScreenMatchesGoldenImage) {
                           "--seed", "3"},
                          out, err),
               kPassed)
-        << err.str();
+        << out.str() << err.str();
     std::string error;
     std::optional<ImageData> image = loadPng(shot, error);
     ASSERT_TRUE(image) << error;
@@ -643,7 +649,11 @@ std::string shippedName(const testing::TestParamInfo<std::tuple<ShippedCase, Shi
 constexpr const char* kLevelZero = "pref set int SelectedLevel 0\npref set int TotalLevelsUnlocked 0\n";
 constexpr const char* kLevelOne = "pref set int SelectedLevel 1\npref set int TotalLevelsUnlocked 1\n";
 constexpr const char* kLevelSix = "pref set int SelectedLevel 6\npref set int TotalLevelsUnlocked 6\n";
-constexpr const char* kSomeCoins = "pref set int TotalCoinsEarned 420\npref set int TotalLevelsUnlocked 3\n";
+// A second launch with some coins and levels: the start scene, which keeps the wallet every later
+// scene reads, hands over to the menu by itself (a scene opened on its own has no wallet).
+constexpr const char* kSomeCoins =
+    "pref set int PrivacyPolicy 1\npref set int PolicyAccept 1\npref set int FirstTimeComing_1 1\n"
+    "pref set int TotalCoinsEarned 420\npref set int TotalLevelsUnlocked 3\n";
 // Level 0 after a dress-up visit that bought and wore cloth 3 (a yellow romper): the level wears it.
 constexpr const char* kLevelZeroDressed =
     "pref set int TotalCoinsEarned 420\nscene 1\nframes 2\npress Canvas/MainMenu/Customize\n"
@@ -659,20 +669,22 @@ constexpr const char* kWalkLevelZero =
     "152 keydown W\n176 keyup W\n201 keydown A\n211 keyup A\n215 keydown D\n225 keyup D\n";
 
 // The consent prompt, the main menu, its gift box and dress-up screens (a click on Gifts, on Dress
-// up, then on Clothes and an item), the character store, the level selection with some levels open, level 0 with its objective
+// up, then on Clothes and an item), the character store and the level selection with some levels
+// open (each reached from the start scene, with the banner up by the screenshot), level 0 with its objective
 // up after the loading panel, three rooms, and the two outcome panels: level 0 completed on the
 // game's own path (start scene, menu, store, level selection, the interstitials it shows closed by
 // their close button; the wallet of the start scene pays the reward the panel counts up), and
 // level 6 failed when its clock runs out.
 INSTANTIATE_TEST_SUITE_P(
     Shipped, ShippedGolden,
-    testing::Combine(testing::Values(ShippedCase{"start", 0, 30, nullptr, {}}, ShippedCase{"menu", 1, 40, kSomeCoins, {}},
-                                     ShippedCase{"gifts", 1, 40, kSomeCoins, {{20, 0.125f, 0.5f}}},
-                                     ShippedCase{"dressup", 1, 50, kSomeCoins, {{20, 0.5f, 0.69f}}},
+    testing::Combine(testing::Values(ShippedCase{"start", 0, 30, nullptr, {}}, ShippedCase{"menu", 0, 150, kSomeCoins, {}},
+                                     ShippedCase{"gifts", 0, 150, kSomeCoins, {{40, 0.125f, 0.5f}}},
+                                     ShippedCase{"dressup", 0, 150, kSomeCoins, {{40, 0.5f, 0.69f}}},
                                      // Its clothes, cloth 3 previewed with its price.
-                                     ShippedCase{"clothes", 1, 70, kSomeCoins,
-                                                 {{20, 0.5f, 0.69f}, {40, 0.175f, 0.85f}, {50, 0.485f, 0.85f}}},
-                                     ShippedCase{"store", 2, 40, kSomeCoins, {}}, ShippedCase{"levels", 3, 30, kSomeCoins, {}},
+                                     ShippedCase{"clothes", 0, 150, kSomeCoins,
+                                                 {{40, 0.5f, 0.69f}, {60, 0.175f, 0.85f}, {70, 0.485f, 0.85f}}},
+                                     ShippedCase{"store", 0, 150, kSomeCoins, {{40, 0.5f, 0.52f}}},
+                                     ShippedCase{"levels", 0, 150, kSomeCoins, {{40, 0.5f, 0.52f}, {80, 0.609f, 0.89f}}},
                                      ShippedCase{"level0", 4, 80, kLevelZero, {}},
                                      // Three rooms with the baby in them, its objective dismissed.
                                      ShippedCase{"kitchen", 4, 190, kLevelZeroDressed, {{150, 0.5f, 0.597f}}},

@@ -9,6 +9,7 @@
 
 #include "platform/desktop/ImageData.h"
 #include "platform/desktop/MeshData.h"
+#include "support/TempFolder.h"
 
 namespace bg {
 namespace {
@@ -103,7 +104,8 @@ TEST(ImageData, ComparisonCountsPixelsBeyondTheTolerance) {
 // A PNG's declared size is read before its pixels: a few bytes that claim 14000x14000, or a real
 // image past the side allowed, are refused with the reason and cost no pixel memory.
 TEST(ImageData, ImagesPastTheSideLimitAreRefusedFromTheHeader) {
-    const std::string dir = ::testing::TempDir();
+    const test::TempFolder folder("image-side");
+    const std::string dir = folder.path() + "/";
     auto be32 = [](std::string& s, std::uint32_t v) {
         for (int shift = 24; shift >= 0; shift -= 8) s += static_cast<char>((v >> shift) & 0xff);
     };
