@@ -1,9 +1,12 @@
 #include "core/RoutineScheduler.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <cstring>
 #include <exception>
 #include <string>
+#include <utility>
 
 #include "core/World.h"
 #include "core/base/Fault.h"
@@ -25,6 +28,37 @@ inline void prefetchFrame(Routine::Handle h) {
     const auto* p = static_cast<const char*>(h.address());
     prefetch(p);
     prefetch(p + 64);
+}
+
+// Puts the due sleepers in start order. A handful take a comparison sort; a frame's worth at
+// scale (thousands) a radix sort on each order's distance from the smallest, 11 bits a pass and
+// as many passes as that distance has bits (two for a million routines): linear, where a
+// comparison sort pays a dozen compares an entry.
+void sortByOrder(std::vector<DeadlineQueue::Entry>& due, std::vector<DeadlineQueue::Entry>& scratch) {
+    constexpr std::size_t kRadixFrom = 256;
+    constexpr int kDigitBits = 11;
+    constexpr std::uint64_t kDigitMask = (std::uint64_t{1} << kDigitBits) - 1;
+    if (due.size() < kRadixFrom) {
+        std::sort(due.begin(), due.end(), [](const auto& a, const auto& b) { return a.order < b.order; });
+        return;
+    }
+    std::uint64_t lo = due[0].order, hi = lo;
+    for (const DeadlineQueue::Entry& e : due) {
+        lo = std::min(lo, e.order);
+        hi = std::max(hi, e.order);
+    }
+    const int passes = (std::bit_width(hi - lo) + kDigitBits - 1) / kDigitBits;
+    scratch.resize(due.size());
+    std::array<std::uint32_t, kDigitMask + 1> at;
+    for (int pass = 0; pass < passes; ++pass) {
+        const int shift = pass * kDigitBits;
+        at.fill(0);
+        for (const DeadlineQueue::Entry& e : due) ++at[((e.order - lo) >> shift) & kDigitMask];
+        std::uint32_t sum = 0;
+        for (std::uint32_t& a : at) sum += std::exchange(a, sum);
+        for (const DeadlineQueue::Entry& e : due) scratch[at[((e.order - lo) >> shift) & kDigitMask]++] = e;
+        due.swap(scratch);
+    }
 }
 
 std::string routineWhere(const Component& owner, const char* name) {
@@ -206,8 +240,9 @@ void RoutineScheduler::stopRecord(std::uint32_t r) {
         return;
     }
     if (rec.readyAt != kNone) {  // its entry becomes a leftover that names no record
-        ready_[rec.readyAt] = {};
-        readyRecord_[rec.readyAt] = kNone;
+        const bool passed = merging_ && rec.order < mergeCursor_;  // see mergedPass
+        (passed ? nextReady_ : ready_)[rec.readyAt] = {};
+        (passed ? nextReadyRecord_ : readyRecord_)[rec.readyAt] = kNone;
         destroyAndRelease(r);
         return;
     }
@@ -278,13 +313,10 @@ bool RoutineScheduler::placeAfterStep(std::uint32_t r, const WaitRequest* next) 
     return true;
 }
 
-// The ready entry at `at` when the bare loop cannot settle it: a step that asked for more than one
-// frame or was stopped (`stepped`, with what it asked for), or an entry without a handle (a
-// condition to test, or an ended routine's leftover). True if the entry stays; its handle is then
-// set for what the routine waits for.
-bool RoutineScheduler::serviceEntry(std::size_t at, bool stepped, const WaitRequest* next) {
-    const std::uint32_t r = readyRecord_[at];
-    if (r == kNone) return false;  // a stopped routine's leftover
+// A routine whose step the bare loop cannot settle: one that asked for more than one frame or was
+// stopped (`stepped`, with what it asked for), or one waiting on a condition, to test. True if it
+// stays in the ready list.
+bool RoutineScheduler::serviceRecord(std::uint32_t r, bool stepped, const WaitRequest* next) {
     running_ = r;  // this slow path knows the record
     runningAt_ = kNone;
     runningStopped_ = false;  // a stop is in the record too
@@ -310,10 +342,17 @@ bool RoutineScheduler::serviceEntry(std::size_t at, bool stepped, const WaitRequ
     }
     running_ = kNone;
     runningStopped_ = false;
-    if (!stays) {
-        records_[r].readyAt = kNone;  // asleep, or released
-        return false;
-    }
+    if (!stays) records_[r].readyAt = kNone;  // asleep, or released
+    return stays;
+}
+
+// The ready entry at `at` when the bare loop cannot settle it, or an entry without a handle (a
+// condition to test, or an ended routine's leftover). True if the entry stays; its handle is then
+// set for what the routine waits for.
+bool RoutineScheduler::serviceEntry(std::size_t at, bool stepped, const WaitRequest* next) {
+    const std::uint32_t r = readyRecord_[at];
+    if (r == kNone) return false;  // a stopped routine's leftover
+    if (!serviceRecord(r, stepped, next)) return false;
     ready_[at] = readyHandle(r);
     return true;
 }
@@ -348,46 +387,78 @@ void RoutineScheduler::dropStaleSleepers() {
     realSleepers_.dropStale(asleep);
 }
 
-// Moves the sleepers that are due into the ready list, at their place in start order. The due
-// entries are sorted before their records are looked at (a stale entry, of a sleeper stopped
-// since, is skipped then), so the records are reached once each, in start order.
-void RoutineScheduler::mergeDue() {
-    due_.clear();
-    scaledSleepers_.takeDue(time_.time, due_);
-    realSleepers_.takeDue(time_.realTime, due_);
-    if (due_.empty()) return;
-    std::sort(due_.begin(), due_.end(), [](const auto& a, const auto& b) { return a.order < b.order; });
-    nextReady_.clear();
-    nextReadyRecord_.clear();
-    const std::size_t n = ready_.size(), m = due_.size();
-    for (std::size_t i = 0, j = 0; i < n || j < m;) {
-        if (j < m && (i == n || (readyRecord_[i] != kNone && due_[j].order < records_[readyRecord_[i]].order))) {
-            if (j + kAhead < m) prefetch(&records_[due_[j + kAhead].record]);
-            const DeadlineQueue::Entry& e = due_[j++];
-            if (!stillAsleep(e)) continue;
-            const std::uint32_t r = e.record;
-            --asleep_;
-            records_[r].place = Place::Ready;
-            placeInReady(nextReady_, nextReadyRecord_, records_[r].handle, r);
-        } else {
-            const std::uint32_t r = readyRecord_[i];
-            if (r != kNone) placeInReady(nextReady_, nextReadyRecord_, ready_[i], r);
-            ++i;
-        }
-    }
-    ready_.swap(nextReady_);
-    readyRecord_.swap(nextReadyRecord_);
-}
-
 void RoutineScheduler::resumeWaiting() {
     if (passDepth_ > 0) return;  // see admitNewcomers
     ++passDepth_;
-    mergeDue();
-    pass();
+    due_.clear();
+    scaledSleepers_.takeDue(time_.time, due_);
+    realSleepers_.takeDue(time_.realTime, due_);
+    if (due_.empty()) {
+        pass();
+    } else {
+        sortByOrder(due_, dueScratch_);
+        mergedPass();
+    }
     running_ = kNone;
     runningAt_ = kNone;
     runningStopped_ = false;
     --passDepth_;
+}
+
+// The pass of a frame in which sleepers are due: walks the ready list and the due sleepers (in
+// start order both) together, resuming each routine at its place in start order, and builds the
+// next ready list from those that stay. A due sleeper's record is reached once, when it runs (a
+// stale entry, of a sleeper stopped since, is skipped then): one that sleeps again never enters
+// the ready list. Until the walk is over, a ready entry lies in the new list if its routine
+// started before the one running and in the old one otherwise (see stopRecord).
+void RoutineScheduler::mergedPass() {
+    nextReady_.clear();
+    nextReadyRecord_.clear();
+    merging_ = true;
+    const std::size_t n = ready_.size(), m = due_.size();
+    const DeadlineQueue::Entry* const due = due_.data();
+    // Sleepers' records are fetched twice as far ahead as their frames, whose address the record holds.
+    for (std::size_t k = 0; k < std::min(m, 2 * kAhead); ++k) prefetch(&records_[due[k].record]);
+    for (std::size_t k = 0; k < std::min(m, kAhead); ++k) prefetchFrame(records_[due[k].record].handle);
+    std::size_t i = 0, j = 0;
+    while (i < n || j < m) {
+        std::uint32_t r = i < n ? readyRecord_[i] : kNone;
+        if (i < n && r == kNone) {  // a stopped routine's leftover
+            ++i;
+            continue;
+        }
+        Routine::Handle h;
+        if (j < m && (i == n || due[j].order < records_[r].order)) {
+            if (j + 2 * kAhead < m) prefetch(&records_[due[j + 2 * kAhead].record]);
+            if (j + kAhead < m) prefetchFrame(records_[due[j + kAhead].record].handle);
+            const DeadlineQueue::Entry& e = due[j++];
+            if (!stillAsleep(e)) continue;
+            r = e.record;
+            --asleep_;
+            records_[r].place = Place::Ready;
+            h = records_[r].handle;
+        } else {
+            if (i + kAhead < n && readyRecord_[i + kAhead] != kNone) {
+                prefetch(&records_[readyRecord_[i + kAhead]]);
+                if (ready_[i + kAhead]) prefetchFrame(ready_[i + kAhead]);
+            }
+            h = ready_[i++];
+        }
+        mergeCursor_ = records_[r].order;
+        bool stays;
+        if (h) {
+            running_ = r;
+            const WaitRequest* next = Routine::step(h);
+            running_ = kNone;
+            stays = (!next && !runningStopped_) || serviceRecord(r, true, next);
+        } else {
+            stays = serviceRecord(r, false, nullptr);
+        }
+        if (stays) placeInReady(nextReady_, nextReadyRecord_, readyHandle(r), r);
+    }
+    merging_ = false;
+    ready_.swap(nextReady_);
+    readyRecord_.swap(nextReadyRecord_);
 }
 
 // Walks the ready list in start order. Until an entry leaves the list nothing moves, and the

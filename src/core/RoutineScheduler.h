@@ -17,10 +17,11 @@
 //    that joins the ready list at the next frame's start, so the pass walks entries taken once.
 //  - Routines on a timed wait leave the ready list for a deadline queue (one for scaled, one for
 //    real time; a timing wheel, core/TimerWheel.h), so a frame touches only the sleepers that are
-//    due, each at a constant cost however many sleep; the due ones are merged back into the ready
-//    list by start order before the pass.
-//  - With a great many routines their records and frames lie far apart in memory: the merge and
-//    the pass fetch them a few entries ahead of the one they are at, so the misses overlap.
+//    due, each at a constant cost however many sleep. The due ones (sorted by start order, a
+//    radix sort at scale) are walked together with the ready list in that frame's pass, so each
+//    is reached once, when it runs; one that sleeps again never enters the ready list.
+//  - With a great many routines their records and frames lie far apart in memory: a pass with
+//    due sleepers fetches them a few entries ahead of the one it is at, so the misses overlap.
 //  - Which routine is running is one index (its ready list position during the walk); a stop
 //    aimed at a running routine only marks it (its frame is on the stack), and it ends when its
 //    step returns.
@@ -31,6 +32,7 @@
 
 #include "core/Routine.h"
 #include "core/TimerWheel.h"
+#include "core/base/LargeArrays.h"
 
 namespace bg {
 
@@ -120,9 +122,10 @@ private:
     void destroyFrame(std::uint32_t r);
     void destroyAndRelease(std::uint32_t r);
     bool placeAfterStep(std::uint32_t r, const WaitRequest* next);
+    bool serviceRecord(std::uint32_t r, bool stepped, const WaitRequest* next);
     bool serviceEntry(std::size_t at, bool stepped, const WaitRequest* next);
-    void mergeDue();
     void pass();
+    void mergedPass();
     void dropStaleSleepers();
     bool stillAsleep(const DeadlineQueue::Entry& e) const;
     Routine::Handle readyHandle(std::uint32_t r) const;
@@ -130,23 +133,26 @@ private:
     void placeInReady(std::vector<Routine::Handle>& handles, std::vector<std::uint32_t>& records, Routine::Handle h, std::uint32_t r);
 
     const Time& time_;
-    std::vector<Record> records_;
+    std::vector<Record, large_arrays::Allocator<Record>> records_;
     std::vector<std::uint32_t> freeRecords_;
     // The ready list, in start order: handles (empty for a condition wait or a stopped routine's
     // leftover) and, index-aligned, their records (kNone for a leftover, whose record is released).
     std::vector<Routine::Handle> ready_;
     std::vector<std::uint32_t> readyRecord_;
-    std::vector<Routine::Handle> nextReady_;  // the ready list rebuilt when sleepers are due
+    std::vector<Routine::Handle> nextReady_;  // the ready list a pass with due sleepers builds
     std::vector<std::uint32_t> nextReadyRecord_;
     std::vector<std::uint32_t> pending_;  // records started since the frame began, start order
     DeadlineQueue scaledSleepers_, realSleepers_;
     std::vector<DeadlineQueue::Entry> newScaledSleepers_, newRealSleepers_;  // waits begun this frame
     std::vector<DeadlineQueue::Entry> due_;  // this pass's due sleepers, start order
+    std::vector<DeadlineQueue::Entry> dueScratch_;  // room for sorting them
     std::size_t asleep_ = 0;                 // records in the Asleep place
     std::size_t live_ = 0;                   // routines started and not ended
     std::uint32_t running_ = kNone;          // the running routine's record, outside the walk
     std::uint32_t runningAt_ = kNone;        // the running routine's ready list position, in the walk
     bool runningStopped_ = false;            // the running routine was stopped during its step
+    bool merging_ = false;                   // in a pass with due sleepers (mergedPass)
+    std::uint64_t mergeCursor_ = 0;          // there: the running routine's start order
     std::uint64_t nextOrder_ = 1;
     int passDepth_ = 0;
 };

@@ -105,6 +105,12 @@ public:
         note("stopper");
         stopRoutine(*victim);
     }
+    Routine sleepThenStopBoth(double seconds, RoutineId* first, RoutineId* second) {
+        co_await wait::seconds(seconds);
+        stopRoutine(*first);
+        stopRoutine(*second);
+        co_await wait::nextFrame();
+    }
     Routine faults(FrameGuard) {
         co_await wait::nextFrame();
         std::vector<int> slots{1, 2, 3};
@@ -349,6 +355,34 @@ TEST(RoutineOrder, DueSleeperStoppedEarlierInThePassDoesNotResume) {
     EXPECT_TRUE(destroyed);
     EXPECT_EQ(world.routineCount(), 0u);
     EXPECT_EQ(probe->runningRoutines(), 0u);
+}
+
+// A due sleeper stops two routines waiting a frame: one started before it, already resumed in
+// this pass, and one started after it, not reached yet. Neither runs again, and the routines
+// around them keep their turns.
+TEST(RoutineOrder, DueSleeperStopsRoutinesResumedBeforeItAndNotYetReached) {
+    World world;
+    auto* probe = world.createObject("O")->addComponent<RoutineProbe>();
+    int ticksA = 0, ticksB = 0, ticksC = 0;
+    bool goneA = false, goneB = false;
+    RoutineId a = probe->startRoutine(probe->tick(&ticksA, FrameGuard(&goneA)), "A");
+    RoutineId b;
+    probe->startRoutine(probe->sleepThenStopBoth(0.5, &a, &b), "stopper");
+    b = probe->startRoutine(probe->tick(&ticksB, FrameGuard(&goneB)), "B");
+    probe->startRoutine(probe->tick(&ticksC, FrameGuard(nullptr)), "C");
+    for (int i = 0; i < 29; ++i) world.frame(kFrame);
+    EXPECT_EQ(ticksA, 30);
+    EXPECT_FALSE(goneA || goneB);
+    world.frame(kFrame);  // the stopper wakes, between A and B
+    EXPECT_EQ(ticksA, 31);
+    EXPECT_EQ(ticksB, 30);
+    EXPECT_EQ(ticksC, 31);
+    EXPECT_TRUE(goneA && goneB);
+    for (int i = 0; i < 3; ++i) world.frame(kFrame);
+    EXPECT_EQ(ticksA, 31);
+    EXPECT_EQ(ticksB, 30);
+    EXPECT_EQ(ticksC, 34);
+    EXPECT_EQ(world.routineCount(), 1u);
 }
 
 // ------------------------------------------------------------------------------ ending

@@ -1,8 +1,9 @@
 #include "core/base/Pool.h"
 
+#include "core/base/LargeArrays.h"
 #include "core/base/Sanitizers.h"
 
-#include <new>
+#include <algorithm>
 
 namespace bg {
 
@@ -11,7 +12,7 @@ namespace bg {
 constexpr bool kPooled = !kAddressSanitizer;
 
 BlockPool::~BlockPool() {
-    for (void* chunk : chunks_) ::operator delete(chunk, std::align_val_t{64});
+    for (const Chunk& chunk : chunks_) large_arrays::release(chunk.memory, chunk.bytes, 64);
 }
 
 void* BlockPool::allocate(std::size_t size) {
@@ -40,15 +41,17 @@ void BlockPool::release(void* block, std::size_t size) noexcept {
 }
 
 // Carves a new chunk into blocks, linked in address order so that the next allocations are
-// adjacent. Each chunk of a class is twice the last, up to kMaxChunkBytes.
+// adjacent. Each chunk of a class is twice the last, up to kMaxChunkBytes: a large page, so that
+// walking a great many objects at random does not miss the address translations at every step.
 void BlockPool::refill(std::size_t sizeClass) {
     const std::size_t blockBytes = (sizeClass + 1) * kGranule;
     std::size_t& chunkBytes = nextChunkBytes_[sizeClass];
     if (chunkBytes == 0) chunkBytes = kChunkBytes;
     const std::size_t count = chunkBytes / blockBytes > 4 ? chunkBytes / blockBytes : 4;
+    const std::size_t bytes = std::max(chunkBytes, count * blockBytes);  // a whole large page when that big
     chunkBytes = chunkBytes * 2 <= kMaxChunkBytes ? chunkBytes * 2 : kMaxChunkBytes;
-    auto* chunk = static_cast<unsigned char*>(::operator new(count * blockBytes, std::align_val_t{64}));
-    chunks_.push_back(chunk);
+    auto* chunk = static_cast<unsigned char*>(large_arrays::allocate(bytes, 64));
+    chunks_.push_back({chunk, bytes});
     FreeBlock* next = heads_[sizeClass];
     for (std::size_t i = count; i-- > 0;) {
         auto* block = reinterpret_cast<FreeBlock*>(chunk + i * blockBytes);

@@ -18,7 +18,7 @@ public:
     static constexpr std::size_t kGranule = 16;
     static constexpr std::size_t kClasses = 128;  // blocks up to 2 KiB; larger ones use the heap
     static constexpr std::size_t kChunkBytes = 16 * 1024;  // a class's first chunk
-    static constexpr std::size_t kMaxChunkBytes = 1024 * 1024;
+    static constexpr std::size_t kMaxChunkBytes = 2 * 1024 * 1024;
 
     BlockPool() = default;
     BlockPool(const BlockPool&) = delete;
@@ -40,7 +40,11 @@ private:
 
     std::array<FreeBlock*, kClasses> heads_{};
     std::array<std::size_t, kClasses> nextChunkBytes_{};  // 0: kChunkBytes
-    std::vector<void*> chunks_;
+    struct Chunk {
+        void* memory;
+        std::size_t bytes;
+    };
+    std::vector<Chunk> chunks_;
     std::size_t cached_ = 0;
 };
 
