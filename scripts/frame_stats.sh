@@ -2,9 +2,10 @@
 # Measures the shipped gameplay scene's frame times in a real window under Xvfb with Mesa's software
 # rasteriser: level L (0) opened the way the level selection opens it, its objective dismissed, the
 # baby walking, then the median and p99 time of the last N frames (`babygame play --frame-stats`).
-# Pinned to the given cores, with llvmpipe using as many threads as there are of them, vsync off
-# (Xvfb has none), each frame advancing the game by 1/60 s so the run does not wait for the clock
-# and the game sees 60 fps (its quality adjuster leaves the resolution alone).
+# Pinned to the given cores (the program chooses llvmpipe's thread count for them, see
+# docs/desktop.md), vsync off (Xvfb has none), each frame advancing the game by 1/60 s so the run
+# does not wait for the clock and the game sees 60 fps (its quality adjuster leaves the resolution
+# alone).
 # Usage: scripts/frame_stats.sh [--window WxH] [--frames N] [--cores LIST] [--level L] [--runs R] [--real-time]
 #   --real-time: the game follows the real clock and paces to its target frame rate, so its quality
 #   adjuster sees the real rate (and lowers the 3D resolution when frames are slow).
@@ -24,7 +25,6 @@ while (($#)); do
   esac
 done
 w="${window%x*}" h="${window#*x}"
-threads=$(awk -F, '{ n = 0; for (i = 1; i <= NF; i++) { split($i, r, "-"); n += (r[2] == "" ? 1 : r[2] - r[1] + 1) } print n }' <<<"$cores")
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 # After the loading screen the objective's "Let's go!" sits at (50 %, 59.7 %) of the window; W
@@ -42,7 +42,7 @@ for ((run = 1; run <= runs; run++)); do
   rm -rf "$work/data"
   printf 'pref set int SelectedLevel %d\npref set int TotalLevelsUnlocked %d\n' "$level" "$level" > "$work/seed.script"
   "$babygame" run --content "$root/content/game" --data-dir "$work/data" --script "$work/seed.script" > /dev/null
-  LP_NUM_THREADS=$threads SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy vblank_mode=0 \
+  SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy vblank_mode=0 \
     taskset -c "$cores" xvfb-run -a -s "-screen 0 ${w}x${h}x24" \
     "$babygame" play --content "$root/content/game" --scene 4 --data-dir "$work/data" --window "$window" \
     --events "$work/session.events" --seed 3 --frame-stats "$frames" "${timing[@]}" > "$work/out.txt" 2>&1 ||

@@ -2,12 +2,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 
 #include <fcntl.h>
 #ifndef __EMSCRIPTEN__
 #include <malloc.h>
+#include <sched.h>
 #endif
 #include <unistd.h>
 
@@ -141,6 +143,21 @@ private:
     int saved_;
 };
 
+#ifndef __EMSCRIPTEN__
+// Mesa's software rasteriser (llvmpipe) starts one drawing thread per processor and splits each
+// frame's tiles among them; the threads wake together once per frame, and the scheduler often
+// leaves two of them sharing one core for a whole frame while another core idles. More threads
+// than cores make such a frame cost a fraction of a core instead of one: four per core the
+// process may run on. A value the player set is kept; other drivers ignore the variable.
+void chooseSoftwareThreads() {
+    if (std::getenv("LP_NUM_THREADS")) return;
+    cpu_set_t cores;
+    CPU_ZERO(&cores);
+    const int count = sched_getaffinity(0, sizeof cores, &cores) == 0 ? CPU_COUNT(&cores) : 1;
+    setenv("LP_NUM_THREADS", std::to_string(std::clamp(4 * count, 1, 32)).c_str(), 0);
+}
+#endif
+
 // Drivers that draw into memory only: a window there is one nobody sees.
 bool drawsNowhere(const char* driver) {
     return driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0);
@@ -184,6 +201,7 @@ std::unique_ptr<DesktopPlatform> DesktopPlatform::open(const WindowOptions& opti
 #ifndef __EMSCRIPTEN__
     mallopt(M_MMAP_THRESHOLD, 64 << 20);
     mallopt(M_TRIM_THRESHOLD, 128 << 20);
+    chooseSoftwareThreads();
 #endif
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         error = std::string("cannot open the display: ") + SDL_GetError();

@@ -31,12 +31,13 @@ constexpr int kFloats = ModelFile::kFloatsPerVertex;
 // (display values) times the encoded light is the encoded product of the decoded texel and the
 // light, so textures are sampled as stored and never decoded per pixel.
 //
-// Two ways of lighting a triangle, chosen per triangle when a mesh is first drawn:
-//  - flat ones (their vertex normals agree, as on walls, floors, furniture boards) are lit per
-//    vertex: the light is the same at every point of such a triangle, so the result is that of
-//    per-pixel light, and the pixel only multiplies a texel by the interpolated colour, the
-//    cheapest thing a software rasteriser can do with a texture;
-//  - curved ones (the babies, round props) are lit per pixel from the interpolated normal.
+// Two ways of lighting a triangle:
+//  - per vertex: the pixel only multiplies a texel by the interpolated colour, the cheapest thing
+//    a software rasteriser can do with a texture. All still art is lit so (its light is mostly
+//    baked into its vertex colours and changes slowly across its faces), and a character's flat
+//    triangles (their vertex normals agree, so the light is the same at each of their points);
+//  - per pixel, from the interpolated normal: a character's curved triangles, chosen when its
+//    mesh is first drawn.
 const char* kLight = R"(
 uniform vec3 uLightDir;    // towards the light
 uniform vec3 uLightColor;
@@ -414,6 +415,15 @@ SceneRenderer::GpuPart SceneRenderer::upload(const std::vector<float>& vertices,
     }
     glBindVertexArray(0);
     m.indexCount = static_cast<int>(indices.size());
+    // The sphere around the box of its vertices: where it is drawn among the others.
+    glm::vec3 low(0.0f), high(0.0f);
+    for (std::size_t i = 0; i + 2 < vertices.size(); i += kFloats) {
+        const glm::vec3 p(vertices[i], vertices[i + 1], vertices[i + 2]);
+        low = i == 0 ? p : glm::min(low, p);
+        high = i == 0 ? p : glm::max(high, p);
+    }
+    m.centre = (low + high) * 0.5f;
+    m.radius = glm::length(high - low) * 0.5f;
     return m;
 }
 
@@ -653,6 +663,7 @@ SceneRenderer::Stats SceneRenderer::render(World& world, int width, int height) 
             const glm::vec3 at = o.transform().position() + glm::vec3(0, 0.012f, 0);
             const float size = std::max(body->radius, 0.05f) * 3.2f;
             item.model = glm::scale(glm::translate(glm::mat4(1.0f), at), glm::vec3(size, 1, size));
+            item.centre = glm::vec4(at, 1.0f);
             item.color = {0.0f, 0.0f, 0.0f, 0.45f};
             item.texture = blob_;
             item.lit = false;
@@ -689,10 +700,15 @@ SceneRenderer::Stats SceneRenderer::render(World& world, int width, int height) 
                 }
                 const bool blend = part.blend || color.a < 0.999f;
                 ++stats.meshesDrawn;
-                // The flat triangles, lit per vertex, then the curved ones, lit per pixel.
+                // A character's flat triangles, lit per vertex, then its curved ones, lit per pixel;
+                // still art all at once, lit per vertex.
+                const int flat = mesh->skin ? part.flatCount : part.indexCount;
+                // Its own bounds (a skinned part's move with the pose: the mesh's bounds hold them).
+                const float reach = (mesh->skin ? mesh->radius : part.radius) * largestScale(model);
+                const glm::vec4 centre = mesh->skin ? model[3] : model * glm::vec4(part.centre, 1.0f);
                 for (const bool perPixel : {false, true}) {
-                    const int first = perPixel ? part.flatCount : 0;
-                    const int count = perPixel ? part.indexCount - part.flatCount : part.flatCount;
+                    const int first = perPixel ? flat : 0;
+                    const int count = perPixel ? part.indexCount - flat : flat;
                     if (count == 0) continue;
                     DrawItem& item = (blend ? frame_.blended : frame_.draws).emplace_back();
                     item.part = &part;
@@ -706,7 +722,8 @@ SceneRenderer::Stats SceneRenderer::render(World& world, int width, int height) 
                     item.texture = texture;
                     item.tiling = tiling;
                     item.joints = joints;
-                    item.depth = mesh->radius * largestScale(model);  // the bounds; the view depth follows
+                    item.centre = centre;
+                    item.depth = reach;  // the view depth of the centre follows
                 }
             }
         });
@@ -749,8 +766,8 @@ SceneRenderer::Stats SceneRenderer::render(World& world, int width, int height) 
 
     // Opaque: nearest first by the far side of the bounds. Blended: farthest first by the centre.
     // Ties keep object order, so a frame draws the same for the same world.
-    for (DrawItem& item : frame_.draws) item.depth += (view * item.model[3]).z;
-    for (DrawItem& item : frame_.blended) item.depth = (view * item.model[3]).z;
+    for (DrawItem& item : frame_.draws) item.depth += (view * item.centre).z;
+    for (DrawItem& item : frame_.blended) item.depth = (view * item.centre).z;
 
     // Particles join the blended things.
     const glm::mat4 faceCamera = glm::toMat4(camera->object().transform().rotation());
@@ -770,7 +787,8 @@ SceneRenderer::Stats SceneRenderer::render(World& world, int width, int height) 
             quad.model = glm::translate(glm::mat4(1.0f), origin + offset) * faceCamera * glm::scale(glm::mat4(1.0f), glm::vec3(0.12f));
             quad.color = glm::vec4(glm::vec3(tint), 1.0f - life);
             quad.lit = false;
-            quad.depth = (view * quad.model[3]).z;
+            quad.centre = quad.model[3];
+            quad.depth = (view * quad.centre).z;
             ++stats.particlesDrawn;
         }
     }

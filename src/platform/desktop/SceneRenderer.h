@@ -28,13 +28,16 @@
 // shapes); the result goes back to display values for the framebuffer (not an sRGB one). Because
 // that curve is a power, a texel as stored times the encoded light is the encoded lit texel, so
 // textures are sampled as stored. Normals go through the normal matrix, so scaled shapes light
-// correctly. Triangles whose vertex normals agree (walls, floors, boards: most of the pixels) are
-// lit at their corners, which is the light at each of their points; curved ones (babies, round
-// props) are lit per pixel.
+// correctly. Still art (everything not skinned: rooms, furniture, props, built-in shapes) is lit
+// at its vertices: its light is mostly baked, the sun's term changes slowly across its faces, and
+// per-pixel light on it cost a software rasteriser a fifth of the frame. A character's triangles
+// whose vertex normals agree are lit at their corners too (the light at each of their points);
+// its curved ones are lit per pixel.
 //
-// Opaque parts are drawn nearest first, by the far side of their bounds, so the depth test
-// rejects what they hide (a software rasteriser pays for every shaded pixel) and large things such
-// as a floor come last; state already set is not set again. Back faces are culled for the closed
+// Opaque parts are drawn nearest first, by the far side of each part's own bounds, so the depth
+// test rejects what they hide (a software rasteriser pays for every shaded pixel) and large
+// things such as a room's floor and walls come after the furniture in front of them; state
+// already set is not set again. Back faces are culled for the closed
 // built-in solids (cube, sphere, cylinder) and the model parts not marked double-sided; planes,
 // quads and OBJ files are drawn two-sided, as their winding is not known.
 //
@@ -92,7 +95,9 @@ public:
     struct GpuPart {
         unsigned vao = 0, vbo = 0, ibo = 0;
         int indexCount = 0;
-        int flatCount = 0;          // the first indices: triangles lit per vertex; the rest per pixel
+        int flatCount = 0;          // the first indices: flat triangles; the rest curved
+        glm::vec3 centre{0.0f};     // of the sphere around its vertices, in mesh space
+        float radius = 0;
         int slot = 0;               // the renderer material it takes; -1: its own colour
         glm::vec4 ownColor{1.0f};   // linear
         bool cull = false;          // closed and wound outward: back faces are culled
@@ -113,6 +118,7 @@ public:
         int first = 0, count = 0;  // the range of the part's indices drawn
         bool perPixel = false;   // its triangles are curved: lit per pixel
         int joints = -1;         // first skinning matrix in Recorded::joints; -1: not skinned
+        glm::vec4 centre{0, 0, 0, 1};  // world position of its bounds' centre
         float depth = 0;         // view depth: the far side of its bounds (opaque), its centre (blended)
         bool mirrored = false;   // the model matrix turns the winding over (a negative scale)
         bool lit = true;
@@ -152,7 +158,7 @@ public:
 private:
     // One shader variant: skinned or not, textured or not (most materials have none, and a
     // sampler read per pixel is among the dearest parts of a software rasteriser's work), lit per
-    // vertex (flat triangles) or per pixel (curved ones).
+    // vertex (still art, a character's flat triangles) or per pixel (a character's curved ones).
     struct Program {
         unsigned id = 0;
         int uViewProj = -1, uModel = -1, uNormal = -1, uColor = -1, uTex = -1, uTiling = -1, uLightDir = -1,
