@@ -13,6 +13,7 @@
 #include "core/Services.h"
 #include "core/World.h"
 #include "core/content/SceneFile.h"
+#include "core/models/Widgets.h"
 #include "platform/desktop/DesktopPlatform.h"
 #include "platform/sqlite/SqlitePreferenceStore.h"
 
@@ -34,6 +35,7 @@ public:
         for (const char* key : {"PrivacyPolicy", "PolicyAccept", "FirstTimeComing_1"}) store->setInt(key, 1);
         store->setInt("SelectedLevel", level);
         store->setInt("TotalLevelsUnlocked", level);
+        store->setInt("TotalCoinsEarned", 420);
         std::ostringstream err;
         content = openGameContent(kShipped, err);
         if (!content) {
@@ -54,12 +56,15 @@ public:
         if (play) play->end();
     }
     // One frame as the window's loop runs it: a frame that built a new scene is not drawn.
-    void frame() {
+    // Whether it was drawn.
+    bool frame() {
         const std::uint64_t scenes = play->world().scenesBuilt();
         backend->desktop().pumpEvents();
         play->frame(0.05);
         backend->overlay().tick(0.05);
-        if (play->world().scenesBuilt() == scenes) backend->desktop().drawFrame(play->world());
+        if (play->world().scenesBuilt() != scenes) return false;
+        backend->desktop().drawFrame(play->world());
+        return true;
     }
     // Frames until `done` holds, at most `limit`; whether it did.
     template <typename Done>
@@ -104,6 +109,26 @@ TEST(ShippedLayout, JoystickOfALevelEnteredFromTheMenuStaysOffTheBanner) {
     EXPECT_LE(stick.centre().y + stick.radius(), stripTop) << "the joystick reaches into the banner's strip";
     // And it is still at the lower left: just above the strip.
     EXPECT_GT(stick.centre().y + stick.radius(), stripTop - 3 * stick.radius());
+}
+
+TEST(ShippedLayout, TheFirstDrawnFrameOfEachScreenShowsTheBalance) {
+    ShippedWindow w("shipped-first-frame", 0);
+    ASSERT_TRUE(w.play) << w.error;
+    World& world = w.play->world();
+    struct Screen {
+        const char* scene;
+        const char* counter;
+    };
+    for (const Screen& s : {Screen{"MainMenu", "Canvas/MainMenu/Coins/Text"}, Screen{"CharacterStore", "Canvas/Coins/Text"},
+                            Screen{"LevelSelection", "Canvas/Coins/Text"}}) {
+        if (world.activeSceneName() != "Start") world.loadScene(s.scene);  // the start scene hands over to the menu
+        bool drawn = false;
+        for (int i = 0; i < 200 && !(drawn && world.activeSceneName() == s.scene); ++i) drawn = w.frame();
+        ASSERT_EQ(world.activeSceneName(), s.scene);
+        SceneObject* counter = world.find(s.counter);
+        ASSERT_TRUE(counter) << s.counter;
+        EXPECT_EQ(counter->getComponent<TextLabel>()->text, "420") << s.scene << ": its first frame on screen";
+    }
 }
 
 }  // namespace
