@@ -2,12 +2,14 @@
 // A hierarchical timing wheel: entries with a deadline in seconds, taken out once it has passed,
 // at a constant cost per entry however many are waiting (a heap pays log n cache misses each).
 //
-// Time is cut into ticks (1/1024 s). Level 0 holds 256 slots of one tick each, for deadlines in
-// the current block of 256 ticks; level l holds 256 slots of 256^l ticks, for deadlines in the
-// current block of 256^(l+1) ticks; later deadlines wait in an overflow slot (over 48 days on).
-// When time enters a new block, that block's slot one level up is spread over the level below,
-// so an entry moves at most once per level. Advancing skips blocks in which nothing waits, so a
-// long jump of time costs at most a few hundred steps.
+// Time is cut into ticks (1/1024 s). Level 0 holds 2048 slots of one tick each, for deadlines
+// less than 2048 ticks (two seconds) ahead, so that the common waits, a fraction of a second to
+// two seconds, go straight to the slot they are taken from. Each level above holds 256 slots of
+// one block of the level below (2048 ticks at level 1, then 256 times as many each level up),
+// for deadlines less than 256 blocks ahead; later deadlines wait in an overflow slot (over a
+// year on). When time enters a new block, that block's slot is spread over the levels below, so
+// an entry moves at most once per level. Advancing skips blocks in which nothing waits, so a long
+// jump of time costs at most a few thousand steps.
 //
 // A slot keeps its entries side by side, in the order they came, in a chain of fixed-size
 // blocks from one shared pool: taking or spreading a slot reads memory in order (a list of
@@ -54,7 +56,7 @@ public:
                     now_ = target;
                     break;
                 }
-                const std::int64_t span = std::int64_t{1} << (kBits * lowest);
+                const std::int64_t span = std::int64_t{1} << shiftOf(static_cast<std::size_t>(lowest));
                 const std::int64_t next = (now_ | (span - 1)) + 1;
                 if (next > target) {
                     now_ = target;
@@ -66,7 +68,7 @@ public:
             }
             takeAll(slot(0, now_), due);
             ++now_;
-            if ((now_ & kMask) == 0) spread();
+            if ((now_ & ((std::int64_t{1} << kBits0) - 1)) == 0) spread();
         }
         // The target tick itself: only the entries due by now; the rest stay for a later call.
         Slot& last = slot(0, now_);
@@ -85,7 +87,7 @@ public:
         auto keep = [&](const T& e) { return !drop(e); };
         std::size_t kept = 0;
         for (std::size_t l = 0; l < kLevels; ++l)
-            for (Slot& s : slots_[l]) kept += keepIf(s, l, keep);
+            for (std::size_t i = kFirstSlot[l]; i < kFirstSlot[l + 1]; ++i) kept += keepIf(slots_[i], l, keep);
         kept += keepIf(overflow_, kLevels, keep);
         size_ = kept;
     }
@@ -96,17 +98,26 @@ public:
     void clear() {
         blocks_.clear();
         freeBlock_ = kNone;
-        for (auto& level : slots_) level.fill(Slot{});
+        slots_.fill(Slot{});
         counts_.fill(0);
         overflow_ = Slot{};
         size_ = 0;
     }
 
 private:
-    static constexpr int kBits = 8;
+    static constexpr int kBits0 = 11;  // level 0: 2048 slots
+    static constexpr int kBits = 8;    // each level above: 256 slots
     static constexpr std::size_t kLevels = 4;
-    static constexpr std::int64_t kSlots = std::int64_t{1} << kBits;
-    static constexpr std::int64_t kMask = kSlots - 1;
+    static constexpr int shiftOf(std::size_t level) {
+        return level == 0 ? 0 : kBits0 + kBits * static_cast<int>(level - 1);
+    }
+    static constexpr std::int64_t slotsOf(std::size_t level) { return std::int64_t{1} << (level == 0 ? kBits0 : kBits); }
+    // Where each level's slots start in slots_, and (at kLevels) how many there are.
+    static constexpr std::array<std::size_t, kLevels + 1> kFirstSlot = [] {
+        std::array<std::size_t, kLevels + 1> first{};
+        for (std::size_t l = 0; l < kLevels; ++l) first[l + 1] = first[l] + static_cast<std::size_t>(slotsOf(l));
+        return first;
+    }();
     // Deadlines beyond this many ticks (about 4,000 years) all count as that far: never reached.
     static constexpr std::int64_t kFarthest = std::int64_t{1} << 47;
     static constexpr std::uint32_t kNone = 0xffffffffu;
@@ -131,7 +142,7 @@ private:
     }
 
     Slot& slot(std::size_t level, std::int64_t tick) {
-        return slots_[level][static_cast<std::size_t>((tick >> (kBits * level)) & kMask)];
+        return slots_[kFirstSlot[level] + static_cast<std::size_t>((tick >> shiftOf(level)) & (slotsOf(level) - 1))];
     }
 
     std::uint32_t takeBlock() {
@@ -163,11 +174,13 @@ private:
         block.entries[block.count++] = entry;
     }
 
-    // Puts the entry in the lowest level whose current block (of 256^(level+1) ticks) holds its tick.
+    // Puts the entry in the lowest level that reaches its tick: fewer of that level's units (ticks
+    // at level 0, blocks of the level below above it) ahead than the level has slots. Above level
+    // 0 the entry is then in a later block than the current one, and comes down when time enters it.
     void place(const T& entry) {
         const std::int64_t tick = std::max(tickOf(entry.deadline), now_);
         for (std::size_t l = 0; l < kLevels; ++l) {
-            if ((tick >> (kBits * (l + 1))) == (now_ >> (kBits * (l + 1)))) {
+            if ((tick >> shiftOf(l)) - (now_ >> shiftOf(l)) < slotsOf(l)) {
                 append(slot(l, tick), entry);
                 ++counts_[l];
                 return;
@@ -258,9 +271,9 @@ private:
     // now_ has just entered a new block at one or more levels: each such block's slot is spread
     // over the levels below, the highest first, so that entries come down as far as they belong.
     void spread() {
-        if ((now_ & ((std::int64_t{1} << (kBits * kLevels)) - 1)) == 0 && overflow_.first != kNone) respread(overflow_);
+        if ((now_ & ((std::int64_t{1} << shiftOf(kLevels)) - 1)) == 0 && overflow_.first != kNone) respread(overflow_);
         for (std::size_t l = kLevels - 1; l >= 1; --l) {
-            if ((now_ & ((std::int64_t{1} << (kBits * l)) - 1)) != 0) continue;
+            if ((now_ & ((std::int64_t{1} << shiftOf(l)) - 1)) != 0) continue;
             Slot& s = slot(l, now_);
             if (s.first == kNone) continue;
             for (std::uint32_t b = s.first; b != kNone; b = blocks_[b].next) counts_[l] -= blocks_[b].count;
@@ -270,7 +283,7 @@ private:
 
     std::vector<Block> blocks_;
     std::uint32_t freeBlock_ = kNone;
-    std::array<std::array<Slot, kSlots>, kLevels> slots_{};
+    std::array<Slot, kFirstSlot[kLevels]> slots_{};
     std::array<std::size_t, kLevels> counts_{};
     Slot overflow_;
     std::int64_t now_ = 0;  // the current tick: every earlier one has been taken
