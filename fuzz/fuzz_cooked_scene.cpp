@@ -6,27 +6,13 @@
 #include <string_view>
 #include <vector>
 
-#include "analytics/AnalyticsTypes.h"
-#include "audio/AudioTypes.h"
-#include "core/base/Log.h"
+#include "SceneFuzzing.h"
 #include "core/content/AssetLibrary.h"
 #include "core/content/CookedScene.h"
-#include "core/content/SceneFile.h"
 #include "core/models/Audio.h"
-#include "core/models/CoreTypes.h"
-#include "core/World.h"
-#include "progress/ProgressTypes.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static const bool ready = [] {
-        bg::Log::setEnabled(false);
-        bg::registerCoreTypes();
-        bg::registerProgressTypes();
-        bg::registerAudioGameTypes();
-        bg::registerAnalyticsTypes();
-        return true;
-    }();
-    (void)ready;
+    bg::fuzzing::registerSceneTypes();
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);
     (void)bg::cookedMismatch(bytes, 0);
     // Past the hashes: the payload sealed as if it were whole, as a forger would.
@@ -38,8 +24,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::vector<bg::SceneObject*> roots;
     std::string why;
     if (bg::buildCookedScene(world, sealed, assets, why, &roots)) {
-        (void)bg::saveScene(roots);
-        for (int i = 0; i < 3; ++i) world.frame(1.0 / 60.0);
+        bg::fuzzing::runBuiltScene(world, roots);
     } else if (world.objectCount() != 0) {
         __builtin_trap();  // a refused payload left objects behind
     }

@@ -1,5 +1,7 @@
 // Events in scene files: the authored calls, checked against the registered operations.
 #include <string>
+#include <utility>
+#include <variant>
 
 #include "core/SceneObject.h"
 #include "core/base/Spelling.h"
@@ -121,22 +123,49 @@ json FieldCodec<Event>::write(const Event& e, FieldWriter& w) {
 
 namespace bg {
 
+namespace {
+
+// An argument's cooked form is its kind's byte (the variant's index) and then its value as that
+// kind's own cooked form: the list of the variant's alternatives describes both directions.
+template <std::size_t I>
+bool loadArgAs(CookIn& in, Arg& arg) {
+    using T = std::variant_alternative_t<I, Arg>;
+    if constexpr (std::is_same_v<T, std::monostate>) {
+        arg = std::monostate{};
+    } else {
+        T value{};
+        if (!CookCodec<T>::load(in, value)) return false;
+        arg = std::move(value);
+    }
+    return true;
+}
+
+template <std::size_t... I>
+bool loadArg(CookIn& in, std::uint8_t kind, Arg& arg, std::index_sequence<I...>) {
+    bool ok = false;
+    const bool known = ((kind == I && (ok = loadArgAs<I>(in, arg), true)) || ...);
+    return known ? ok : in.fail();
+}
+
+void saveArg(const Arg& arg, CookOut& out) {
+    out.raw(static_cast<std::uint8_t>(arg.index()));
+    std::visit(
+        [&out](const auto& value) {
+            using T = std::decay_t<decltype(value)>;
+            if constexpr (!std::is_same_v<T, std::monostate>) CookCodec<T>::save(value, out);
+        },
+        arg);
+}
+
+}  // namespace
+
 void CookCodec<Event>::save(const Event& e, CookOut& out) {
     out.u32(static_cast<std::uint32_t>(e.calls.size()));
     for (const EventCall& call : e.calls) {
         out.object(call.target.get());
         out.type(call.component);
         out.str(call.operation);
-        const ArgKind kind = kindOf(call.arg);
-        out.raw(static_cast<std::uint8_t>(kind));
-        switch (kind) {
-            case ArgKind::None: break;
-            case ArgKind::Bool: out.raw(static_cast<std::uint8_t>(std::get<bool>(call.arg))); break;
-            case ArgKind::Int: out.raw(static_cast<std::int32_t>(std::get<int>(call.arg))); break;
-            case ArgKind::Float: out.raw(std::get<float>(call.arg)); break;
-            case ArgKind::String: out.str(std::get<std::string>(call.arg)); break;
-            case ArgKind::Object: out.object(std::get<Weak<SceneObject>>(call.arg).get()); break;
-        }
+        saveArg(call.arg, out);
     }
 }
 
@@ -149,40 +178,7 @@ bool CookCodec<Event>::load(CookIn& in, Event& e) {
         std::uint8_t kind = 0;
         if (!in.object(target) || !in.type(call.component) || !in.str(call.operation) || !in.raw(kind)) return false;
         call.target = Weak<SceneObject>(target);
-        switch (static_cast<ArgKind>(kind)) {
-            case ArgKind::None: break;
-            case ArgKind::Bool: {
-                bool b = false;
-                if (!CookCodec<bool>::load(in, b)) return false;
-                call.arg = b;
-                break;
-            }
-            case ArgKind::Int: {
-                std::int32_t i = 0;
-                if (!in.raw(i)) return false;
-                call.arg = static_cast<int>(i);
-                break;
-            }
-            case ArgKind::Float: {
-                float f = 0;
-                if (!in.raw(f)) return false;
-                call.arg = f;
-                break;
-            }
-            case ArgKind::String: {
-                std::string s;
-                if (!in.str(s)) return false;
-                call.arg = std::move(s);
-                break;
-            }
-            case ArgKind::Object: {
-                SceneObject* o = nullptr;
-                if (!in.object(o)) return false;
-                call.arg = Weak<SceneObject>(o);
-                break;
-            }
-            default: return in.fail();
-        }
+        if (!loadArg(in, kind, call.arg, std::make_index_sequence<std::variant_size_v<Arg>>{})) return false;
     }
     e.calls = std::move(calls);
     return true;
