@@ -248,20 +248,20 @@ try {
   await browser.close();
 
   // The desktop's golden frames (a fresh data folder each), at 1920x1080 in a fresh profile.
-  for (const [name, query] of [["menu", "?scene=1&frame-time=0.02&seed=3&hold-at=40"],
+  for (const [name, query] of [["menu_opened", "?scene=1&frame-time=0.02&seed=3&hold-at=40"],
                                ["level0", "?scene=4&frame-time=0.02&seed=3&hold-at=80"]]) {
     const fresh = await openBrowser();
     // Opened straight at a scene, as the desktop's golden test does; what the game logs on the way
     // is that test's business, not the page's.
     const shotPage = await openGame(fresh, query, []);
-    await waitForFrame(shotPage, name === "menu" ? 40 : 80);
+    await waitForFrame(shotPage, name === "level0" ? 80 : 40);
     await new Promise((r) => setTimeout(r, 300));
     const shot = path.join(outDir, `${name}-1920x1080.png`);
     await shotPage.screenshot({ path: shot });
     const same = await compareWithGolden(shotPage, shot, path.join(goldenDir, `shipped_${name}_1920x1080.png`));
-    const other = await compareWithGolden(shotPage, shot, path.join(goldenDir, `shipped_${name === "menu" ? "level0" : "menu"}_1920x1080.png`));
-    // The desktop's frame is drawn by Mesa's software GL, this one by Chromium's SwiftShader, and
-    // the desktop's data folder holds some coins: small differences. Another screen is far off.
+    const other = await compareWithGolden(shotPage, shot, path.join(goldenDir, `shipped_${name === "level0" ? "menu_opened" : "level0"}_1920x1080.png`));
+    // The desktop's frame is drawn by Mesa's software GL, this one by Chromium's SwiftShader: small
+    // differences. Another screen is far off.
     check(same.mean < 4 && same.far < 0.01, `the ${name} at 1920x1080 matches the desktop's golden image`,
       `mean difference ${same.mean.toFixed(2)}, ${(100 * same.far).toFixed(2)}% of pixels far off ` +
       `(against the other golden: ${other.mean.toFixed(2)}, ${(100 * other.far).toFixed(2)}%)`);

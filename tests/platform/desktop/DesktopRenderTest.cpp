@@ -706,6 +706,13 @@ INSTANTIATE_TEST_SUITE_P(
                      testing::Values(ShippedSize{1920, 1080}, ShippedSize{2340, 1080}, ShippedSize{2048, 1536})),
     shippedName);
 
+// The menu opened on its own with a fresh data folder, as the web page's test opens it: that test
+// compares its frame with this one (no wallet, so 0 coins; no banner yet).
+INSTANTIATE_TEST_SUITE_P(Opened, ShippedGolden,
+                         testing::Combine(testing::Values(ShippedCase{"menu_opened", 1, 40, nullptr, {}}),
+                                          testing::Values(ShippedSize{1920, 1080})),
+                         shippedName);
+
 constexpr const char* kTextSize0 = "pref set int TotalCoinsEarned 420\npref set int PrivacyPolicy 1\npref set int TextScale 0\n";
 constexpr const char* kTextSize1 = "pref set int TotalCoinsEarned 420\npref set int PrivacyPolicy 1\npref set int TextScale 1\n";
 constexpr const char* kTextSize2 = "pref set int TotalCoinsEarned 420\npref set int PrivacyPolicy 1\npref set int TextScale 2\n";
