@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <random>
+#include <utility>
 #include <vector>
 
 #include "core/TimerWheel.h"
@@ -15,6 +16,20 @@ struct Wait {
     int id = 0;
 };
 
+// Advances the wheel to `now` and the plain list with it: the ids the wheel gave out (sorted) and
+// those the list says were due, in the order they were added.
+std::pair<std::vector<int>, std::vector<int>> takeBoth(TimerWheel<Wait>& wheel, std::vector<Wait>& waiting, double now) {
+    std::vector<Wait> due;
+    wheel.takeDue(now, due);
+    std::vector<int> got, want;
+    for (const Wait& w : due) got.push_back(w.id);
+    for (const Wait& w : waiting)
+        if (w.deadline <= now) want.push_back(w.id);
+    std::erase_if(waiting, [&](const Wait& w) { return w.deadline <= now; });
+    std::sort(got.begin(), got.end());
+    return {got, want};
+}
+
 // Against a plain list: after every advance, exactly the waits whose deadline has passed come out,
 // each once, whatever mix of steps (a fraction of a tick, a frame, minutes, months) and deadlines
 // (this tick, the next, every level of the wheel, past its overflow) and whatever is dropped.
@@ -23,7 +38,7 @@ TEST(TimerWheel, TakesExactlyTheWaitsThatAreDue) {
     auto uniform = [&](double lo, double hi) { return std::uniform_real_distribution<double>(lo, hi)(rng); };
     const double spans[] = {0.0, 1e-4, 1.0 / 60, 0.3, 5, 200, 4e4, 9e6, 1e9};
     TimerWheel<Wait> wheel;
-    std::vector<Wait> waiting, due;
+    std::vector<Wait> waiting;
     double now = 0;
     int nextId = 0;
     for (int round = 0; round < 3000; ++round) {
@@ -41,14 +56,7 @@ TEST(TimerWheel, TakesExactlyTheWaitsThatAreDue) {
         }
         const double steps[] = {0.0, 1e-5, 1.0 / 60, 1.0 / 60, 0.7, 90, 3e5, 2e7};
         now += steps[rng() % (round % 500 == 499 ? std::size(steps) : 5)];
-        due.clear();
-        wheel.takeDue(now, due);
-        std::vector<int> got, want;
-        for (const Wait& w : due) got.push_back(w.id);
-        for (const Wait& w : waiting)
-            if (w.deadline <= now) want.push_back(w.id);
-        std::erase_if(waiting, [&](const Wait& w) { return w.deadline <= now; });
-        std::sort(got.begin(), got.end());
+        const auto [got, want] = takeBoth(wheel, waiting, now);
         ASSERT_EQ(got, want) << "round " << round << " at " << now;
         ASSERT_EQ(wheel.size(), waiting.size());
     }
@@ -75,14 +83,7 @@ TEST(TimerWheel, CrowdedSlotsGiveEachWaitOnceWhenDue) {
             std::erase_if(waiting, some);
         }
         now += TimerWheel<Wait>::kTick * 0.37 * (1 + round % 4);
-        due.clear();
-        wheel.takeDue(now, due);
-        std::vector<int> got, want;
-        for (const Wait& w : due) got.push_back(w.id);
-        for (const Wait& w : waiting)
-            if (w.deadline <= now) want.push_back(w.id);
-        std::erase_if(waiting, [&](const Wait& w) { return w.deadline <= now; });
-        std::sort(got.begin(), got.end());
+        const auto [got, want] = takeBoth(wheel, waiting, now);
         ASSERT_EQ(got, want) << "round " << round;
         ASSERT_EQ(wheel.size(), waiting.size());
     }
