@@ -108,6 +108,11 @@ def coins_counter(a_min, a_max):
 HAIR_MESHES = ["babyWithTuft", "babyWithCurl", "babyWithCap", "babyWithBun", "babyWithTuft"]
 
 
+def character_look(i):
+    """Character i's own materials in the baby's slot order (dress, face, eyes, hair)."""
+    return [f"look{i + 1}{part}" for part in ("Dress", "Face", "Eye", "Hair")]
+
+
 def baby(name, look, position, mesh="babyWithTuft", active=True, rotation=None):
     """The rigged baby model, breathing in its idle cycle; `look` fills its material slots
     (dress, face, eyes, hair)."""
@@ -242,7 +247,9 @@ def menu_scene():
         playerSelectionPanel="Canvas/PlayerPanel", customizationPanel="Canvas/PlayerPanel/Chooser",
         clothPanel="Canvas/PlayerPanel/ClothList", hairPanel="Canvas/PlayerPanel/HairList",
         eyePanel="Canvas/PlayerPanel/EyeList", backBtn="Canvas/PlayerPanel/Back", buyBtn="Canvas/PlayerPanel/Buy",
-        finishBtn="Canvas/PlayerPanel/Finish")
+        finishBtn="Canvas/PlayerPanel/Finish",
+        # Dress-up dresses the baby chosen in the store, as the store shows it.
+        characterLooks=[{"mesh": HAIR_MESHES[i], "materials": character_look(i)} for i in range(len(CHARACTERS))])
 
     return [
         obj("MenuCamera", [comp("Camera", clearColor="#CDEBFF")], pos=FRAMING_WHOLE),
@@ -380,8 +387,7 @@ def store_scene():
     spacing = 3.0
     characters, poses = [], []
     for i, (name, _) in enumerate(CHARACTERS):
-        look = f"look{i + 1}"
-        characters.append(baby(f"C{i}", [f"{look}Dress", f"{look}Face", f"{look}Eye", f"{look}Hair"], (i * spacing, 0, 0),
+        characters.append(baby(f"C{i}", character_look(i), (i * spacing, 0, 0),
                                HAIR_MESHES[i], rotation=(0, 180, 0)))
         poses.append(obj(f"P{i}", pos=(i * spacing, 0.8, -2.0)))
     return [

@@ -1,6 +1,7 @@
 #include "menus/PlayerCustomization.h"
 
 #include <algorithm>
+#include <iterator>
 #include <memory>
 
 #include "core/Prefs.h"
@@ -63,6 +64,7 @@ void PlayerCustomization::onCreate() {
 
 void PlayerCustomization::onEnable() {
     player->setActive(true);
+    showSelectedCharacter();
     const SaveData& record = *SaveData::Instance;
     clothNo = record.CurrentCloth;
     eyeNo = record.CurrentEye;
@@ -143,6 +145,28 @@ Renderer& PlayerCustomization::displayedRenderer() {
         ownMaterials_ = true;
     }
     return *renderer;
+}
+
+void PlayerCustomization::showSelectedCharacter() {
+    if (characterLooks.empty()) return;
+    const int c = Prefs::getInt(keys::currentSelectedPlayer, 0);
+    if (c < 0 || c >= static_cast<int>(characterLooks.size())) {
+        Log::error("PlayerCustomization: currentSelectedPlayer " + std::to_string(c) + " names no character (0 to " +
+                   std::to_string(characterLooks.size() - 1) + "); the scene's own baby is shown");
+        return;
+    }
+    const CharacterLook& look = characterLooks[static_cast<std::size_t>(c)];
+    SceneObject& body = *at(player->children(), 0, "the children of player");
+    SceneObject& mesh = *at(body.children(), 0, "the children of " + body.path());
+    MeshSlot* slot = mesh.getComponent<MeshSlot>();
+    Renderer* renderer = mesh.getComponent<Renderer>();
+    if (!slot || !renderer) raiseFault(mesh.path() + " needs a MeshSlot and a Renderer to show a character");
+    slot->mesh = look.mesh;
+    // Copies, as for previews: the character's own materials stay as the store shows them.
+    renderer->materials.clear();
+    for (const std::shared_ptr<Material>& m : look.materials)
+        renderer->materials.push_back(m ? std::make_shared<Material>(*m) : nullptr);
+    ownMaterials_ = true;
 }
 
 void PlayerCustomization::ClothChangeTemp(int i) {
@@ -230,6 +254,11 @@ void PlayerCustomization::SetDefaultCameraPosition(int i) {
                  "glideRotationAndScale");
 }
 
+void CharacterLook::describe(RecordBuilder<CharacterLook>& r) {
+    r.field("mesh", &CharacterLook::mesh);
+    r.field("materials", &CharacterLook::materials);
+}
+
 void PlayerCustomization::describe(TypeBuilder<PlayerCustomization>& t) {
     t.field("playerdata", &PlayerCustomization::playerdata);
     t.field("MainCamera", &PlayerCustomization::MainCamera);
@@ -246,6 +275,7 @@ void PlayerCustomization::describe(TypeBuilder<PlayerCustomization>& t) {
     t.field("backBtn", &PlayerCustomization::backBtn);
     t.field("buyBtn", &PlayerCustomization::buyBtn);
     t.field("finishBtn", &PlayerCustomization::finishBtn);
+    t.field("characterLooks", &PlayerCustomization::characterLooks);
     t.field("openPanel", &PlayerCustomization::openPanel);
     t.field("clothNo", &PlayerCustomization::clothNo);
     t.field("hairNo", &PlayerCustomization::hairNo);
@@ -280,7 +310,32 @@ void PlayerCustomization::checkContent(ContentCheck& check) {
         {"hairPrice", "hairTextue", "currentHair", "HairChangeTemp", "HairChange"},
         {"eyePrice", "eyeTextue", "currentEye", "EyeChangeTemp", "EyeChange"},
     };
+    const auto stores = check.componentsOfType("SelectionStoreHandler");
     for (const FoundComponent& pc : check.componentsOfType("PlayerCustomization")) {
+        // A look per character of the store, each filling the slots the previews change.
+        if (const std::size_t looks = pc.count("characterLooks"); looks > 0) {
+            for (const FoundComponent& store : stores)
+                if (store.count("objectSelected") != looks)
+                    check.problem(pc, "PlayerCustomization.characterLooks",
+                                  "has " + std::to_string(looks) + " looks for " +
+                                      std::to_string(store.count("objectSelected")) + " characters (" +
+                                      ContentCheck::where(store, "SelectionStoreHandler", "objectSelected") + ")");
+            constexpr auto kSlots =
+                static_cast<std::size_t>(*std::max_element(std::begin(kPreviewSlot), std::end(kPreviewSlot)) + 1);
+            const json& list = pc.field("characterLooks");
+            for (std::size_t i = 0; i < looks; ++i) {
+                const json& look = list[i];
+                const std::string field = "PlayerCustomization.characterLooks[" + std::to_string(i) + "]";
+                if (!look.is_object() || !look.contains("mesh") || !look["mesh"].is_string())
+                    check.problem(pc, field + ".mesh", "names no mesh");
+                const std::size_t materials =
+                    look.is_object() && look.contains("materials") && look["materials"].is_array() ? look["materials"].size() : 0;
+                if (materials < kSlots)
+                    check.problem(pc, field + ".materials",
+                                  "has " + std::to_string(materials) + " materials; dress-up changes slots up to " +
+                                      std::to_string(kSlots - 1));
+            }
+        }
         const json& data = pc.field("playerdata");
         auto size = [&](const char* name) -> std::size_t {
             return data.is_object() && data.contains(name) && data[name].is_array() ? data[name].size() : 0;

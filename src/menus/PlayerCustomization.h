@@ -16,6 +16,12 @@
 // copies of those materials at the first preview, so a preview never reaches the shared materials
 // of `playerdata.playerMaterial` (0 cloth, 1 hair, 2 eye), which only applying changes.
 //
+// The baby shown is the one chosen in the store: when enabled, before the worn items, the
+// displayed baby takes `characterLooks` entry "currentSelectedPlayer" (its mesh, which carries the
+// hair style, and copies of its materials in the renderer's slot order: the face and the hair's
+// colour stay the character's, as in a level). An empty list keeps the scene's own baby; an index
+// outside the list is logged as an error and keeps it too.
+//
 // Item numbers name entry number - 1 of the texture and price lists. A number outside 1..the
 // shorter list's length (0 after a save reset, or past the end) is brought into range before
 // anything is looked up: 0 or less shows item 1, past the end the last item. Each such number is
@@ -24,10 +30,12 @@
 // Camera glides (SetDefaultCameraPosition) take `CameraSpeed` seconds: a position glide and a
 // rotation-and-background-scale glide start together; a new glide does not stop a running one.
 // In the player's reduced motion ("ReducedMotion") they are cuts.
+#include <memory>
 #include <vector>
 
 #include "core/Component.h"
 #include "core/Handle.h"
+#include "core/content/Assets.h"
 #include "core/content/Reflect.h"
 #include "progress/PlayerData.h"
 
@@ -36,6 +44,14 @@ namespace bg {
 class ContentCheck;
 class Button;
 class Renderer;
+
+// One character's own look: the whole baby's mesh and its materials, slot by slot.
+struct CharacterLook {
+    std::shared_ptr<Mesh> mesh;
+    std::vector<std::shared_ptr<Material>> materials;
+
+    static void describe(RecordBuilder<CharacterLook>& r);
+};
 
 class PlayerCustomization : public Component {
 public:
@@ -57,6 +73,7 @@ public:
     Weak<SceneObject> backBtn;
     Weak<Button> buyBtn;
     Weak<SceneObject> finishBtn;
+    std::vector<CharacterLook> characterLooks;  // by "currentSelectedPlayer"
 
     // Runtime state.
     int openPanel = 0;  // 0 cloth, 1 hair, 2 eye; kept when the chooser is shown again
@@ -92,6 +109,7 @@ private:
     // `i` brought into 1..the category's item count, with a warning when it was not.
     int itemInRange(Category category, int i) const;
     Renderer& displayedRenderer();
+    void showSelectedCharacter();
     bool ownMaterials_ = false;
 };
 
