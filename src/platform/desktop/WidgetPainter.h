@@ -10,16 +10,49 @@
 // face; a modal layer dims what is drawn under it; a usable button or slider that is hovered, pressed or focused is outlined, one that cannot
 // be used is dimmed; a Slider draws a track, its filled part and a handle. Widgets under a clipping
 // rectangle are cut to it.
+//
+// The pixels are ImGui's blended, bilinear ones, for less work on a software rasteriser: the parts
+// of an image whose texels are fully opaque (a button's face, the inside of its rim) are drawn with
+// blending off, and the parts of one flat colour (and plain shapes) are read at the nearest texel.
 #include "core/Handle.h"
 #include "core/models/WidgetLayout.h"
 
 struct ImDrawList;
+struct ImDrawCmd;
 
 namespace bg {
 
 class SceneRenderer;
 class FontSet;
 class SceneObject;
+class ImageCoverage;
+
+// How the next shapes of a draw list are drawn, on top of ImGui's own state (blended, read
+// bilinearly): each change is a callback in the list that sets the GL state as the list is drawn.
+// Opaque: blending off, for shapes whose every pixel is fully opaque. Flat: the nearest texel, for
+// shapes whose every bilinear read mixes texels of one colour. Either draws the same pixels.
+class DrawModes {
+public:
+    enum : int { kOpaque = 1, kFlat = 2 };
+    DrawModes();
+    ~DrawModes();  // with the GL context current if it ever drew
+    DrawModes(const DrawModes&) = delete;
+    DrawModes& operator=(const DrawModes&) = delete;
+
+    void set(ImDrawList& list, int modes);
+    // Back to ImGui's own state: at the end of a list's part that changed it.
+    void reset(ImDrawList& list) { set(list, 0); }
+
+private:
+    static void apply(const ImDrawList* list, const ImDrawCmd* cmd);
+    struct Change {
+        DrawModes* owner;
+        int modes;
+    };
+    Change changes_[4];
+    int current_ = 0;
+    unsigned nearest_ = 0;  // the sampler object, made as the first flat shape is drawn
+};
 
 class WidgetPainter {
 public:
@@ -40,9 +73,11 @@ public:
 
 private:
     void drawWidget(ImDrawList& list, const LaidOutWidget& w, const Highlight& highlight) const;
+    void drawImage(ImDrawList& list, const LaidOutWidget& w, float alpha) const;
 
     SceneRenderer& renderer_;
     FontSet& fonts_;
+    mutable DrawModes modes_;
 };
 
 }  // namespace bg
