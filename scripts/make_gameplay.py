@@ -626,13 +626,16 @@ def opening(i, lv, skip):
             out += ["press Canvas/Skip", "expect inactive Canvas/Skip"]
         else:
             out += ["seconds %g" % (d / 2), "expect inactive Canvas/Skip", "expect inactive Levels/Level%d/IntroCam" % i]
-    out += ["expect active Canvas/Objective", 'expect text Canvas/Objective/Text "%s"' % lv["title"]]
+    # The dialog is modal: the HUD it takes the input of waits for its close.
+    out += ["expect active Canvas/Objective", 'expect text Canvas/Objective/Text "%s"' % lv["title"],
+            "expect inactive Canvas/PauseButton", "expect field Canvas/Controls Transform.localScale 0 0 0"]
     out += lv.get("at_objective", [])
     if lv.get("timed"):
         # The countdown stands still under the mission panel: it counts only the time of play.
         out += ["seconds 5", "expect field Countdown TimerScript.time %d" % lv["timed"],
                 'expect text Canvas/TimerText "Time Left: %02d:%02d"' % divmod(lv["timed"], 60)]
-    out += ["press Canvas/Objective/OK", "expect inactive Canvas/Objective", "frames 2",
+    out += ["press Canvas/Objective/OK", "expect inactive Canvas/Objective", "expect active Canvas/PauseButton",
+            "expect field Canvas/Controls Transform.localScale 1 1 1", "frames 2",
             "expect enabled Levels/Level%d TaskHandeler" % i, "expect active Player",
             "expect active Player/Dresses/%s" % lv["dress"].capitalize(),
             # The baby wears the stored character's looks (character 0: its first dress, yellow hair).
@@ -676,7 +679,7 @@ def complete_script(i, lv, count):
     else:
         out += ["seconds 5.5"]
     paid = START_BALANCE + LEVEL_REWARDS[i]
-    out += ["expect active Canvas/Complete", "expect inactive RotateCam",
+    out += ["expect active Canvas/Complete", "expect inactive Canvas/PauseButton", "expect inactive RotateCam",
             'expect event "level_completed_Success_%d"' % i,
             'expect event "Mediation_Interstitial_Requested"',
             "pref expect int TotalCoinsEarned %d" % paid,
@@ -714,7 +717,8 @@ def fail_script(i, lv):
                 "seconds 5.5"]
     reason = OUT_OF_TIME if lv.get("fail") else lv["hazard"][2]
     out += ["expect active Canvas/FailBanner", 'expect sound "levelFailed"', "seconds 2",
-            "expect active Canvas/Failed", 'expect text Canvas/Failed/Reason "%s"' % reason,
+            "expect active Canvas/Failed", "expect inactive Canvas/PauseButton",
+            'expect text Canvas/Failed/Reason "%s"' % reason,
             "expect inactive Canvas/FailBanner",
             'expect event "level_failed_Fail_%d"' % i, "expect setting time-scale 0.01",
             "pref expect int TotalCoinsEarned %d" % START_BALANCE,
