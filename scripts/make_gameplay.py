@@ -233,7 +233,15 @@ def levels():
             obj("IntroCam", [comp("Camera", fieldOfView=45, clearColor="#FFE8D6")], active=False,
                 pos=(0, 1.6, 3), rot=(5, 0, 0)),
             prop("Table", "cube", "Wood", (0, 0.55, 3), (2, 0.08, 1)),
-            prop("Couch", "cube", "Purple", (-3, 0.4, 4), (1, 0.8, 2.5)),
+            # Its legs stand clear of the middle, where the baby crawls through.
+            obj("TableLegs", [], [prop("Leg%d" % k, "cylinder", "Wood", (x, 0.255, 3 + z), (0.08, 0.255, 0.08))
+                                  for k, (x, z) in enumerate([(-0.9, -0.4), (0.9, -0.4), (-0.9, 0.4), (0.9, 0.4)])]),
+            # A couch facing the room: seat, back against the wall side, an arm at each end.
+            obj("Couch", [], [prop("Seat", "cube", "Purple", (0.05, 0.22, 0), (0.9, 0.44, 2.5)),
+                              prop("Back", "cube", "Purple", (-0.4, 0.55, 0), (0.2, 0.9, 2.5)),
+                              prop("ArmNear", "cube", "Purple", (0.05, 0.55, -1.15), (0.9, 0.3, 0.2)),
+                              prop("ArmFar", "cube", "Purple", (0.05, 0.55, 1.15), (0.9, 0.3, 0.2))],
+                pos=(-3, 0, 4)),
             prop("Socket", "cube", "White", (4.9, 0.3, 2), (0.05, 0.2, 0.15)),
             obj("Daddy", [], [prop("Body", "cylinder", "OfficeCloth", (0, 0.9, 0), (0.5, 0.9, 0.35)),
                               prop("Head", "sphere", "Skin", (0, 1.6, 0), (0.35, 0.35, 0.35)),
@@ -621,7 +629,9 @@ def opening(i, lv, skip):
     if lv.get("cutscene"):
         d = lv["cutscene"]
         out += ["expect inactive Canvas/Objective", "expect active Levels/Level%d/IntroCam" % i,
-                "seconds %g" % (d / 2 + 0.05), "expect active Canvas/Skip"]
+                "seconds %g" % (d / 2 + 0.05), "expect active Canvas/Skip",
+                # Watched, not played: no movement controls under the skip button.
+                "expect field Canvas/Controls Transform.localScale 0 0 0"]
         if skip:
             out += ["press Canvas/Skip", "expect inactive Canvas/Skip"]
         else:

@@ -95,7 +95,9 @@ Routine GameplayScript_Handler::loadingScreenHandler() {
         ObjectiveDialoug();
         co_return;
     }
+    // The cutscene is watched, not played: neither the HUD buttons nor the movement controls.
     hideButtons();
+    if (LevelManager* manager = LevelManager::instance.get()) gameplay::setUniformScale(manager->playerUi, 0.0f);
     // The model's hand-over runs on this controller, as the model's own routine would.
     startRoutine(model.cutSceneCalled(), "cutSceneCalled");
     co_await wait::seconds(static_cast<double>(currentLevelModel->cutSceneDuration) * 0.5);
