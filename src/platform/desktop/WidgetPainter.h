@@ -16,9 +16,9 @@
 // blending off, and the parts of one flat colour (and plain shapes) are read at the nearest texel.
 #include "core/Handle.h"
 #include "core/models/WidgetLayout.h"
+#include "platform/desktop/DrawModes.h"
 
 struct ImDrawList;
-struct ImDrawCmd;
 
 namespace bg {
 
@@ -26,33 +26,6 @@ class SceneRenderer;
 class FontSet;
 class SceneObject;
 class ImageCoverage;
-
-// How the next shapes of a draw list are drawn, on top of ImGui's own state (blended, read
-// bilinearly): each change is a callback in the list that sets the GL state as the list is drawn.
-// Opaque: blending off, for shapes whose every pixel is fully opaque. Flat: the nearest texel, for
-// shapes whose every bilinear read mixes texels of one colour. Either draws the same pixels.
-class DrawModes {
-public:
-    enum : int { kOpaque = 1, kFlat = 2 };
-    DrawModes();
-    ~DrawModes();  // with the GL context current if it ever drew
-    DrawModes(const DrawModes&) = delete;
-    DrawModes& operator=(const DrawModes&) = delete;
-
-    void set(ImDrawList& list, int modes);
-    // Back to ImGui's own state: at the end of a list's part that changed it.
-    void reset(ImDrawList& list) { set(list, 0); }
-
-private:
-    static void apply(const ImDrawList* list, const ImDrawCmd* cmd);
-    struct Change {
-        DrawModes* owner;
-        int modes;
-    };
-    Change changes_[4];
-    int current_ = 0;
-    unsigned nearest_ = 0;  // the sampler object, made as the first flat shape is drawn
-};
 
 class WidgetPainter {
 public:
@@ -70,6 +43,8 @@ public:
     bool coversArea(const WidgetLayout& layout) const;
     // The HUD navigation markers, in the 3D view (the layout's game area).
     void drawMarkers(ImDrawList& list, const WidgetLayout& layout) const;
+    // The draw modes the painter's shapes use, for other shapes of the same list.
+    DrawModes& modes() const { return modes_; }
 
 private:
     void drawWidget(ImDrawList& list, const LaidOutWidget& w, const Highlight& highlight) const;
