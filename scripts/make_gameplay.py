@@ -234,7 +234,7 @@ def levels():
                 pos=(0, 1.6, 3), rot=(5, 0, 0)),
             prop("Table", "cube", "Wood", (0, 0.55, 3), (2, 0.08, 1)),
             # Its legs stand clear of the middle, where the baby crawls through.
-            obj("TableLegs", [], [prop("Leg%d" % k, "cylinder", "Wood", (x, 0.255, 3 + z), (0.08, 0.255, 0.08))
+            obj("TableLegs", [], [prop("Leg%d" % k, "cylinder", "Wood", (x, 0.255, 3 + z), (0.08, 0.51, 0.08))
                                   for k, (x, z) in enumerate([(-0.9, -0.4), (0.9, -0.4), (-0.9, 0.4), (0.9, 0.4)])]),
             # A couch facing the room: seat, back against the wall side, an arm at each end.
             obj("Couch", [], [prop("Seat", "cube", "Purple", (0.05, 0.22, 0), (0.9, 0.44, 2.5)),
@@ -243,9 +243,14 @@ def levels():
                               prop("ArmFar", "cube", "Purple", (0.05, 0.55, 1.15), (0.9, 0.3, 0.2))],
                 pos=(-3, 0, 4)),
             prop("Socket", "cube", "White", (4.9, 0.3, 2), (0.05, 0.2, 0.15)),
-            obj("Daddy", [], [prop("Body", "cylinder", "OfficeCloth", (0, 0.9, 0), (0.5, 0.9, 0.35)),
-                              prop("Head", "sphere", "Skin", (0, 1.6, 0), (0.35, 0.35, 0.35)),
-                              prop("Arm", "cylinder", "OfficeCloth", (0.35, 1.3, 0), (0.12, 0.5, 0.12))],
+            # Daddy faces the baby: trousers, shirt, head and hair, and the arm the intro waves.
+            obj("Daddy", [], [prop("LegLeft", "cylinder", "Dark", (-0.12, 0.4, 0), (0.14, 0.8, 0.14)),
+                              prop("LegRight", "cylinder", "Dark", (0.12, 0.4, 0), (0.14, 0.8, 0.14)),
+                              prop("Body", "cylinder", "Blue", (0, 1.2, 0), (0.52, 0.84, 0.32)),
+                              prop("Head", "sphere", "Skin", (0, 1.84, 0), (0.36, 0.38, 0.36)),
+                              prop("Hair", "sphere", "Dark", (0, 1.93, 0.04), (0.38, 0.26, 0.38)),
+                              prop("ArmLeft", "cylinder", "Blue", (-0.35, 1.3, 0), (0.1, 0.6, 0.1)),
+                              prop("Arm", "cylinder", "Blue", (0.35, 1.3, 0), (0.1, 0.6, 0.1))],
                 pos=(0, 0, 7)),
             obj("Shortcut", [comp("PlayerPosition", Task_spawn=r + "/BehindTable")]),
             obj("BehindTable", pos=(0, 0, 4.5)),
@@ -509,7 +514,8 @@ def canvas():
                 hide("Skip")], active=False),
         ui("Pause", (0.3, 0.25), (0.7, 0.75), [image("#FFFFFFF0", sprite="panel"), layer(20)], [
             ui("Title", (0, 0.8), (1, 1), [text("Paused", 36)]),
-            ui("Volume", (0.1, 0.65), (0.9, 0.75), [comp("Slider", minValue=0, maxValue=1, value=1)]),
+            ui("VolumeLabel", (0.05, 0.63), (0.33, 0.77), [text("Volume", 22)]),
+            ui("Volume", (0.36, 0.65), (0.9, 0.75), [comp("Slider", minValue=0, maxValue=1, value=1)]),
             button("Resume", (0.2, 0.49), (0.8, 0.61), "Resume", [analytics("Pause_Resumebtn"), *ctrl("resumeGameplay")]),
             button("Settings", (0.2, 0.35), (0.8, 0.47), "Settings",
                    [call("Canvas/SettingsPanel", "SettingsPanel", "Open")], "#BDE0FE"),
