@@ -65,12 +65,14 @@ void PlayerCustomization::onCreate() {
 void PlayerCustomization::onEnable() {
     player->setActive(true);
     showSelectedCharacter();
+    buyBtn->object().setActive(false);
     const SaveData& record = *SaveData::Instance;
     clothNo = record.CurrentCloth;
     eyeNo = record.CurrentEye;
-    ClothChangeTemp(record.CurrentCloth);
-    EyeChangeTemp(SaveData::Instance->CurrentEye);
-    HairChangeTemp(SaveData::Instance->CurrentHair);
+    // A category with nothing chosen (kNothingChosen) keeps the character's own look.
+    if (record.CurrentCloth != kNothingChosen) ClothChangeTemp(record.CurrentCloth);
+    if (record.CurrentEye != kNothingChosen) EyeChangeTemp(record.CurrentEye);
+    if (record.CurrentHair != kNothingChosen) HairChangeTemp(record.CurrentHair);
 }
 
 // ---------------------------------------------------------------- panels
@@ -364,8 +366,10 @@ void PlayerCustomization::checkContent(ContentCheck& check) {
                                   " priced items (" + c.price + ")");
             const std::size_t items = std::min(prices, textures);
             const json& current = data.is_object() && data.contains(c.current) ? data[c.current] : json();
-            if (!current.is_number_integer() || current.get<int>() < 1 || current.get<std::size_t>() > items)
-                check.problem(pc, at + c.current, "names no item (items are numbered 1 to " + std::to_string(items) + ")");
+            if (!current.is_number_integer() || current.get<int>() < kNothingChosen || current.get<std::size_t>() > items)
+                check.problem(pc, at + c.current,
+                              "names no item (items are numbered 1 to " + std::to_string(items) +
+                                  "; 0 keeps the character's own look)");
             for (const json* call : calls) {
                 std::string op = call->value("operation", "");
                 if (call->value("component", "") != "PlayerCustomization" || (op != c.preview && op != c.apply)) continue;

@@ -4,12 +4,17 @@
 // once, others offer the buy button with their price. Ownership and the worn items live in the
 // save record (SaveData::Instance, saved by GSF_SaveLoad); prices and textures in `playerdata`.
 //
+// Item number 0 (kNothingChosen) in the save record is no item: the character's own look, which a
+// level also keeps (LevelManager). The shipped catalogue starts each category there, so the baby
+// looks as the store shows it until the player picks an item.
+//
 // On creation: a fresh default record is loaded from the save file (a missing or untrusted file
 // gives the catalogue's starting record); `_playerCustominationScp` is this screen; with
 // "initialData" absent the record is seeded from `playerdata`, saved, and "initialData" written,
 // unless an intact save file was found (the preferences were lost, not the purchases): then only
 // the key is written back. Last, a purchase a crash interrupted is completed (PendingPurchase.h). When enabled: the baby is shown and the worn items are
-// previewed (cloth, eye, hair), which, as they are owned, applies and saves each again.
+// previewed (cloth, eye, hair), which, as they are owned, applies and saves each again; a
+// category with nothing chosen is left as the character wears it.
 //
 // The displayed baby's renderer is the first child of the first child of `player`; its material
 // slots 0 (cloth), 2 (eye) and 3 (hair) take previews. The screen gives that renderer its own
@@ -56,6 +61,7 @@ struct CharacterLook {
 class PlayerCustomization : public Component {
 public:
     enum Category { Cloth = 0, Hair = 1, Eye = 2 };
+    static constexpr int kNothingChosen = 0;
 
     // Editor-set.
     PlayerData playerdata;
