@@ -918,8 +918,10 @@ SceneRenderer::Stats SceneRenderer::render(World& world, int width, int height) 
     seen.eye = camera->object().transform().position();
     seen.depth = glm::row(view, 2);
     seen.focal = 0.5f * float(height) / std::tan(0.5f * glm::radians(std::clamp(camera->fieldOfView, 1e-3f, 179.0f)));
-    chooseSamplers(frame_.draws, seen);
-    chooseSamplers(frame_.blended, seen);
+    if (samplerChoice_) {
+        chooseSamplers(frame_.draws, seen);
+        chooseSamplers(frame_.blended, seen);
+    }
 
     // Particles join the blended things.
     const glm::mat4 faceCamera = glm::toMat4(camera->object().transform().rotation());

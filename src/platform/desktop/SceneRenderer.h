@@ -146,6 +146,10 @@ public:
         std::vector<glm::mat4> joints;  // skinning matrices of the skinned draws
         std::vector<std::uint32_t> indices;  // parts' triangles regrouped by sampler (ownIndices)
     };
+    // Whether render() chooses the base-level sampler for magnified triangles (on by default;
+    // off draws every textured part with its mipmapped sampler, the same pixels, for comparison).
+    void setSamplerChoice(bool on) { samplerChoice_ = on; }
+
     // The last render()'s draws; empty before the first or when it had no camera.
     Recorded recordLast() const;
     // Clears and draws a recorded list with the same shaders and the same state handling.
@@ -215,6 +219,7 @@ private:
     unsigned scaleProgram_ = 0, scaleVao_ = 0;
     unsigned white_ = 0, blob_ = 0;
     unsigned baseLevelSampler_ = 0;  // linear, repeating, no mip choice
+    bool samplerChoice_ = true;
     unsigned frameIndices_ = 0;      // the buffer of Recorded::indices
     std::vector<glm::vec3> corners_;  // a part's corners in world space, reused
     GpuPart quad_, ground_;
