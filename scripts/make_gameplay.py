@@ -233,11 +233,24 @@ def levels():
             obj("IntroCam", [comp("Camera", fieldOfView=45, clearColor="#FFE8D6")], active=False,
                 pos=(0, 1.6, 3), rot=(5, 0, 0)),
             prop("Table", "cube", "Wood", (0, 0.55, 3), (2, 0.08, 1)),
-            prop("Couch", "cube", "Purple", (-3, 0.4, 4), (1, 0.8, 2.5)),
+            # Its legs stand clear of the middle, where the baby crawls through.
+            obj("TableLegs", [], [prop("Leg%d" % k, "cylinder", "Wood", (x, 0.255, 3 + z), (0.08, 0.51, 0.08))
+                                  for k, (x, z) in enumerate([(-0.9, -0.4), (0.9, -0.4), (-0.9, 0.4), (0.9, 0.4)])]),
+            # A couch facing the room: seat, back against the wall side, an arm at each end.
+            obj("Couch", [], [prop("Seat", "cube", "Purple", (0.05, 0.22, 0), (0.9, 0.44, 2.5)),
+                              prop("Back", "cube", "Purple", (-0.4, 0.55, 0), (0.2, 0.9, 2.5)),
+                              prop("ArmNear", "cube", "Purple", (0.05, 0.55, -1.15), (0.9, 0.3, 0.2)),
+                              prop("ArmFar", "cube", "Purple", (0.05, 0.55, 1.15), (0.9, 0.3, 0.2))],
+                pos=(-3, 0, 4)),
             prop("Socket", "cube", "White", (4.9, 0.3, 2), (0.05, 0.2, 0.15)),
-            obj("Daddy", [], [prop("Body", "cylinder", "OfficeCloth", (0, 0.9, 0), (0.5, 0.9, 0.35)),
-                              prop("Head", "sphere", "Skin", (0, 1.6, 0), (0.35, 0.35, 0.35)),
-                              prop("Arm", "cylinder", "OfficeCloth", (0.35, 1.3, 0), (0.12, 0.5, 0.12))],
+            # Daddy faces the baby: trousers, shirt, head and hair, and the arm the intro waves.
+            obj("Daddy", [], [prop("LegLeft", "cylinder", "Dark", (-0.12, 0.4, 0), (0.14, 0.8, 0.14)),
+                              prop("LegRight", "cylinder", "Dark", (0.12, 0.4, 0), (0.14, 0.8, 0.14)),
+                              prop("Body", "cylinder", "Blue", (0, 1.2, 0), (0.52, 0.84, 0.32)),
+                              prop("Head", "sphere", "Skin", (0, 1.84, 0), (0.36, 0.38, 0.36)),
+                              prop("Hair", "sphere", "Dark", (0, 1.93, 0.04), (0.38, 0.26, 0.38)),
+                              prop("ArmLeft", "cylinder", "Blue", (-0.35, 1.3, 0), (0.1, 0.6, 0.1)),
+                              prop("Arm", "cylinder", "Blue", (0.35, 1.3, 0), (0.1, 0.6, 0.1))],
                 pos=(0, 0, 7)),
             obj("Shortcut", [comp("PlayerPosition", Task_spawn=r + "/BehindTable")]),
             obj("BehindTable", pos=(0, 0, 4.5)),
@@ -501,7 +514,8 @@ def canvas():
                 hide("Skip")], active=False),
         ui("Pause", (0.3, 0.25), (0.7, 0.75), [image("#FFFFFFF0", sprite="panel"), layer(20)], [
             ui("Title", (0, 0.8), (1, 1), [text("Paused", 36)]),
-            ui("Volume", (0.1, 0.65), (0.9, 0.75), [comp("Slider", minValue=0, maxValue=1, value=1)]),
+            ui("VolumeLabel", (0.05, 0.63), (0.33, 0.77), [text("Volume", 22)]),
+            ui("Volume", (0.36, 0.65), (0.9, 0.75), [comp("Slider", minValue=0, maxValue=1, value=1)]),
             button("Resume", (0.2, 0.49), (0.8, 0.61), "Resume", [analytics("Pause_Resumebtn"), *ctrl("resumeGameplay")]),
             button("Settings", (0.2, 0.35), (0.8, 0.47), "Settings",
                    [call("Canvas/SettingsPanel", "SettingsPanel", "Open")], "#BDE0FE"),
@@ -621,18 +635,23 @@ def opening(i, lv, skip):
     if lv.get("cutscene"):
         d = lv["cutscene"]
         out += ["expect inactive Canvas/Objective", "expect active Levels/Level%d/IntroCam" % i,
-                "seconds %g" % (d / 2 + 0.05), "expect active Canvas/Skip"]
+                "seconds %g" % (d / 2 + 0.05), "expect active Canvas/Skip",
+                # Watched, not played: no movement controls under the skip button.
+                "expect field Canvas/Controls Transform.localScale 0 0 0"]
         if skip:
             out += ["press Canvas/Skip", "expect inactive Canvas/Skip"]
         else:
             out += ["seconds %g" % (d / 2), "expect inactive Canvas/Skip", "expect inactive Levels/Level%d/IntroCam" % i]
-    out += ["expect active Canvas/Objective", 'expect text Canvas/Objective/Text "%s"' % lv["title"]]
+    # The dialog is modal: the HUD it takes the input of waits for its close.
+    out += ["expect active Canvas/Objective", 'expect text Canvas/Objective/Text "%s"' % lv["title"],
+            "expect inactive Canvas/PauseButton", "expect field Canvas/Controls Transform.localScale 0 0 0"]
     out += lv.get("at_objective", [])
     if lv.get("timed"):
         # The countdown stands still under the mission panel: it counts only the time of play.
         out += ["seconds 5", "expect field Countdown TimerScript.time %d" % lv["timed"],
                 'expect text Canvas/TimerText "Time Left: %02d:%02d"' % divmod(lv["timed"], 60)]
-    out += ["press Canvas/Objective/OK", "expect inactive Canvas/Objective", "frames 2",
+    out += ["press Canvas/Objective/OK", "expect inactive Canvas/Objective", "expect active Canvas/PauseButton",
+            "expect field Canvas/Controls Transform.localScale 1 1 1", "frames 2",
             "expect enabled Levels/Level%d TaskHandeler" % i, "expect active Player",
             "expect active Player/Dresses/%s" % lv["dress"].capitalize(),
             # The baby wears the stored character's looks (character 0: its first dress, yellow hair).
@@ -676,7 +695,7 @@ def complete_script(i, lv, count):
     else:
         out += ["seconds 5.5"]
     paid = START_BALANCE + LEVEL_REWARDS[i]
-    out += ["expect active Canvas/Complete", "expect inactive RotateCam",
+    out += ["expect active Canvas/Complete", "expect inactive Canvas/PauseButton", "expect inactive RotateCam",
             'expect event "level_completed_Success_%d"' % i,
             'expect event "Mediation_Interstitial_Requested"',
             "pref expect int TotalCoinsEarned %d" % paid,
@@ -714,7 +733,8 @@ def fail_script(i, lv):
                 "seconds 5.5"]
     reason = OUT_OF_TIME if lv.get("fail") else lv["hazard"][2]
     out += ["expect active Canvas/FailBanner", 'expect sound "levelFailed"', "seconds 2",
-            "expect active Canvas/Failed", 'expect text Canvas/Failed/Reason "%s"' % reason,
+            "expect active Canvas/Failed", "expect inactive Canvas/PauseButton",
+            'expect text Canvas/Failed/Reason "%s"' % reason,
             "expect inactive Canvas/FailBanner",
             'expect event "level_failed_Fail_%d"' % i, "expect setting time-scale 0.01",
             "pref expect int TotalCoinsEarned %d" % START_BALANCE,

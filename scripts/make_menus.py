@@ -24,7 +24,7 @@ ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "content",
 CHARACTERS = [
     ("Lily", 0), ("Max", 300), ("Zoe", 600), ("Sam", 900), ("Ruby", 1500),
 ]
-# The customization catalogue: five items per category, item 1 free and worn at first.
+# The customization catalogue: five items per category, item 1 free (none is worn at first).
 CLOTH_PRICES = [0, 50, 100, 150, 200]
 HAIR_PRICES = [0, 30, 60, 90, 120]
 EYE_PRICES = [0, 20, 40, 60, 80]
@@ -106,6 +106,11 @@ def coins_counter(a_min, a_max):
 # The hair style of each character (the gameplay scene's looks table picks the same), as the mesh
 # of the whole baby that shows it.
 HAIR_MESHES = ["babyWithTuft", "babyWithCurl", "babyWithCap", "babyWithBun", "babyWithTuft"]
+
+
+def character_look(i):
+    """Character i's own materials in the baby's slot order (dress, face, eyes, hair)."""
+    return [f"look{i + 1}{part}" for part in ("Dress", "Face", "Eye", "Hair")]
 
 
 def baby(name, look, position, mesh="babyWithTuft", active=True, rotation=None):
@@ -206,7 +211,7 @@ def menu_scene():
     # A tile per rung (the box fills in its icon and amount), and the check mark over it once paid.
     tiles, checks = [], []
     for i in range(len(REWARD_LADDER)):
-        x = 0.05 + i * 0.15
+        x = 0.06 + i * 0.15  # six tiles of 0.13, centred
         tiles.append(obj(f"Tile{i}", [rect((x, 0.45), (x + 0.13, 0.7)), comp("Image", color="#FFF1C1", sprite="panel")], [
             obj("Bg", [rect((0.04, 0.04), (0.96, 0.96)), comp("Image", color="#FFE08A", sprite="panel")]),
             obj("Icon", [rect((0.2, 0.4), (0.8, 0.9)), comp("Image", keepAspect=True)]),
@@ -218,7 +223,7 @@ def menu_scene():
     def items(category, op, prices):
         # Each item shows the texture it applies.
         return [button(f"Item{n}", [click, call("Canvas/PlayerPanel", "PlayerCustomization", op, n)],
-                       None, (0.05 + (n - 1) * 0.18, 0.12), (0.2 + (n - 1) * 0.18, 0.88), color="#FFFFFF",
+                       None, (0.065 + (n - 1) * 0.18, 0.12), (0.215 + (n - 1) * 0.18, 0.88), color="#FFFFFF",
                        children=[obj("Thumb", [rect((0.12, 0.12), (0.88, 0.88)),
                                                comp("Image", sprite=f"{category.lower()}Thumb{n}", keepAspect=True)])])
                 for n in range(1, len(prices) + 1)]
@@ -234,7 +239,8 @@ def menu_scene():
             "clothTextue": [f"cloth_{n}" for n in range(1, len(CLOTH_PRICES) + 1)],
             "hairTextue": [f"hair_{n}" for n in range(1, len(HAIR_PRICES) + 1)],
             "eyeTextue": [f"eyes_{n}" for n in range(1, len(EYE_PRICES) + 1)],
-            "currentCloth": 1, "currentEye": 1, "currentHair": 1,
+            # Nothing chosen at first: the baby wears its own look, as the store shows it.
+            "currentCloth": 0, "currentEye": 0, "currentHair": 0,
         },
         MainCamera="MenuCamera", BGPanelScale=["Framings/Scale0", "Framings/Scale1"],
         BGPanel="Canvas/PlayerPanel/Background", CameraSpeed=0.5,
@@ -242,7 +248,9 @@ def menu_scene():
         playerSelectionPanel="Canvas/PlayerPanel", customizationPanel="Canvas/PlayerPanel/Chooser",
         clothPanel="Canvas/PlayerPanel/ClothList", hairPanel="Canvas/PlayerPanel/HairList",
         eyePanel="Canvas/PlayerPanel/EyeList", backBtn="Canvas/PlayerPanel/Back", buyBtn="Canvas/PlayerPanel/Buy",
-        finishBtn="Canvas/PlayerPanel/Finish")
+        finishBtn="Canvas/PlayerPanel/Finish",
+        # Dress-up dresses the baby chosen in the store, as the store shows it.
+        characterLooks=[{"mesh": HAIR_MESHES[i], "materials": character_look(i)} for i in range(len(CHARACTERS))])
 
     return [
         obj("MenuCamera", [comp("Camera", clearColor="#CDEBFF")], pos=FRAMING_WHOLE),
@@ -374,19 +382,22 @@ def menu_scene():
 
 # ---------------------------------------------------------------- store: the characters
 
+STORE_CAMERA_TILT = (8, 0, 0)
+
+
 def store_scene():
     store = "Store"
     click = call(store, "SelectionStoreHandler", "PlayButtonClickSound")
     spacing = 3.0
     characters, poses = [], []
     for i, (name, _) in enumerate(CHARACTERS):
-        look = f"look{i + 1}"
-        characters.append(baby(f"C{i}", [f"{look}Dress", f"{look}Face", f"{look}Eye", f"{look}Hair"], (i * spacing, 0, 0),
+        characters.append(baby(f"C{i}", character_look(i), (i * spacing, 0, 0),
                                HAIR_MESHES[i], rotation=(0, 180, 0)))
-        poses.append(obj(f"P{i}", pos=(i * spacing, 0.8, -2.0)))
+        # Each pose frames its baby as the camera's first framing does, looking down a little.
+        poses.append(obj(f"P{i}", pos=(i * spacing, 0.8, -2.0), rot=STORE_CAMERA_TILT))
     return [
         obj("StoreCamera", [comp("Camera", fieldOfView=50, clearColor="#E8F7EE")], pos=(0, 0.8, -2.0),
-            rot=(8, 0, 0)),
+            rot=STORE_CAMERA_TILT),
         obj("Light", [comp("Light", intensity=1.0)], rot=(50, -30, 0)),
         sound_manager(),
         obj("Analytics", [comp("AnalyticsGameFunctions")]),
@@ -422,7 +433,9 @@ def store_scene():
             button("Buy", [click,
                            call(store, "SelectionStoreHandler", "buyProduct")], "Buy", (0.29, 0.05), (0.49, 0.17),
                    color="#FFD166", active=False),
-            obj("Cost", [rect((0.29, 0.18), (0.49, 0.26)), comp("Image", sprite="coinIcon")], [
+            # The price tag: a coin beside the price, on a light panel (the coin keeps its shape).
+            obj("Cost", [rect((0.29, 0.18), (0.49, 0.26)), comp("Image", sprite="panel", color="#FFFFFFC0")], [
+                obj("Icon", [rect((0.04, 0.1), (0.3, 0.9)), comp("Image", sprite="coinIcon", keepAspect=True)]),
                 label("Text", "0", (0.3, 0), (1, 1), size=24)]),
             panel("NotEnough", [
                 label("Text", "Not enough coins", (0, 0.5), (1, 0.9), size=28),

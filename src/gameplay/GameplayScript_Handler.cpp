@@ -95,7 +95,9 @@ Routine GameplayScript_Handler::loadingScreenHandler() {
         ObjectiveDialoug();
         co_return;
     }
+    // The cutscene is watched, not played: neither the HUD buttons nor the movement controls.
     hideButtons();
+    if (LevelManager* manager = LevelManager::instance.get()) gameplay::setUniformScale(manager->playerUi, 0.0f);
     // The model's hand-over runs on this controller, as the model's own routine would.
     startRoutine(model.cutSceneCalled(), "cutSceneCalled");
     co_await wait::seconds(static_cast<double>(currentLevelModel->cutSceneDuration) * 0.5);
@@ -117,6 +119,10 @@ void GameplayScript_Handler::ObjectiveDialoug() {
     primaryObjectives = true;
     objDialoug->setActive(true);
     objText->setText(currentLevelModel->primaryObjective);
+    // The dialog takes the input of the HUD under it: its buttons and the movement controls wait
+    // for its close (showButtons, Task_Handler_Script).
+    hideButtons();
+    if (LevelManager* manager = LevelManager::instance.get()) gameplay::setUniformScale(manager->playerUi, 0.0f);
 }
 
 void GameplayScript_Handler::skipButtonPressed() { currentLevelModel->skipCutScene = true; }
@@ -131,6 +137,8 @@ void GameplayScript_Handler::Task_Handler_Script() {
     TaskHandeler* tasks = root.getComponent<TaskHandeler>();
     if (!tasks) raiseFault("level root " + root.path() + " has no TaskHandeler");
     tasks->setEnabled(true);
+    // Play begins: the movement controls the objective dialog held back.
+    if (LevelManager* manager = LevelManager::instance.get()) gameplay::setUniformScale(manager->playerUi, 1.0f);
 }
 
 LevelModel_Handler* GameplayScript_Handler::returnLevelModelHandler() const { return currentLevelModel.get(); }
@@ -150,12 +158,21 @@ void GameplayScript_Handler::volume() {
 void GameplayScript_Handler::pauseGameDialoug() {
     world().setTimeScale(kPausedTimeScale);
     gameplay::requestInterstitial("GameplayScript_Handler.pauseGameDialoug");
+    // The panel takes the input of the buttons under it: they go while it is up, and come back
+    // with resume only if they were shown.
+    if (!pauseScreen->activeSelf()) {
+        buttonsUnderPause_ = false;
+        for (const auto& button : gpButtons) buttonsUnderPause_ = buttonsUnderPause_ || button->activeSelf();
+        hideButtons();
+    }
     pauseScreen->setActive(true);
 }
 
 void GameplayScript_Handler::resumeGameplay() {
     pauseScreen->setActive(false);
     world().setTimeScale(1.0);
+    if (buttonsUnderPause_ && outcome_ == LevelOutcome::None) showButtons();
+    buttonsUnderPause_ = false;
 }
 
 // ---------------------------------------------------------------- outcome
@@ -182,6 +199,7 @@ bool GameplayScript_Handler::settleOutcome(LevelOutcome outcome, const char* cal
         }
     }
     if (SceneObject* button = rewardedAd.get()) button->setActive(false);
+    hideButtons();
     if (LevelManager* manager = LevelManager::instance.get()) {
         if (SceneObject* player = manager->player.get()) {
             if (auto* body = player->getComponent<CharacterController>()) body->setEnabled(false);

@@ -15,7 +15,8 @@
 //
 // One outcome per level: the first of levelFail_CompleteStatusEvent, levelCompleteDialoug and
 // levelFailedDialoug decides it for good. It stops the countdown and its grace ring, hides the
-// extra-time button and takes the stick and the keys from the player's CharacterController; any
+// extra-time button and the HUD buttons (`gpButtons`, as the pause panel does while it is up) and
+// takes the stick and the keys from the player's CharacterController; any
 // later outcome call changes nothing and logs one warning. So a won level left on "Well done!"
 // never turns into "Try again?", and a hazard after the finish pays and fails nothing.
 //
@@ -80,6 +81,8 @@ public:
 
     void hideButtons();
     void showButtons();
+    // Shows the objective dialog once per level, with the HUD buttons and movement controls
+    // hidden under it until showButtons and Task_Handler_Script (its close) bring them back.
     void ObjectiveDialoug();
     void skipButtonPressed();
     void displayTimerScript();
@@ -131,6 +134,7 @@ private:
     int totalCoins = 0;
     int tc = 0;  // the level-coins label's target: the reward this level paid
     LevelOutcome outcome_ = LevelOutcome::None;
+    bool buttonsUnderPause_ = false;  // the HUD buttons the pause panel hid, to show again on resume
 };
 
 }  // namespace bg

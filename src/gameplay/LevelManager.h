@@ -22,7 +22,8 @@
 // hair and eye items the save file says are worn (item n is entry n - 1 of `clothItems`,
 // `hairItems`, `eyeItems`, the customization catalogue's textures) replace the row's dress, hair
 // and eye textures. The face, the hair mesh and the hair colour stay the character's. A save file
-// that is missing or cannot be trusted, an item number outside a list (0 after a reset) or an
+// that is missing or cannot be trusted, an item number outside a list (0: nothing chosen yet,
+// or a reset) or an
 // empty list leaves that part to the row; the file is only read, never changed.
 #include <memory>
 #include <vector>

@@ -1,6 +1,7 @@
 #include "menus/PlayerCustomization.h"
 
 #include <algorithm>
+#include <iterator>
 #include <memory>
 
 #include "core/Prefs.h"
@@ -63,12 +64,15 @@ void PlayerCustomization::onCreate() {
 
 void PlayerCustomization::onEnable() {
     player->setActive(true);
+    showSelectedCharacter();
+    buyBtn->object().setActive(false);
     const SaveData& record = *SaveData::Instance;
     clothNo = record.CurrentCloth;
     eyeNo = record.CurrentEye;
-    ClothChangeTemp(record.CurrentCloth);
-    EyeChangeTemp(SaveData::Instance->CurrentEye);
-    HairChangeTemp(SaveData::Instance->CurrentHair);
+    // A category with nothing chosen (kNothingChosen) keeps the character's own look.
+    if (record.CurrentCloth != kNothingChosen) ClothChangeTemp(record.CurrentCloth);
+    if (record.CurrentEye != kNothingChosen) EyeChangeTemp(record.CurrentEye);
+    if (record.CurrentHair != kNothingChosen) HairChangeTemp(record.CurrentHair);
 }
 
 // ---------------------------------------------------------------- panels
@@ -143,6 +147,28 @@ Renderer& PlayerCustomization::displayedRenderer() {
         ownMaterials_ = true;
     }
     return *renderer;
+}
+
+void PlayerCustomization::showSelectedCharacter() {
+    if (characterLooks.empty()) return;
+    const int c = Prefs::getInt(keys::currentSelectedPlayer, 0);
+    if (c < 0 || c >= static_cast<int>(characterLooks.size())) {
+        Log::error("PlayerCustomization: currentSelectedPlayer " + std::to_string(c) + " names no character (0 to " +
+                   std::to_string(characterLooks.size() - 1) + "); the scene's own baby is shown");
+        return;
+    }
+    const CharacterLook& look = characterLooks[static_cast<std::size_t>(c)];
+    SceneObject& body = *at(player->children(), 0, "the children of player");
+    SceneObject& mesh = *at(body.children(), 0, "the children of " + body.path());
+    MeshSlot* slot = mesh.getComponent<MeshSlot>();
+    Renderer* renderer = mesh.getComponent<Renderer>();
+    if (!slot || !renderer) raiseFault(mesh.path() + " needs a MeshSlot and a Renderer to show a character");
+    slot->mesh = look.mesh;
+    // Copies, as for previews: the character's own materials stay as the store shows them.
+    renderer->materials.clear();
+    for (const std::shared_ptr<Material>& m : look.materials)
+        renderer->materials.push_back(m ? std::make_shared<Material>(*m) : nullptr);
+    ownMaterials_ = true;
 }
 
 void PlayerCustomization::ClothChangeTemp(int i) {
@@ -230,6 +256,11 @@ void PlayerCustomization::SetDefaultCameraPosition(int i) {
                  "glideRotationAndScale");
 }
 
+void CharacterLook::describe(RecordBuilder<CharacterLook>& r) {
+    r.field("mesh", &CharacterLook::mesh);
+    r.field("materials", &CharacterLook::materials);
+}
+
 void PlayerCustomization::describe(TypeBuilder<PlayerCustomization>& t) {
     t.field("playerdata", &PlayerCustomization::playerdata);
     t.field("MainCamera", &PlayerCustomization::MainCamera);
@@ -246,6 +277,7 @@ void PlayerCustomization::describe(TypeBuilder<PlayerCustomization>& t) {
     t.field("backBtn", &PlayerCustomization::backBtn);
     t.field("buyBtn", &PlayerCustomization::buyBtn);
     t.field("finishBtn", &PlayerCustomization::finishBtn);
+    t.field("characterLooks", &PlayerCustomization::characterLooks);
     t.field("openPanel", &PlayerCustomization::openPanel);
     t.field("clothNo", &PlayerCustomization::clothNo);
     t.field("hairNo", &PlayerCustomization::hairNo);
@@ -280,7 +312,32 @@ void PlayerCustomization::checkContent(ContentCheck& check) {
         {"hairPrice", "hairTextue", "currentHair", "HairChangeTemp", "HairChange"},
         {"eyePrice", "eyeTextue", "currentEye", "EyeChangeTemp", "EyeChange"},
     };
+    const auto stores = check.componentsOfType("SelectionStoreHandler");
     for (const FoundComponent& pc : check.componentsOfType("PlayerCustomization")) {
+        // A look per character of the store, each filling the slots the previews change.
+        if (const std::size_t looks = pc.count("characterLooks"); looks > 0) {
+            for (const FoundComponent& store : stores)
+                if (store.count("objectSelected") != looks)
+                    check.problem(pc, "PlayerCustomization.characterLooks",
+                                  "has " + std::to_string(looks) + " looks for " +
+                                      std::to_string(store.count("objectSelected")) + " characters (" +
+                                      ContentCheck::where(store, "SelectionStoreHandler", "objectSelected") + ")");
+            constexpr auto kSlots =
+                static_cast<std::size_t>(*std::max_element(std::begin(kPreviewSlot), std::end(kPreviewSlot)) + 1);
+            const json& list = pc.field("characterLooks");
+            for (std::size_t i = 0; i < looks; ++i) {
+                const json& look = list[i];
+                const std::string field = "PlayerCustomization.characterLooks[" + std::to_string(i) + "]";
+                if (!look.is_object() || !look.contains("mesh") || !look["mesh"].is_string())
+                    check.problem(pc, field + ".mesh", "names no mesh");
+                const std::size_t materials =
+                    look.is_object() && look.contains("materials") && look["materials"].is_array() ? look["materials"].size() : 0;
+                if (materials < kSlots)
+                    check.problem(pc, field + ".materials",
+                                  "has " + std::to_string(materials) + " materials; dress-up changes slots up to " +
+                                      std::to_string(kSlots - 1));
+            }
+        }
         const json& data = pc.field("playerdata");
         auto size = [&](const char* name) -> std::size_t {
             return data.is_object() && data.contains(name) && data[name].is_array() ? data[name].size() : 0;
@@ -309,8 +366,10 @@ void PlayerCustomization::checkContent(ContentCheck& check) {
                                   " priced items (" + c.price + ")");
             const std::size_t items = std::min(prices, textures);
             const json& current = data.is_object() && data.contains(c.current) ? data[c.current] : json();
-            if (!current.is_number_integer() || current.get<int>() < 1 || current.get<std::size_t>() > items)
-                check.problem(pc, at + c.current, "names no item (items are numbered 1 to " + std::to_string(items) + ")");
+            if (!current.is_number_integer() || current.get<int>() < kNothingChosen || current.get<std::size_t>() > items)
+                check.problem(pc, at + c.current,
+                              "names no item (items are numbered 1 to " + std::to_string(items) +
+                                  "; 0 keeps the character's own look)");
             for (const json* call : calls) {
                 std::string op = call->value("operation", "");
                 if (call->value("component", "") != "PlayerCustomization" || (op != c.preview && op != c.apply)) continue;

@@ -170,6 +170,20 @@ const Breakage kBreakages[] = {
          });
      },
      {"PlayerCustomization.EyeChangeTemp", "passes 6"}},
+    {"DressUpLooksOneShort",
+     [](const ContentCopy& c) {
+         c.edit("scenes/menu.json", [](json& s) {
+             (*findObject(s["objects"], "Canvas/PlayerPanel"))["components"][1]["fields"]["characterLooks"].erase(4);
+         });
+     },
+     {"scenes/menu.json: Canvas/PlayerPanel: PlayerCustomization.characterLooks: has 4 looks for 5 characters"}},
+    {"DressUpLookWithoutItsHair",
+     [](const ContentCopy& c) {
+         c.edit("scenes/menu.json", [](json& s) {
+             (*findObject(s["objects"], "Canvas/PlayerPanel"))["components"][1]["fields"]["characterLooks"][2]["materials"].erase(3);
+         });
+     },
+     {"PlayerCustomization.characterLooks[2].materials: has 3 materials; dress-up changes slots up to 3"}},
     {"LevelWearsAnotherClothThanDressUp",
      [](const ContentCopy& c) {
          c.edit("scenes/gameplay.json", [](json& s) {

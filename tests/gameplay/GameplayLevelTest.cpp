@@ -605,7 +605,7 @@ TEST_F(GameplayLevelTest, TimerShowsEachSecondThenFailsWithoutTheOutcomeRoutine)
     EXPECT_EQ(frame, 244);
     EXPECT_TRUE(run.logged("End"));
     EXPECT_FALSE(active("RotateCam"));
-    EXPECT_TRUE(active("Canvas/PauseButton"));  // the buttons stay, the camera stays on
+    EXPECT_FALSE(active("Canvas/PauseButton"));  // the outcome takes the HUD buttons; the camera stays on
     EXPECT_TRUE(active("PlayerCam"));
 }
 

@@ -55,7 +55,7 @@ TEST_F(GameplaySceneTest, LoadingBarFillsOnPhysicsStepsThenStops) {
     EXPECT_NEAR(steps, 334, 1);
 }
 
-TEST_F(GameplaySceneTest, CutsceneShowsSkipAtHalfAndButtonsAndObjectiveAtTheEnd) {
+TEST_F(GameplaySceneTest, CutsceneShowsSkipAtHalfAndTheObjectiveAtTheEnd) {
     play(1);
     const int loading = framesUntil([&] { return !active("Canvas/Loading"); });
     ASSERT_EQ(loading, 61);
@@ -64,7 +64,7 @@ TEST_F(GameplaySceneTest, CutsceneShowsSkipAtHalfAndButtonsAndObjectiveAtTheEnd)
     EXPECT_EQ(framesUntil([&] { return active("Canvas/Skip"); }), 120);  // D/2 = 2 s
     EXPECT_FALSE(active("Canvas/Objective"));
     EXPECT_EQ(framesUntil([&] { return active("Canvas/Objective"); }), 120);  // D = 4 s after loading
-    EXPECT_TRUE(active("Canvas/PauseButton"));
+    EXPECT_FALSE(active("Canvas/PauseButton"));  // shown, and hidden under the modal dialog
     EXPECT_TRUE(controller().primaryObjectivesShown());
 }
 
@@ -77,19 +77,18 @@ TEST_F(GameplaySceneTest, SkipButtonPressedOnlySetsTheFlagAndTheContentShowsTheR
     EXPECT_FALSE(active("Canvas/Objective"));  // the flag only
     ASSERT_TRUE(get<Button>("Canvas/Skip").click());  // the fixture's button also shows both
     EXPECT_TRUE(active("Canvas/Objective"));
-    EXPECT_TRUE(active("Canvas/PauseButton"));
+    EXPECT_FALSE(active("Canvas/PauseButton"));  // under the modal dialog
     get<TextLabel>("Canvas/Objective/Text").setText("changed");
     run.runFor(3);  // past the end of the cutscene: its routine adds nothing, the dialog is not redone
     EXPECT_EQ(text("Canvas/Objective/Text"), "changed");
 }
 
-TEST_F(GameplaySceneTest, SkipCutSceneHandlerShowsButtonsAndObjectiveAtOnce) {
+TEST_F(GameplaySceneTest, SkipCutSceneHandlerShowsTheObjectiveAtOnce) {
     play(1);
     run.runFor(2);
     get<LevelModel_Handler>("Levels/Level1").skipCutSceneHandler();
     EXPECT_TRUE(active("Canvas/Objective"));
-    EXPECT_TRUE(active("Canvas/PauseButton"));
-    controller().hideButtons();
+    EXPECT_FALSE(active("Canvas/PauseButton"));  // shown, and hidden under the modal dialog
     run.runFor(4);
     EXPECT_FALSE(active("Canvas/PauseButton"));  // the routine's end shows nothing after a skip
 }

@@ -182,8 +182,9 @@ TEST(Customization, PreviewAndPurchaseWithExactlyTheBalance) {
     EXPECT_FALSE(run.world.find("Canvas/PlayerPanel/Buy")->activeSelf());
 }
 
-// After a save reset the worn items read 0, and item numbers past the lists can arrive from a
-// scene event: the first item, or the last, is shown, nothing is bought, and each is logged once.
+// After a save reset the worn items read 0: nothing chosen, the baby keeps its own look and
+// nothing is applied. Item numbers outside the lists can arrive from a scene event: the first
+// item, or the last, is shown, nothing is bought, and each is logged once.
 TEST(Customization, ItemNumbersOutsideTheListsAreBroughtIntoRange) {
     test::MenuRun run;
     ASSERT_TRUE(run.open(kMenu));
@@ -195,9 +196,14 @@ TEST(Customization, ItemNumbersOutsideTheListsAreBroughtIntoRange) {
     screen.object().setActive(false);
     run.log->clear();
     screen.object().setActive(true);
+    EXPECT_FALSE(run.logged("does not exist"));
+    EXPECT_EQ(SaveData::Instance->CurrentCloth, 0);
+    EXPECT_EQ(SaveData::Instance->CurrentHair, 0);
+    EXPECT_EQ(SaveData::Instance->CurrentEye, 0);
+    EXPECT_FALSE(run.world.find("Canvas/PlayerPanel/Buy")->activeSelf());
+
+    screen.ClothChangeTemp(0);
     EXPECT_EQ(run.loggedCount("cloth item 0 does not exist (items 1..5); showing item 1"), 1);
-    EXPECT_EQ(run.loggedCount("hair item 0 does not exist"), 1);
-    EXPECT_EQ(run.loggedCount("eye item 0 does not exist"), 1);
     EXPECT_EQ(SaveData::Instance->CurrentCloth, 1);
     EXPECT_EQ(Prefs::getInt(keys::TotalCoinsEarned, 0), 500);
 

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "core/base/Files.h"
+#include "core/content/CookedObjectTable.h"
 #include "core/content/Reflect.h"
 #include "core/content/SceneFile.h"
 #include "core/SceneObject.h"
@@ -210,51 +211,13 @@ public:
         return true;
     }
 
-    // The objects and their components, every object inactive (roots explicitly, the others
-    // through them); the authored flags wait in `active`.
+    // The objects and their components (cookObjectTable's side), every object inactive (roots
+    // explicitly, the others through them); the authored flags wait in `active`.
     bool makeObjects(World& world, std::vector<std::uint8_t>& active) {
-        std::uint32_t n = 0;
-        if (!count(n)) return false;
-        objects.reserve(n);
-        first.reserve(std::size_t{n} + 1);
-        active.reserve(n);
-        first.push_back(0);
-        std::string name, tag;
-        for (std::uint32_t i = 0; i < n; ++i) {
-            std::int32_t parent = 0;
-            std::uint8_t flags = 0;
-            if (!str(name) || !raw(parent) || !raw(flags) || (flags & ~3u)) return fail();
-            if (parent < -1 || parent >= static_cast<std::int32_t>(i)) return fail();
-            if ((flags & 2) && !str(tag)) return false;
-            glm::vec3 position, scale;
-            glm::quat rotation;
-            if (!raw(position) || !raw(rotation) || !raw(scale)) return false;
-            std::uint32_t componentCount = 0;
-            if (!count(componentCount)) return false;
-            SceneObject* p = parent >= 0 ? objects[static_cast<std::size_t>(parent)] : nullptr;
-            SceneObject* o = world.createObject(std::move(name), p);
-            objects.push_back(o);
-            const bool isActive = flags & 1;
-            active.push_back(isActive);
-            if (!p || !isActive) o->setActive(false);
-            if (flags & 2) o->setTag(tag);
-            Transform& t = o->transform();
-            t.localPosition = position;
-            t.localRotation = rotation;
-            t.localScale = scale;
-            for (std::uint32_t c = 0; c < componentCount; ++c) {
-                std::uint32_t typeIndex = 0;
-                std::uint8_t enabled = 0;
-                if (!raw(typeIndex) || !raw(enabled) || typeIndex >= types.size() || enabled > 1) return fail();
-                const TypeInfo& type = *types[typeIndex];
-                std::unique_ptr<Component> made = type.create();
-                if (!made) return fail();
-                Component* built = o->addComponent(std::move(made), type);
-                if (!enabled) built->setEnabled(false);
-                components.push_back(built);
-            }
-            first.push_back(static_cast<std::uint32_t>(components.size()));
-        }
+        ObjectTable table{*this, world, active};
+        CookReading io(*this);
+        if (!cookObjectTable(io, table)) return false;
+        first.push_back(static_cast<std::uint32_t>(components.size()));
         return true;
     }
 
@@ -277,6 +240,49 @@ public:
     static constexpr std::uint32_t kNone = 0xFFFFFFFFu;
 
 private:
+    // The reader's side of the object table: each object made as it is read, its components
+    // added to it one by one.
+    struct ObjectTable {
+        using Object = CookedObject<std::string>;
+        Reader& in;
+        World& world;
+        std::vector<std::uint8_t>& active;
+
+        void reserve(std::uint32_t n) {
+            in.objects.reserve(n);
+            in.first.reserve(std::size_t{n} + 1);
+            active.reserve(n);
+        }
+        bool take(std::uint32_t i, Object& e) {
+            if ((e.flags & ~(kCookedActive | kCookedTagged)) || e.parent < -1 ||
+                e.parent >= static_cast<std::int32_t>(i))
+                return in.fail();
+            SceneObject* p = e.parent >= 0 ? in.objects[static_cast<std::size_t>(e.parent)] : nullptr;
+            SceneObject* o = world.createObject(std::move(e.name), p);
+            in.objects.push_back(o);
+            in.first.push_back(static_cast<std::uint32_t>(in.components.size()));
+            const bool isActive = e.flags & kCookedActive;
+            active.push_back(isActive);
+            if (!p || !isActive) o->setActive(false);
+            if (e.flags & kCookedTagged) o->setTag(e.tag);
+            Transform& t = o->transform();
+            t.localPosition = e.position;
+            t.localRotation = e.rotation;
+            t.localScale = e.scale;
+            return true;
+        }
+        bool take(std::uint32_t i, std::uint32_t, const CookedComponent& c) {
+            if (c.type >= in.types.size() || c.enabled > 1) return in.fail();
+            const TypeInfo& type = *in.types[c.type];
+            std::unique_ptr<Component> made = type.create();
+            if (!made) return in.fail();
+            Component* built = in.objects[i]->addComponent(std::move(made), type);
+            if (!c.enabled) built->setEnabled(false);
+            in.components.push_back(built);
+            return true;
+        }
+    };
+
     struct Resolved {
         std::shared_ptr<Asset> asset;
         std::type_index kind = typeid(void);

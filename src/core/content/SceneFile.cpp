@@ -9,6 +9,7 @@
 #include "core/base/Files.h"
 #include "core/base/Log.h"
 #include "core/base/Spelling.h"
+#include "core/content/CookedObjectTable.h"
 #include "core/content/CookedScene.h"
 #include "core/content/Reflect.h"
 #include "core/SceneObject.h"
@@ -141,21 +142,9 @@ public:
     // as its prototype holds it. False, with `uncookable` saying why, if a field has no cooked form.
     bool cook(std::string& payload, std::vector<const TypeInfo*>& types, std::string& uncookable) {
         Cooker body(*this);
-        body.u32(static_cast<std::uint32_t>(nodes_.size()));
-        for (const Node& n : nodes_) {
-            body.str(n.name);
-            body.raw(static_cast<std::int32_t>(n.parent));
-            body.raw(static_cast<std::uint8_t>((n.active ? 1 : 0) | (n.tag ? 2 : 0)));
-            if (n.tag) body.str(*n.tag);
-            body.raw(n.position);
-            body.raw(n.rotation);
-            body.raw(n.scale);
-            body.u32(static_cast<std::uint32_t>(n.components.size()));
-            for (const ComponentSpec& spec : n.components) {
-                body.u32(body.typeIndex(spec.type));
-                body.raw(static_cast<std::uint8_t>(spec.enabled));
-            }
-        }
+        CookWriting io(body);
+        ObjectTableOut table{nodes_, body};
+        cookObjectTable(io, table);  // writing cannot fail
         for (const Node& n : nodes_) {
             for (const ComponentSpec& spec : n.components) {
                 body.u32(static_cast<std::uint32_t>(spec.plan.size()));
@@ -434,6 +423,31 @@ private:
 
     private:
         SceneLoader& loader_;
+    };
+
+    // The cook's side of the object table (CookedObjectTable.h): each node as an entry.
+    struct ObjectTableOut {
+        using Object = CookedObject<std::string_view>;
+        const std::vector<Node>& nodes;
+        Cooker& body;
+
+        std::uint32_t size() const { return static_cast<std::uint32_t>(nodes.size()); }
+        void fill(std::uint32_t i, Object& e) const {
+            const Node& n = nodes[i];
+            e.name = n.name;
+            e.parent = static_cast<std::int32_t>(n.parent);
+            e.flags = static_cast<std::uint8_t>((n.active ? kCookedActive : 0) | (n.tag ? kCookedTagged : 0));
+            e.tag = n.tag ? std::string_view(*n.tag) : std::string_view();
+            e.position = n.position;
+            e.rotation = n.rotation;
+            e.scale = n.scale;
+            e.components = static_cast<std::uint32_t>(n.components.size());
+        }
+        void fill(std::uint32_t i, std::uint32_t k, CookedComponent& c) const {
+            const ComponentSpec& spec = nodes[i].components[k];
+            c.type = body.typeIndex(spec.type);
+            c.enabled = static_cast<std::uint8_t>(spec.enabled);
+        }
     };
 
     struct Part {

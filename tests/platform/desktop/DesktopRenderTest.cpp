@@ -732,6 +732,17 @@ INSTANTIATE_TEST_SUITE_P(Opened, ShippedGolden,
                                           testing::Values(ShippedSize{1920, 1080})),
                          shippedName);
 
+// Dress-up with the third baby chosen in the store: its own hair style, face and white hair,
+// wearing the first items.
+constexpr const char* kCharacterTwo =
+    "pref set int PrivacyPolicy 1\npref set int PolicyAccept 1\npref set int FirstTimeComing_1 1\n"
+    "pref set int TotalCoinsEarned 420\npref set int currentSelectedPlayer 2\n";
+INSTANTIATE_TEST_SUITE_P(Character, ShippedGolden,
+                         testing::Combine(testing::Values(ShippedCase{"dressup_character2", 0, 150, kCharacterTwo,
+                                                                      {{40, 0.5f, 0.69f}}}),
+                                          testing::Values(ShippedSize{1920, 1080})),
+                         shippedName);
+
 constexpr const char* kTextSize0 = "pref set int TotalCoinsEarned 420\npref set int PrivacyPolicy 1\npref set int TextScale 0\n";
 constexpr const char* kTextSize1 = "pref set int TotalCoinsEarned 420\npref set int PrivacyPolicy 1\npref set int TextScale 1\n";
 constexpr const char* kTextSize2 = "pref set int TotalCoinsEarned 420\npref set int PrivacyPolicy 1\npref set int TextScale 2\n";
