@@ -37,6 +37,20 @@ def prop(name, mesh, material, pos, scale, rot=None, children=(), active=True, e
                children, active=active, pos=pos, rot=rot, scale=scale)
 
 
+def grown_up(name, clothes, hair, pos, long_hair=False):
+    """A parent facing the baby (-Z): legs, body, head and hair, and two arms; the right one, `Arm`,
+    is the one a cutscene waves."""
+    hair_part = (prop("Hair", "sphere", hair, (0, 1.86, 0.06), (0.42, 0.44, 0.4)) if long_hair
+                 else prop("Hair", "sphere", hair, (0, 1.93, 0.04), (0.38, 0.26, 0.38)))
+    return obj(name, [], [prop("LegLeft", "cylinder", "Dark", (-0.12, 0.4, 0), (0.14, 0.8, 0.14)),
+                          prop("LegRight", "cylinder", "Dark", (0.12, 0.4, 0), (0.14, 0.8, 0.14)),
+                          prop("Body", "cylinder", clothes, (0, 1.2, 0), (0.52, 0.84, 0.32)),
+                          prop("Head", "sphere", "Skin", (0, 1.84, 0), (0.36, 0.38, 0.36)),
+                          hair_part,
+                          prop("ArmLeft", "cylinder", clothes, (-0.35, 1.3, 0), (0.1, 0.6, 0.1)),
+                          prop("Arm", "cylinder", clothes, (0.35, 1.3, 0), (0.1, 0.6, 0.1))], pos=pos)
+
+
 def zone(name, pos, enter, size=(1.2, 2, 1.2), exit_=None):
     fields = {"onPlayerEnter": enter}
     if exit_:
@@ -243,15 +257,7 @@ def levels():
                               prop("ArmFar", "cube", "Purple", (0.05, 0.55, 1.15), (0.9, 0.3, 0.2))],
                 pos=(-3, 0, 4)),
             prop("Socket", "cube", "White", (4.9, 0.3, 2), (0.05, 0.2, 0.15)),
-            # Daddy faces the baby: trousers, shirt, head and hair, and the arm the intro waves.
-            obj("Daddy", [], [prop("LegLeft", "cylinder", "Dark", (-0.12, 0.4, 0), (0.14, 0.8, 0.14)),
-                              prop("LegRight", "cylinder", "Dark", (0.12, 0.4, 0), (0.14, 0.8, 0.14)),
-                              prop("Body", "cylinder", "Blue", (0, 1.2, 0), (0.52, 0.84, 0.32)),
-                              prop("Head", "sphere", "Skin", (0, 1.84, 0), (0.36, 0.38, 0.36)),
-                              prop("Hair", "sphere", "Dark", (0, 1.93, 0.04), (0.38, 0.26, 0.38)),
-                              prop("ArmLeft", "cylinder", "Blue", (-0.35, 1.3, 0), (0.1, 0.6, 0.1)),
-                              prop("Arm", "cylinder", "Blue", (0.35, 1.3, 0), (0.1, 0.6, 0.1))],
-                pos=(0, 0, 7)),
+            grown_up("Daddy", "Blue", "Dark", (0, 0, 7)),
             obj("Shortcut", [comp("PlayerPosition", Task_spawn=r + "/BehindTable")]),
             obj("BehindTable", pos=(0, 0, 4.5)),
         ],
@@ -386,6 +392,8 @@ def levels():
             prop("Pillow", "cube", "White", (1.5, 0.65, 6.2), (0.8, 0.15, 0.4)),
             prop("Book", "cube", "Red", (-1.5, 0.45, 4), (0.35, 0.05, 0.25)),
             prop("Stool", "cylinder", "Wood", (-1.5, 0.2, 4), (0.5, 0.4, 0.5)),
+            # Mummy, who reads the story: the book rises to her hands.
+            grown_up("Mummy", "Pink", "Orange", (0, 0, 5.2), long_hair=True),
             prop("LampPost", "cylinder", "Grey", (-3.6, 0.6, 6.5), (0.08, 1.2, 0.08), children=[
                 prop("Shade", "sphere", "Yellow", (0, 0.55, 0), (3, 0.2, 3))]),
         ],
