@@ -582,9 +582,7 @@ unsigned SceneRenderer::textureFor(const std::shared_ptr<Texture>& texture) {
     if (!texture) return white_;
     if (auto it = interfaceTextures_.find(texture); it != interfaceTextures_.end()) return it->second;
     const ImageData image = imageOf(*texture);
-    bool solid = true;
-    for (std::size_t i = 3; solid && i < image.rgba.size(); i += 4) solid = image.rgba[i] == 255;
-    if (solid) opaque_.insert(texture);
+    coverage_.emplace(texture, ImageCoverage(image));
     return interfaceTextures_.emplace(texture, makeTexture(image, false)).first->second;
 }
 

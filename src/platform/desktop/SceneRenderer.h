@@ -56,7 +56,6 @@
 #include <cstdint>
 #include <map>
 #include <memory>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -65,6 +64,8 @@
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
 #include <glm/vec4.hpp>
+
+#include "platform/desktop/ImageCoverage.h"
 
 namespace bg {
 
@@ -165,7 +166,15 @@ public:
     // The white 1x1 texture used where there is none.
     unsigned whiteTexture() const { return white_; }
     // Whether every pixel of the interface image, as made by textureFor, is fully opaque (false before).
-    bool opaque(const std::shared_ptr<Texture>& texture) const { return opaque_.count(texture) > 0; }
+    bool opaque(const std::shared_ptr<Texture>& texture) const {
+        const ImageCoverage* c = coverage(texture);
+        return c && c->opaque();
+    }
+    // Which parts of the interface image, as made by textureFor, are opaque or flat (null before).
+    const ImageCoverage* coverage(const std::shared_ptr<Texture>& texture) const {
+        auto it = coverage_.find(texture);
+        return it == coverage_.end() ? nullptr : &it->second;
+    }
 
     // Where the camera looks from, for the sampler choice.
     struct View {
@@ -229,7 +238,7 @@ private:
     std::map<std::shared_ptr<Mesh>, GpuMesh> meshes_;
     std::map<std::shared_ptr<Texture>, SceneTexture> textures_;
     std::map<std::shared_ptr<Texture>, unsigned> interfaceTextures_;
-    std::set<std::shared_ptr<Texture>> opaque_;
+    std::map<std::shared_ptr<Texture>, ImageCoverage> coverage_;
     int maxTextureSide_ = 0;  // the context's limit, capped at kMaxImageSide; read at the first file
 };
 
