@@ -312,6 +312,7 @@ DesktopPlatform::~DesktopPlatform() {
         if (colorTex_) glDeleteTextures(1, &colorTex_);
         if (depthRb_) glDeleteRenderbuffers(1, &depthRb_);
     }
+    widgets_.reset();  // its GL objects go while the context is current
     renderer_.reset();
     if (imguiReady_) {
         ImGui_ImplOpenGL3_Shutdown();
@@ -468,6 +469,9 @@ void DesktopPlatform::drawFrame(World& world) {
         renderer_->drawScaled(colorTex_);
     }
     glViewport(0, 0, window.width, window.height);
+    // The software rasteriser's threads start on the 3D view while this thread makes the interface
+    // (otherwise nothing is drawn until the swap).
+    if (scene.width > 0) glFlush();
 
     ImDrawList& list = *ImGui::GetBackgroundDrawList();
     widgets_->draw(list);

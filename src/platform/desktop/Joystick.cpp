@@ -7,6 +7,7 @@
 #include <imgui.h>
 
 #include "core/Input.h"
+#include "platform/desktop/DrawModes.h"
 
 namespace bg {
 
@@ -61,12 +62,16 @@ void Joystick::updateMoveAxis(bool sliderFocused, glm::vec2 extra) const {
     Input::setMoveAxis(axis);
 }
 
-void Joystick::draw(ImDrawList& list) const {
+void Joystick::draw(ImDrawList& list, DrawModes& modes) const {
     if (!shown_) return;
     ImVec2 c(centre_.x, centre_.y), k(knob_.x, knob_.y);
+    modes.set(list, DrawModes::kFlat);
     list.AddCircleFilled(c, radius_, IM_COL32(0, 0, 0, 70), 48);
+    modes.reset(list);  // a line may be read from ImGui's baked line texture
     list.AddCircle(c, radius_, IM_COL32(255, 255, 255, 140), 48, 2);
+    modes.set(list, DrawModes::kFlat);
     list.AddCircleFilled(k, radius_ * 0.45f, IM_COL32(255, 255, 255, 170), 32);
+    modes.reset(list);
 }
 
 }  // namespace bg

@@ -13,6 +13,8 @@ union SDL_Event;
 
 namespace bg {
 
+class DrawModes;
+
 class Joystick {
 public:
     // Places the stick for this frame's layout.
@@ -29,7 +31,8 @@ public:
     // a focused slider instead when `sliderFocused`.
     // `extra` adds another stick's reading (a game controller's).
     void updateMoveAxis(bool sliderFocused, glm::vec2 extra = glm::vec2(0)) const;
-    void draw(ImDrawList& list) const;
+    // Draws the stick; its plain discs read at the nearest texel (`modes`, left as ImGui's own).
+    void draw(ImDrawList& list, DrawModes& modes) const;
 
     glm::vec2 centre() const { return centre_; }
     float radius() const { return radius_; }

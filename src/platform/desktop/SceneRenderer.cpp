@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include <glm/gtc/matrix_access.hpp>
 #include <glm/gtc/matrix_inverse.hpp>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
@@ -267,6 +268,44 @@ std::vector<std::uint32_t> flatFirst(const std::vector<float>& vertices, const s
     return flat;
 }
 
+// Whether, seen from `view`, every pixel of a flat triangle magnifies its texels or shows them
+// about one to one, so that the mipmapped sampler would take the base level and the magnifying
+// filter at each of them, and a sampler without mipmaps draws the same pixels.
+//
+// One pixel's step turns the view ray through a point by at most cos(a) / focal (a: the ray's angle
+// to the view axis), which moves it along the triangle's plane by at most d / cos(t) times that
+// (d: the point's distance, t: the ray's angle to the plane's normal, cos(t) = h / d with h the
+// eye's distance to the plane): d * z / (focal * h) with z = d * cos(a), the point's view depth.
+// Both are largest at a corner. One world unit along the triangle crosses at most `stretch`
+// texels, the largest singular value of its texture mapping. The rasteriser estimates the step
+// from neighbouring pixels, which may lie a pixel or two past the triangle's edge; and it takes
+// the base level while that estimate stays below about 1.41: the bound must stay below 1.25.
+bool magnified(const glm::vec3* corner, const glm::vec2* texel, const SceneRenderer::View& view) {
+    const glm::vec3 e1 = corner[1] - corner[0], e2 = corner[2] - corner[0];
+    const glm::vec3 across = glm::cross(e1, e2);
+    const float area2 = glm::dot(across, across);  // the Gram determinant of the two edges
+    if (!(area2 > 0)) return false;
+    // The texel mapping on the plane is J = T (E^T E)^-1 E^T; stretch^2 is the larger eigenvalue
+    // of J J^T = T adj(E^T E) T^T / det(E^T E), with T the texel changes along the edges E.
+    const float a = glm::dot(e1, e1), b = glm::dot(e1, e2), c = glm::dot(e2, e2);
+    const glm::vec2 t1 = texel[1] - texel[0], t2 = texel[2] - texel[0];
+    const glm::vec2 u(t1.x, t2.x), v(t1.y, t2.y);
+    auto form = [&](const glm::vec2& p, const glm::vec2& q) { return (p.x * (c * q.x - b * q.y) + p.y * (a * q.y - b * q.x)) / area2; };
+    const float kxx = form(u, u), kyy = form(v, v), kxy = form(u, v);
+    const float half = 0.5f * (kxx - kyy);
+    const float stretch = std::sqrt(std::max(0.5f * (kxx + kyy) + std::sqrt(half * half + kxy * kxy), 0.0f));
+    const float h = std::abs(glm::dot(across, corner[0] - view.eye)) / std::sqrt(area2);
+    float far = 0, deep = 0;
+    for (int i = 0; i < 3; ++i) {
+        far = std::max(far, glm::length(corner[i] - view.eye));
+        deep = std::max(deep, glm::dot(glm::vec3(view.depth), corner[i]) + view.depth.w);
+    }
+    if (deep <= 0) return true;  // wholly behind the eye: nothing is drawn
+    const float reach = view.focal * h;
+    const float step = far * deep / reach;  // the world length of a pixel's step, at most
+    return stretch * (far + 2 * step) * (deep + 2 * step) <= 1.25f * reach;
+}
+
 // The animator that poses a skinned mesh: on its object or the nearest ancestor.
 Animator* animatorOf(SceneObject& o) {
     for (SceneObject* at = &o; at; at = at->parent())
@@ -289,7 +328,7 @@ SceneRenderer::~SceneRenderer() {
         for (GpuPart& p : gpu.parts) drop(p);
     drop(quad_);
     drop(ground_);
-    for (auto& [texture, id] : textures_) glDeleteTextures(1, &id);
+    for (auto& [texture, made] : textures_) glDeleteTextures(1, &made.id);
     for (auto& [texture, id] : interfaceTextures_) glDeleteTextures(1, &id);
     glDeleteTextures(1, &white_);
     glDeleteTextures(1, &blob_);
@@ -297,6 +336,8 @@ SceneRenderer::~SceneRenderer() {
         if (p.id) glDeleteProgram(p.id);
     if (scaleProgram_) glDeleteProgram(scaleProgram_);
     if (scaleVao_) glDeleteVertexArrays(1, &scaleVao_);
+    if (baseLevelSampler_) glDeleteSamplers(1, &baseLevelSampler_);
+    if (frameIndices_) glDeleteBuffers(1, &frameIndices_);
 }
 
 bool SceneRenderer::makeProgram(Program& p, bool skinned, bool textured, bool perPixel, std::string& error) {
@@ -387,15 +428,22 @@ bool SceneRenderer::init(std::string& error) {
     white.rgba = {255, 255, 255, 255};
     white_ = makeTexture(white, false);
     blob_ = makeTexture(blobImage(), false);
+    glGenSamplers(1, &baseLevelSampler_);
+    glSamplerParameteri(baseLevelSampler_, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glSamplerParameteri(baseLevelSampler_, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glSamplerParameteri(baseLevelSampler_, GL_TEXTURE_WRAP_S, GL_REPEAT);
+    glSamplerParameteri(baseLevelSampler_, GL_TEXTURE_WRAP_T, GL_REPEAT);
+    glGenBuffers(1, &frameIndices_);
     const MeshData quad = makeShape("quad"), plane = makeShape("plane");
     quad_ = upload(widen(quad), quad.indices);
     ground_ = upload(widen(plane), plane.indices);
     return true;
 }
 
-SceneRenderer::GpuPart SceneRenderer::upload(const std::vector<float>& vertices, const std::vector<std::uint32_t>& given) {
+SceneRenderer::GpuPart SceneRenderer::upload(const std::vector<float>& vertices, const std::vector<std::uint32_t>& given,
+                                             bool still) {
     GpuPart m;
-    const std::vector<std::uint32_t> indices = flatFirst(vertices, given, m.flatCount);
+    std::vector<std::uint32_t> indices = flatFirst(vertices, given, m.flatCount);
     glGenVertexArrays(1, &m.vao);
     glBindVertexArray(m.vao);
     glGenBuffers(1, &m.vbo);
@@ -424,6 +472,25 @@ SceneRenderer::GpuPart SceneRenderer::upload(const std::vector<float>& vertices,
     }
     m.centre = (low + high) * 0.5f;
     m.radius = glm::length(high - low) * 0.5f;
+    if (still) {
+        const std::size_t count = vertices.size() / kFloats;
+        m.positions.reserve(count);
+        m.uvs.reserve(count);
+        for (std::size_t i = 0; i < count; ++i) {
+            const float* v = &vertices[i * kFloats];
+            m.positions.emplace_back(v[0], v[1], v[2]);
+            m.uvs.emplace_back(v[6], v[7]);
+        }
+        // Only triangles whose corners all exist are kept for the sampler choice (GL draws
+        // nothing for the others either).
+        for (std::size_t t = 0; t + 2 < indices.size(); t += 3)
+            if (std::max({indices[t], indices[t + 1], indices[t + 2]}) >= count) {
+                m.positions.clear();
+                m.uvs.clear();
+                return m;
+            }
+        m.indices = std::move(indices);
+    }
     return m;
 }
 
@@ -464,7 +531,7 @@ const SceneRenderer::GpuMesh& SceneRenderer::meshFor(const std::shared_ptr<Mesh>
                         std::copy_n(glm::value_ptr(pos), 3, &v[i]);
                         std::copy_n(glm::value_ptr(n), 3, &v[i + 3]);
                     }
-                GpuPart& part = gpu.parts.emplace_back(upload(v, p.indices));
+                GpuPart& part = gpu.parts.emplace_back(upload(v, p.indices, !m->skinned));
                 auto slot = std::find(mesh->slots.begin(), mesh->slots.end(), p.material);
                 part.slot = slot == mesh->slots.end() ? -1 : int(slot - mesh->slots.begin());
                 part.ownColor = p.baseColor;
@@ -515,15 +582,15 @@ unsigned SceneRenderer::textureFor(const std::shared_ptr<Texture>& texture) {
     if (!texture) return white_;
     if (auto it = interfaceTextures_.find(texture); it != interfaceTextures_.end()) return it->second;
     const ImageData image = imageOf(*texture);
-    bool solid = true;
-    for (std::size_t i = 3; solid && i < image.rgba.size(); i += 4) solid = image.rgba[i] == 255;
-    if (solid) opaque_.insert(texture);
+    coverage_.emplace(texture, ImageCoverage(image));
     return interfaceTextures_.emplace(texture, makeTexture(image, false)).first->second;
 }
 
-unsigned SceneRenderer::sceneTextureFor(const std::shared_ptr<Texture>& texture) {
+const SceneRenderer::SceneTexture& SceneRenderer::sceneTextureFor(const std::shared_ptr<Texture>& texture) {
     if (auto it = textures_.find(texture); it != textures_.end()) return it->second;
-    return textures_.emplace(texture, makeTexture(imageOf(*texture), true)).first->second;
+    const ImageData image = imageOf(*texture);
+    const SceneTexture made{makeTexture(image, true), glm::vec2(float(image.width), float(image.height))};
+    return textures_.emplace(texture, made).first->second;
 }
 
 Camera* SceneRenderer::activeCamera(World& world) {
@@ -550,6 +617,48 @@ glm::mat4 SceneRenderer::projectionMatrix(const Camera& camera) {
     return glm::perspectiveLH_NO(fov, camera.aspect > 0 ? camera.aspect : 1.0f, nearClip, farClip);
 }
 
+void SceneRenderer::chooseSamplers(std::vector<DrawItem>& items, const View& view) {
+    const std::size_t given = items.size();
+    for (std::size_t i = 0; i < given; ++i) {
+        const GpuPart& part = *items[i].part;
+        if (!items[i].texture || items[i].joints >= 0 || part.indices.empty() || items[i].texels == glm::vec2(0.0f)) continue;
+        corners_.resize(part.positions.size());
+        for (std::size_t v = 0; v < corners_.size(); ++v) corners_[v] = glm::vec3(items[i].model * glm::vec4(part.positions[v], 1.0f));
+        // The magnified triangles first, then the others, each in their order.
+        const std::size_t at = frame_.indices.size();
+        const auto first = part.indices.begin() + items[i].first, end = first + items[i].count;
+        std::size_t plain = 0;
+        for (int pass = 0; pass < 2; ++pass)
+            for (auto t = first; t + 2 < end; t += 3) {
+                glm::vec3 corner[3];
+                glm::vec2 texel[3];
+                for (int k = 0; k < 3; ++k) {
+                    corner[k] = corners_[t[k]];
+                    texel[k] = part.uvs[t[k]] * items[i].texels;
+                }
+                if (magnified(corner, texel, view) != (pass == 0)) continue;
+                frame_.indices.insert(frame_.indices.end(), t, t + 3);
+                if (pass == 0) plain += 3;
+            }
+        const int count = items[i].count;
+        if (plain == 0 || int(plain) == count) {
+            // One sampler for the whole range: drawn from the part's own indices.
+            frame_.indices.resize(at);
+            items[i].baseLevel = plain != 0;
+            continue;
+        }
+        items[i].ownIndices = true;
+        items[i].baseLevel = true;
+        items[i].first = int(at);
+        items[i].count = int(plain);
+        DrawItem rest = items[i];
+        rest.baseLevel = false;
+        rest.first = int(at + plain);
+        rest.count = count - int(plain);
+        items.push_back(rest);
+    }
+}
+
 void SceneRenderer::beginDraws(const Recorded& scene, int width, int height) {
     glViewport(0, 0, width, height);
     glClearColor(scene.clear.r, scene.clear.g, scene.clear.b, scene.clear.a);
@@ -562,6 +671,13 @@ void SceneRenderer::beginDraws(const Recorded& scene, int width, int height) {
     glDisable(GL_BLEND);
     glDisable(GL_SCISSOR_TEST);
     glActiveTexture(GL_TEXTURE0);
+    if (!scene.indices.empty()) {
+        // Bound with no vertex array, whose element buffer is nobody's.
+        glBindVertexArray(0);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, frameIndices_);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(scene.indices.size() * sizeof(std::uint32_t)), scene.indices.data(),
+                     GL_STREAM_DRAW);
+    }
     for (const Program& p : programs_) {
         glUseProgram(p.id);
         glUniformMatrix4fv(p.uViewProj, 1, GL_FALSE, glm::value_ptr(scene.viewProj));
@@ -584,6 +700,12 @@ void SceneRenderer::drawItem(Bound& bound, const DrawItem& item, const Recorded&
     if (item.texture && bound.texture != item.texture) {
         glBindTexture(GL_TEXTURE_2D, item.texture);
         bound.texture = item.texture;
+    }
+    // The base-level sampler where every pixel magnifies: the same pixels without the
+    // rasteriser's per-pixel mip choice. Otherwise the texture's own (mipmapped) sampling.
+    if (const unsigned sampler = item.texture && item.baseLevel ? baseLevelSampler_ : 0; bound.sampler != sampler) {
+        glBindSampler(0, sampler);
+        bound.sampler = sampler;
     }
     if (bound.lit != int(item.lit)) {
         glUniform1i(p.uLit, item.lit ? 1 : 0);
@@ -609,11 +731,23 @@ void SceneRenderer::drawItem(Bound& bound, const DrawItem& item, const Recorded&
         bound.mirrored = int(item.mirrored);
     }
     if (bound.vao != item.part->vao) {
+        restoreIndices(bound);
         glBindVertexArray(item.part->vao);
         bound.vao = item.part->vao;
+        bound.vaoIndices = bound.indices = item.part->ibo;
+    }
+    if (const unsigned indices = item.ownIndices ? frameIndices_ : item.part->ibo; bound.indices != indices) {
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indices);
+        bound.indices = indices;
     }
     glDrawElements(GL_TRIANGLES, item.count, GL_UNSIGNED_INT,
                    reinterpret_cast<const void*>(std::size_t(item.first) * sizeof(std::uint32_t)));
+}
+
+void SceneRenderer::restoreIndices(Bound& bound) {
+    // The element buffer belongs to the vertex array: give it back its own.
+    if (bound.indices != bound.vaoIndices) glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, bound.vaoIndices);
+    bound.indices = bound.vaoIndices;
 }
 
 void SceneRenderer::drawAll(const Recorded& scene) {
@@ -627,9 +761,11 @@ void SceneRenderer::drawAll(const Recorded& scene) {
         glDepthMask(GL_TRUE);
         glDisable(GL_BLEND);
     }
+    restoreIndices(bound);
 }
 
 void SceneRenderer::endDraws() {
+    glBindSampler(0, 0);  // the interface's images sample as made
     glDisable(GL_CULL_FACE);
     glFrontFace(GL_CCW);
     glBindVertexArray(0);
@@ -641,6 +777,7 @@ SceneRenderer::Stats SceneRenderer::render(World& world, int width, int height) 
     frame_.draws.clear();
     frame_.blended.clear();
     frame_.joints.clear();
+    frame_.indices.clear();
     effects_.clear();
     // One walk: the first camera and light, the meshes, the shadows and the playing effects.
     Camera* camera = nullptr;
@@ -690,13 +827,17 @@ SceneRenderer::Stats SceneRenderer::render(World& world, int width, int height) 
             for (const GpuPart& part : mesh->parts) {
                 glm::vec4 color = part.ownColor;
                 unsigned texture = 0;
-                glm::vec2 tiling(1.0f);
+                glm::vec2 tiling(1.0f), texels(0.0f);
                 const int index = part.slot;
                 if (index >= 0 && std::size_t(index) < r.materials.size() && r.materials[std::size_t(index)]) {
                     const Material& m = *r.materials[std::size_t(index)];
                     color = linear(m.color);
-                    if (m.mainTexture) texture = sceneTextureFor(m.mainTexture);
                     tiling = m.tiling;
+                    if (m.mainTexture) {
+                        const SceneTexture& made = sceneTextureFor(m.mainTexture);
+                        texture = made.id;
+                        texels = made.size * glm::abs(tiling);
+                    }
                 }
                 const bool blend = part.blend || color.a < 0.999f;
                 ++stats.meshesDrawn;
@@ -721,6 +862,7 @@ SceneRenderer::Stats SceneRenderer::render(World& world, int width, int height) 
                     item.color = color;
                     item.texture = texture;
                     item.tiling = tiling;
+                    item.texels = texels;
                     item.joints = joints;
                     item.centre = centre;
                     item.depth = reach;  // the view depth of the centre follows
@@ -732,6 +874,7 @@ SceneRenderer::Stats SceneRenderer::render(World& world, int width, int height) 
         stats = {};
         frame_.draws.clear();
         frame_.blended.clear();
+        frame_.indices.clear();
         glViewport(0, 0, width, height);
         glClearColor(0, 0, 0, 1);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
@@ -768,6 +911,15 @@ SceneRenderer::Stats SceneRenderer::render(World& world, int width, int height) 
     // Ties keep object order, so a frame draws the same for the same world.
     for (DrawItem& item : frame_.draws) item.depth += (view * item.centre).z;
     for (DrawItem& item : frame_.blended) item.depth = (view * item.centre).z;
+    // Pixels per unit of view angle along the view axis (the most any pixel has).
+    View seen;
+    seen.eye = camera->object().transform().position();
+    seen.depth = glm::row(view, 2);
+    seen.focal = 0.5f * float(height) / std::tan(0.5f * glm::radians(std::clamp(camera->fieldOfView, 1e-3f, 179.0f)));
+    if (samplerChoice_) {
+        chooseSamplers(frame_.draws, seen);
+        chooseSamplers(frame_.blended, seen);
+    }
 
     // Particles join the blended things.
     const glm::mat4 faceCamera = glm::toMat4(camera->object().transform().rotation());

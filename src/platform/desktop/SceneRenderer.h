@@ -44,6 +44,10 @@
 // GPU copies of meshes and textures are made on first use and kept while the asset lives (the
 // cache holds the asset), so a material whose texture is swapped draws the new one the next frame.
 // Scene textures repeat and have mipmaps; interface images (textureFor) clamp at their edges.
+// Each frame, the triangles of a textured still part on which every pixel magnifies its texels
+// (or shows them about one to one) are drawn with a sampler that has no mipmaps: the mipmapped
+// one would take the base level there anyway, and a software rasteriser pays for choosing the
+// level at every pixel. Both draw the same pixels.
 // Files are read from the content folder; one that cannot be read is logged once and drawn as
 // its pattern or shape.
 //
@@ -52,7 +56,6 @@
 #include <cstdint>
 #include <map>
 #include <memory>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -61,6 +64,8 @@
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
 #include <glm/vec4.hpp>
+
+#include "platform/desktop/ImageCoverage.h"
 
 namespace bg {
 
@@ -102,6 +107,11 @@ public:
         glm::vec4 ownColor{1.0f};   // linear
         bool cull = false;          // closed and wound outward: back faces are culled
         bool blend = false;
+        // Still parts keep their corners and texture coordinates, to find each frame the
+        // triangles whose texels every pixel magnifies (see chooseSamplers).
+        std::vector<glm::vec3> positions;
+        std::vector<glm::vec2> uvs;
+        std::vector<std::uint32_t> indices;  // as uploaded
     };
     struct GpuMesh {
         std::vector<GpuPart> parts;
@@ -115,7 +125,10 @@ public:
         glm::vec4 color{1.0f};   // linear
         glm::vec2 tiling{1.0f};
         unsigned texture = 0;    // 0: untextured
+        glm::vec2 texels{0.0f};  // the texture's size in texels times the tiling
+        bool baseLevel = false;  // every pixel magnifies its texels: sampled without the mip choice
         int first = 0, count = 0;  // the range of the part's indices drawn
+        bool ownIndices = false;   // the range is of Recorded::indices, not of the part's
         bool perPixel = false;   // its triangles are curved: lit per pixel
         int joints = -1;         // first skinning matrix in Recorded::joints; -1: not skinned
         glm::vec4 centre{0, 0, 0, 1};  // world position of its bounds' centre
@@ -132,7 +145,12 @@ public:
         std::vector<DrawItem> draws;    // opaque, in drawing order
         std::vector<DrawItem> blended;  // transparent, in drawing order (farthest first)
         std::vector<glm::mat4> joints;  // skinning matrices of the skinned draws
+        std::vector<std::uint32_t> indices;  // parts' triangles regrouped by sampler (ownIndices)
     };
+    // Whether render() chooses the base-level sampler for magnified triangles (on by default;
+    // off draws every textured part with its mipmapped sampler, the same pixels, for comparison).
+    void setSamplerChoice(bool on) { samplerChoice_ = on; }
+
     // The last render()'s draws; empty before the first or when it had no camera.
     Recorded recordLast() const;
     // Clears and draws a recorded list with the same shaders and the same state handling.
@@ -148,7 +166,22 @@ public:
     // The white 1x1 texture used where there is none.
     unsigned whiteTexture() const { return white_; }
     // Whether every pixel of the interface image, as made by textureFor, is fully opaque (false before).
-    bool opaque(const std::shared_ptr<Texture>& texture) const { return opaque_.count(texture) > 0; }
+    bool opaque(const std::shared_ptr<Texture>& texture) const {
+        const ImageCoverage* c = coverage(texture);
+        return c && c->opaque();
+    }
+    // Which parts of the interface image, as made by textureFor, are opaque or flat (null before).
+    const ImageCoverage* coverage(const std::shared_ptr<Texture>& texture) const {
+        auto it = coverage_.find(texture);
+        return it == coverage_.end() ? nullptr : &it->second;
+    }
+
+    // Where the camera looks from, for the sampler choice.
+    struct View {
+        glm::vec3 eye{0.0f};
+        glm::vec4 depth{0, 0, 1, 0};  // the view matrix's row that gives a point's view depth
+        float focal = 1;               // pixels per unit of view angle along the view axis
+    };
 
     // The camera render() would use, or nullptr.
     static Camera* activeCamera(World& world);
@@ -167,31 +200,45 @@ private:
     // The GL state the draws have set, so that a draw sets only what differs.
     struct Bound {
         const Program* program = nullptr;
-        unsigned vao = 0, texture = 0;
+        unsigned vao = 0, texture = 0, sampler = 0;
+        unsigned vaoIndices = 0, indices = 0;  // the vertex array's own element buffer, and the one bound to it
         int lit = -1, cull = -1, mirrored = -1, joints = -2;
     };
     const GpuMesh& meshFor(const std::shared_ptr<Mesh>& mesh);
-    GpuPart upload(const std::vector<float>& vertices, const std::vector<std::uint32_t>& indices);
-    unsigned sceneTextureFor(const std::shared_ptr<Texture>& texture);
+    GpuPart upload(const std::vector<float>& vertices, const std::vector<std::uint32_t>& indices, bool still = true);
+    struct SceneTexture {
+        unsigned id = 0;
+        glm::vec2 size{0.0f};
+    };
+    const SceneTexture& sceneTextureFor(const std::shared_ptr<Texture>& texture);
+    // Splits each textured still draw into its triangles that every pixel magnifies (drawn with
+    // the base-level sampler) and the rest.
+    void chooseSamplers(std::vector<DrawItem>& items, const View& view);
     // A texture's file (at most the context's side), or its pattern if there is none or it fails.
     ImageData imageOf(const Texture& texture);
     bool makeProgram(Program& program, bool skinned, bool textured, bool perPixel, std::string& error);
     void beginDraws(const Recorded& scene, int width, int height);
     void drawItem(Bound& bound, const DrawItem& item, const Recorded& scene);
     void drawAll(const Recorded& scene);
+    void restoreIndices(Bound& bound);
     void endDraws();
 
     std::string contentDir_;
     Program programs_[8];  // [skinned * 4 + textured * 2 + perPixel]
     unsigned scaleProgram_ = 0, scaleVao_ = 0;
     unsigned white_ = 0, blob_ = 0;
+    unsigned baseLevelSampler_ = 0;  // linear, repeating, no mip choice
+    bool samplerChoice_ = true;
+    unsigned frameIndices_ = 0;      // the buffer of Recorded::indices
+    std::vector<glm::vec3> corners_;  // a part's corners in world space, reused
     GpuPart quad_, ground_;
     Recorded frame_;  // reused each frame: no allocation once it has grown
     std::vector<ParticleEffect*> effects_;
     std::vector<glm::mat4> pose_;
     std::map<std::shared_ptr<Mesh>, GpuMesh> meshes_;
-    std::map<std::shared_ptr<Texture>, unsigned> textures_, interfaceTextures_;
-    std::set<std::shared_ptr<Texture>> opaque_;
+    std::map<std::shared_ptr<Texture>, SceneTexture> textures_;
+    std::map<std::shared_ptr<Texture>, unsigned> interfaceTextures_;
+    std::map<std::shared_ptr<Texture>, ImageCoverage> coverage_;
     int maxTextureSide_ = 0;  // the context's limit, capped at kMaxImageSide; read at the first file
 };
 

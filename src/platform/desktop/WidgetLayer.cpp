@@ -56,7 +56,7 @@ bool WidgetLayer::handle(const SDL_Event& e) {
 void WidgetLayer::draw(ImDrawList& list) const {
     painter_.drawMarkers(list, layout_);
     painter_.draw(list, layout_, {input_.pressed(), input_.focused(), input_.hovered()});
-    stick_.draw(list);
+    stick_.draw(list, painter_.modes());
 }
 
 }  // namespace bg

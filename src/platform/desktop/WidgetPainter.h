@@ -10,8 +10,13 @@
 // face; a modal layer dims what is drawn under it; a usable button or slider that is hovered, pressed or focused is outlined, one that cannot
 // be used is dimmed; a Slider draws a track, its filled part and a handle. Widgets under a clipping
 // rectangle are cut to it.
+//
+// The pixels are ImGui's blended, bilinear ones, for less work on a software rasteriser: the parts
+// of an image whose texels are fully opaque (a button's face, the inside of its rim) are drawn with
+// blending off, and the parts of one flat colour (and plain shapes) are read at the nearest texel.
 #include "core/Handle.h"
 #include "core/models/WidgetLayout.h"
+#include "platform/desktop/DrawModes.h"
 
 struct ImDrawList;
 
@@ -20,6 +25,7 @@ namespace bg {
 class SceneRenderer;
 class FontSet;
 class SceneObject;
+class ImageCoverage;
 
 class WidgetPainter {
 public:
@@ -37,12 +43,16 @@ public:
     bool coversArea(const WidgetLayout& layout) const;
     // The HUD navigation markers, in the 3D view (the layout's game area).
     void drawMarkers(ImDrawList& list, const WidgetLayout& layout) const;
+    // The draw modes the painter's shapes use, for other shapes of the same list.
+    DrawModes& modes() const { return modes_; }
 
 private:
     void drawWidget(ImDrawList& list, const LaidOutWidget& w, const Highlight& highlight) const;
+    void drawImage(ImDrawList& list, const LaidOutWidget& w, float alpha) const;
 
     SceneRenderer& renderer_;
     FontSet& fonts_;
+    mutable DrawModes modes_;
 };
 
 }  // namespace bg

@@ -152,6 +152,25 @@ TEST(DesktopRender, HiddenRendererAndSwappedTextureChangeTheFrame) {
     EXPECT_EQ(compareImages(swapped, s.frame(), kTolerance).differingPixels, 0);
 }
 
+// The floor made of small triangles: those on which every pixel magnifies its texture are drawn
+// with the sampler that has no mipmaps, the farther ones with the mipmapped one, and the frame is
+// the very one the mipmapped sampler draws alone.
+TEST(DesktopRender, MagnifiedTrianglesDrawTheSamePixelsWithoutTheMipChoice) {
+    DesktopScene s(0, 640, 360);
+    ASSERT_TRUE(s.ready()) << s.error;
+    s.world->find("Floor")->getComponent<MeshSlot>()->mesh = std::make_shared<Mesh>("grid", "plane", "meshes/grid.obj");
+    const ImageData chosen = s.frame();
+    int baseLevel = 0, mipmapped = 0;
+    for (const SceneRenderer::DrawItem& d : s.desktop->renderer().recordLast().draws)
+        if (d.texture && d.model[0][0] > 7) ++(d.baseLevel ? baseLevel : mipmapped);  // the floor, 8 m wide
+    EXPECT_GT(baseLevel, 0);
+    EXPECT_GT(mipmapped, 0);
+    s.desktop->renderer().setSamplerChoice(false);
+    const ImageData all = s.frame();
+    for (const SceneRenderer::DrawItem& d : s.desktop->renderer().recordLast().draws) EXPECT_FALSE(d.baseLevel);
+    EXPECT_EQ(compareImages(all, chosen, 0).differingPixels, 0);
+}
+
 // A skinned model: each of its parts is drawn with the material of its slot, and its animator's
 // state poses it. The fixture baby faces the camera in a blue dress.
 TEST(DesktopRender, SkinnedModelShowsEveryPartAndFollowsItsAnimator) {
