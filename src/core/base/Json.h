@@ -27,6 +27,9 @@ struct JsonError {
 // that appears twice in one object, a NUL byte, and any text after the document (whitespace
 // aside) are errors.
 //
+// A plain document is read in one direct pass; the parser reads again only what that pass leaves
+// to it (errors, numbers out of range), so results and messages are the parser's.
+//
 // Returns the parsed value or sets `error` and returns nullopt.
 std::optional<json> parseJson(std::string_view text, const JsonLimits& limits, JsonError& error);
 std::optional<ordered_json> parseOrderedJson(std::string_view text, const JsonLimits& limits, JsonError& error);

@@ -1,3 +1,4 @@
+#include <random>
 #include <string>
 #include <string_view>
 
@@ -5,6 +6,7 @@
 
 #include "core/base/Json.h"
 #include "core/base/Printable.h"
+#include "support/SameJson.h"
 
 namespace bg {
 namespace {
@@ -45,6 +47,81 @@ TEST(Json, SameKeyInSiblingObjectsAndTrailingWhitespaceAreFine) {
     auto doc = parseOrderedJson("{\"a\": {\"k\": 1}, \"b\": [{\"k\": 2}, {\"k\": 3}], \"k\": \"\\u0000\"} \n\t ", {}, error);
     ASSERT_TRUE(doc) << error.message;
     EXPECT_EQ(doc->dump(), R"({"a":{"k":1},"b":[{"k":2},{"k":3}],"k":"\u0000"})");
+}
+
+// What the bare parser makes of a text, or why it refuses it, against what parseJson makes of it:
+// every text the bare parser reads is read to the same document (unless it repeats a key), and
+// every text it refuses is refused, with its own message unless a repeated key comes first.
+template <class J>
+void expectAsTheParser(const std::string& text, std::optional<J> (*parse)(std::string_view, const JsonLimits&, JsonError&)) {
+    JsonError error;
+    const std::optional<J> ours = parse(text, {}, error);
+    std::string refusal;
+    J theirs;
+    try {
+        theirs = J::parse(text);
+    } catch (const std::exception& e) {
+        refusal = e.what();
+    }
+    // A repeated key may be found before a fault further on.
+    const bool repeatedKey = !ours && error.message.find("duplicate key") != std::string::npos;
+    if (!refusal.empty()) {
+        EXPECT_FALSE(ours) << "read what the parser refuses: " << refusal;
+        if (!ours && !repeatedKey) {
+            EXPECT_EQ(error.message, refusal);
+        }
+    } else if (!ours) {
+        EXPECT_NE(error.message.find("duplicate key"), std::string::npos) << error.message;
+    } else {
+        EXPECT_TRUE(test::sameJson(*ours, theirs)) << ours->dump() << " against " << theirs.dump();
+    }
+}
+
+TEST(Json, ReadsEveryTextAsTheParserDoes) {
+    const std::string texts[] = {
+        // Every form of value, the bounds of each kind of number, every escape and UTF-8 length.
+        R"({"a": [true, false, null, 0, -0, 7, -7, 0.5, -0.0, 1e3, 1E+3, 2.5e-3, 123456789012345678]})",
+        "18446744073709551615", "-9223372036854775808", "18446744073709551616", "-9223372036854775809",
+        "1e308", "1e309", "-1e400", "1e-400", "4.9e-324", "0.1", "3.141592653589793238462643383279",
+        R"(["\"\\\/\b\f\n\r\t", "\u0041\u00e9\u20AC\ud83d\ude00\u0000", "é€😀 \u007f"])",
+        "\xef\xbb\xbf{\"bom\": 1}", " \t\r\n[ ] ", "{}", "[[], {}, [[]]]", "\"\"",
+        // Each a refusal.
+        "", " ", "01", "-01", "1.", ".5", "-", "1e", "1e+", "+1", "0x10", "1.5.2", "NaN", "Infinity",
+        "tru", "nul", "falsey", "[1,]", "[,1]", "[1 2]", "{\"a\":1,}", "{,}", "{\"a\" 1}", "{1: 2}",
+        "{'a': 1}", "[", "{", "\"open", "\"\\x\"", "\"\\u12\"", "\"\\u12G4\"", "\"\\ud800\"",
+        "\"\\ud800\\u0041\"", "\"\\udc00\"", "\"\\ud800x\"", "\"\x01\"", "\"\t\"", "\"\x80\"", "\"\xc0\xaf\"",
+        "\"\xc2\"", "\"\xe0\x80\xaf\"", "\"\xed\xa0\x80\"", "\"\xf0\x80\x80\xaf\"", "\"\xf4\x90\x80\x80\"",
+        "\"\xf5\x80\x80\x80\"", "\"\xff\"", "\xef\xbb{}", "[1] [2]", "{\"a\": 1} x", "/* c */ 1",
+    };
+    for (const std::string& text : texts) {
+        SCOPED_TRACE(text);
+        expectAsTheParser<json>(text, parseJson);
+        expectAsTheParser<ordered_json>(text, parseOrderedJson);
+    }
+}
+
+// Random small edits of a document with every form in it: a byte put in, taken out or changed.
+TEST(Json, ReadsEveryEditedTextAsTheParserDoes) {
+    const std::string seed =
+        "{\"name\": \"Caf\xc3\xa9 \\u00e9\\ud83d\\ude00\\n\", \"list\": [0, -1.5e-3, 42, true, null, false, {}], "
+        "\"deep\": {\"k\": [[\"\xe6\x97\xa5\"], {\"z\": -0}]}, \"big\": 18446744073709551615}";
+    std::mt19937 random(12345);
+    const std::string bytes = "{}[]\",:.-+eE0123456789 \\u\x80\xbf\xc3\xe6\xf0tfn\x01";
+    for (int i = 0; i < 20000; ++i) {
+        std::string text = seed;
+        for (int edits = 1 + static_cast<int>(random() % 2); edits > 0; --edits) {
+            const std::size_t at = random() % text.size();
+            const char byte = bytes[random() % bytes.size()];
+            switch (random() % 3) {
+                case 0: text.insert(text.begin() + static_cast<std::ptrdiff_t>(at), byte); break;
+                case 1: text.erase(at, 1); break;
+                default: text[at] = byte; break;
+            }
+        }
+        SCOPED_TRACE(text);
+        expectAsTheParser<json>(text, parseJson);
+        if (HasFailure()) break;
+    }
 }
 
 TEST(Printable, EscapesControlBytesAndInvalidUtf8AndKeepsPrintableText) {
