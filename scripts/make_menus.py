@@ -292,9 +292,11 @@ def menu_scene():
                        color="#7BD389"),
                 button("Customize", [click,
                                      call(menu, "MainMenu_Manager", "GotoShop")], "Dress up", (0.35, 0.25), (0.65, 0.37)),
+                # Its caption sits right of the gift, clear of it on a narrow screen.
                 button("RewardButton", [click,
-                                        call("RewardBox", "RewardBox", "OpenUI")], "Gifts", (0.05, 0.4), (0.2, 0.55),
+                                        call("RewardBox", "RewardBox", "OpenUI")], None, (0.05, 0.4), (0.2, 0.55),
                        color="#FFD166", children=[
+                           label("Label", "Gifts", (0.35, 0), (1, 1), size=22),
                            obj("Gift", [rect((0.05, 0.3), (0.35, 0.9)), comp("Image", sprite="giftIcon", keepAspect=True)]),
                            obj("Badge", [rect((0.78, 0.7), (1, 1)), comp("Image", color="#E63946", sprite="dot",
                                                                        keepAspect=True)], [

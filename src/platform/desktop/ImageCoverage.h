@@ -41,11 +41,12 @@ private:
 
     int width_ = 0, height_ = 0;
     bool opaque_ = false;
-    // Kept for images small enough to ask about parts of (interface art); larger ones answer for
-    // the whole image only.
-    std::vector<std::uint32_t> texels_;
-    // texels_ not fully opaque in rows above and columns left of (x, y): width_ + 1 by height_ + 1.
-    std::vector<std::uint32_t> seeThrough_;
+    // Summed-area tables, width_ + 1 by height_ + 1 (entry (x, y) sums the texels above and left
+    // of texel (x, y)), kept for images small enough to ask about parts of (interface art); larger
+    // ones answer for the whole image only. Texels not fully opaque; texels unlike their right
+    // neighbour; texels unlike the one below.
+    std::vector<std::uint32_t> seeThrough_, acrossChanges_, downChanges_;
+    std::uint32_t sum(const std::vector<std::uint32_t>& table, int x0, int y0, int x1, int y1) const;
 };
 
 }  // namespace bg

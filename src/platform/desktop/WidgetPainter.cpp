@@ -65,15 +65,18 @@ void drawQuad(ImDrawList& list, DrawModes& modes, ImTextureID tex, const Quad& q
     list.AddImage(tex, q.p0, q.p1, q.uv0, q.uv1, col);
 }
 
-// Draws a quad of an image; one that is opaque only in part (a rim's inner side) is cut in two at
-// the texel where the opaque part begins, across whichever axis leaves the larger opaque part.
+// Draws a quad of an image; one that is opaque (under an opaque colour) or flat only in part (a
+// rim's inner side) is cut in two at the texel where that part begins, across whichever axis
+// leaves the larger such part.
 void drawPart(ImDrawList& list, DrawModes& modes, ImTextureID tex, const Quad& q, const Texels& texels, ImU32 col) {
     const int whole = texels.modes(q);
-    if ((whole & DrawModes::kOpaque) || !texels.opaqueTint || !texels.coverage || q.p1.x <= q.p0.x || q.p1.y <= q.p0.y) {
+    const int want = texels.opaqueTint ? DrawModes::kOpaque : DrawModes::kFlat;
+    if ((whole & want) || !texels.coverage || q.p1.x <= q.p0.x || q.p1.y <= q.p0.y) {
         drawQuad(list, modes, tex, q, whole, col);
         return;
     }
     const ImageCoverage& c = *texels.coverage;
+    auto good = [&](const ImageCoverage::Area& p) { return want == DrawModes::kOpaque ? c.opaqueIn(p) : c.flatIn(p); };
     const ImageCoverage::Area a = texels.area(q);
     // Cuts fall at texel centres (t = n + 0.5): a bilinear read past one weighs texel n onwards.
     struct Best {
@@ -91,14 +94,14 @@ void drawPart(ImDrawList& list, DrawModes& modes, ImTextureID tex, const Quad& q
             (across ? p.x1 : p.y1) = to;
             return p;
         };
-        // The opaque part after the cut (the rim before it), then before it (the rim after).
+        // The part after the cut (the rim before it), then before it (the rim after).
         for (float t = std::floor(lo) + 0.5f; t < hi; t += 1.0f)
-            if (t > lo && c.opaqueIn(part(t, hi))) {
+            if (t > lo && good(part(t, hi))) {
                 if ((hi - t) / (hi - lo) > best.share) best = {(hi - t) / (hi - lo), across, t};
                 break;
             }
         for (float t = std::ceil(hi) - 0.5f; t > lo; t -= 1.0f)
-            if (t < hi && c.opaqueIn(part(lo, t))) {
+            if (t < hi && good(part(lo, t))) {
                 if ((t - lo) / (hi - lo) > best.share) best = {(t - lo) / (hi - lo), across, t};
                 break;
             }

@@ -35,7 +35,8 @@ TEST(ImageCoverage, AnswersForEveryTexelABilinearReadCanTouch) {
         {{1, 1, 4, 4}, false, false},        // a read at 1.0 weighs the rim at 0
         {{1.5f, 1.5f, 4, 4}, true, true},    // from the texel centre on: rim weighed 0
         {{0, 0, 8, 8}, false, false},        // the whole image
-        {{6.5f, 2, 8, 3}, false, false},     // the right rim
+        {{6.5f, 2, 8, 3}, false, false},     // reaches into the right rim
+        {{7.6f, 2, 8, 4}, false, true},      // the rim alone, clamped: one clear colour
         {{2, 2, 2, 4}, false, false},        // empty
     };
     for (const Case& k : cases) {
