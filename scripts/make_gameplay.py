@@ -406,6 +406,22 @@ def levels():
     return L
 
 
+# The inner faces of the rooms' walls (x from, x to, z from, z to), as the room models are built;
+# the garden's are the edges of its lawn.
+ROOM_INSIDE = (-5.0, 5.0, -5.0, 8.0)
+GARDEN_INSIDE = (-6.2, 6.2, -6.08, 9.08)
+
+
+def room_walls(theme):
+    """Solid blocks just outside the room's walls, so the baby stays in the room it can see."""
+    x0, x1, z0, z1 = GARDEN_INSIDE if theme == "garden" else ROOM_INSIDE
+    t, h = 1.0, 3.0
+    cx, cz, w, d = (x0 + x1) / 2, (z0 + z1) / 2, x1 - x0 + 2 * t, z1 - z0 + 2 * t
+    sides = [("WallLeft", (x0 - t / 2, h / 2, cz), (t, h, d)), ("WallRight", (x1 + t / 2, h / 2, cz), (t, h, d)),
+             ("WallFront", (cx, h / 2, z0 - t / 2), (w, h, t)), ("WallBack", (cx, h / 2, z1 + t / 2), (w, h, t))]
+    return [obj(name, [comp("BoxCollider", size=list(size))], pos=pos) for name, pos, size in sides]
+
+
 def build_level(i, lv):
     r = level_root(i)
     tasks = lv["tasks"]
@@ -436,7 +452,7 @@ def build_level(i, lv):
         children.append(lv["intro"](r, LOADING_TIME))
     theme = ROOMS[i]
     slots = [theme.title() + "Floor"] + ([theme.title() + "Wall"] if theme != "garden" else [])
-    children.append(prop("Room", "room_" + theme, slots, (0, 0, 0), (1, 1, 1)))
+    children.append(prop("Room", "room_" + theme, slots, (0, 0, 0), (1, 1, 1), children=room_walls(theme)))
     children += lv["props"]
     model = dict(timerScript="Countdown", primaryObjective=lv["title"],
                  secondaryObjectives=[t["desc"] for t in tasks])

@@ -8,7 +8,11 @@
 #include "core/base/Files.h"
 #include "core/base/Json.h"
 #include "core/content/SceneFile.h"
+#include "core/models/Physics.h"
+#include "core/Prefs.h"
+#include "core/SceneObject.h"
 #include "gameplay/GameplayScript_Handler.h"
+#include "progress/PrefKeys.h"
 #include "progress/StoreScriptHandler.h"
 #include "support/TestRun.h"
 
@@ -75,6 +79,46 @@ TEST(ShippedContent, TheStartScenesWalletCoversEveryLevel) {
     EXPECT_GE(levels, 10);
     EXPECT_EQ(static_cast<int>(StoreScriptHandler::storeScript->rewardPerLevels.size()), levels);
     EXPECT_GE(StoreScriptHandler::storeScript->costOfProduct.size(), 5u);
+}
+
+// Every level's room keeps the baby in: walked far along each axis from the middle of the room, it
+// stops at the walls the player sees (their inner faces at x -5 and 5, z -5 and 8; the garden's lawn
+// is a little wider), never in the void behind them.
+TEST(ShippedContent, EveryLevelsWallsStopTheBaby) {
+    registerGameTypes();
+    std::vector<ContentProblem> problems;
+    auto content = Content::open(kGame, problems);
+    ASSERT_TRUE(content) << problemText(problems);
+    test::TestRun run(*content, 0);
+    ASSERT_EQ(run.openError(), "");
+    run.frame();
+    const glm::vec3 middle{0.0f, 0.05f, 1.5f};
+    const glm::vec3 directions[] = {{1, 0, 0}, {-1, 0, 0}, {0, 0, 1}, {0, 0, -1}};
+    for (int level = 0; level < 10; ++level) {
+        SCOPED_TRACE("level " + std::to_string(level));
+        Prefs::setInt(keys::SelectedLevel, level);
+        ASSERT_TRUE(run.world.loadScene(content->sceneIndex("Gameplay")));
+        run.frames(2);
+        ASSERT_TRUE(run.world.find("Levels/Level" + std::to_string(level))->activeInHierarchy());
+        // The baby as it is once the mission dialog is closed.
+        SceneObject* player = run.world.find("Player");
+        ASSERT_TRUE(player);
+        player->setActive(true);
+        auto* body = player->getComponent<CharacterBody>();
+        ASSERT_TRUE(body);
+        for (const glm::vec3& d : directions) {
+            player->transform().setPosition(middle);
+            run.frame();  // the broad phase sees the body where it now is
+            body->move(d * 30.0f);
+            const glm::vec3 at = player->transform().position();
+            EXPECT_GT(at.x, -6.2f) << d.x << " " << d.z;
+            EXPECT_LT(at.x, 6.2f) << d.x << " " << d.z;
+            EXPECT_GT(at.z, -6.1f) << d.x << " " << d.z;
+            EXPECT_LT(at.z, 9.1f) << d.x << " " << d.z;
+            // Stopped at a wall, not short of it by something in the way only now and then.
+            EXPECT_GT(std::abs(glm::dot(at - middle, d)), 3.0f) << d.x << " " << d.z;
+        }
+    }
 }
 
 // The loader does not open asset files (the backends do), so a missing file would only show in
