@@ -2,7 +2,10 @@
 
 #include <charconv>
 #include <cstring>
+#include <type_traits>
 #include <vector>
+
+#include "core/base/StdCompat.h"
 
 namespace bg {
 namespace {
@@ -258,7 +261,11 @@ private:
     template <class N>
     bool converted(const char* start, J& out) {
         N v{};
-        const auto [end, ec] = std::from_chars(start, p_, v);
+        // The web's standard library has no floating-point std::from_chars.
+        const auto [end, ec] = [&] {
+            if constexpr (std::is_floating_point_v<N>) return fromChars(start, p_, v);
+            else return std::from_chars(start, p_, v);
+        }();
         if (ec != std::errc() || end != p_) return false;
         out = J(v);
         return true;
