@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <memory>
 
 #include "app/RunSetup.h"
 #include "core/base/Files.h"
@@ -61,17 +62,27 @@ TEST(ShippedContent, EveryScenePassesTheLoaderAndOpens) {
     EXPECT_EQ(unexpectedErrors(*run.log), "");
 }
 
+// The shipped game opened on its start scene, one frame in.
+class ShippedGame : public ::testing::Test {
+protected:
+    void SetUp() override {
+        registerGameTypes();
+        std::vector<ContentProblem> problems;
+        content = Content::open(kGame, problems);
+        ASSERT_TRUE(content) << problemText(problems);
+        run = std::make_unique<test::TestRun>(*content, 0);
+        ASSERT_EQ(run->openError(), "");
+        run->frame();
+    }
+
+    std::unique_ptr<Content> content;
+    std::unique_ptr<test::TestRun> run;
+};
+
 // The wallet of the start scene survives into the gameplay scene and pays every level.
-TEST(ShippedContent, TheStartScenesWalletCoversEveryLevel) {
-    registerGameTypes();
-    std::vector<ContentProblem> problems;
-    auto content = Content::open(kGame, problems);
-    ASSERT_TRUE(content) << problemText(problems);
-    test::TestRun run(*content, 0);
-    ASSERT_EQ(run.openError(), "");
-    run.frame();
-    ASSERT_TRUE(run.world.loadScene(content->sceneIndex("Gameplay")));
-    run.frames(2);
+TEST_F(ShippedGame, TheStartScenesWalletCoversEveryLevel) {
+    ASSERT_TRUE(run->world.loadScene(content->sceneIndex("Gameplay")));
+    run->frames(2);
 
     ASSERT_TRUE(StoreScriptHandler::storeScript);
     ASSERT_TRUE(GameplayScript_Handler::gsh);
@@ -84,38 +95,32 @@ TEST(ShippedContent, TheStartScenesWalletCoversEveryLevel) {
 // Every level's room keeps the baby in: walked far along each axis from the middle of the room, it
 // stops at the walls the player sees (their inner faces at x -5 and 5, z -5 and 8; the garden's lawn
 // is a little wider), never in the void behind them.
-TEST(ShippedContent, EveryLevelsWallsStopTheBaby) {
-    registerGameTypes();
-    std::vector<ContentProblem> problems;
-    auto content = Content::open(kGame, problems);
-    ASSERT_TRUE(content) << problemText(problems);
-    test::TestRun run(*content, 0);
-    ASSERT_EQ(run.openError(), "");
-    run.frame();
+TEST_F(ShippedGame, EveryLevelsWallsStopTheBaby) {
     const glm::vec3 middle{0.0f, 0.05f, 1.5f};
     const glm::vec3 directions[] = {{1, 0, 0}, {-1, 0, 0}, {0, 0, 1}, {0, 0, -1}};
     for (int level = 0; level < 10; ++level) {
         SCOPED_TRACE("level " + std::to_string(level));
         Prefs::setInt(keys::SelectedLevel, level);
-        ASSERT_TRUE(run.world.loadScene(content->sceneIndex("Gameplay")));
-        run.frames(2);
-        ASSERT_TRUE(run.world.find("Levels/Level" + std::to_string(level))->activeInHierarchy());
+        ASSERT_TRUE(run->world.loadScene(content->sceneIndex("Gameplay")));
+        run->frames(2);
+        SceneObject* root = run->world.find("Levels/Level" + std::to_string(level));
+        ASSERT_TRUE(root && root->activeInHierarchy());
         // The baby as it is once the mission dialog is closed.
-        SceneObject* player = run.world.find("Player");
+        SceneObject* player = run->world.find("Player");
         ASSERT_TRUE(player);
         player->setActive(true);
         auto* body = player->getComponent<CharacterBody>();
         ASSERT_TRUE(body);
         for (const glm::vec3& d : directions) {
             player->transform().setPosition(middle);
-            run.frame();  // the broad phase sees the body where it now is
+            run->frame();  // the broad phase sees the body where it now is
             body->move(d * 30.0f);
             const glm::vec3 at = player->transform().position();
             EXPECT_GT(at.x, -6.2f) << d.x << " " << d.z;
             EXPECT_LT(at.x, 6.2f) << d.x << " " << d.z;
             EXPECT_GT(at.z, -6.1f) << d.x << " " << d.z;
             EXPECT_LT(at.z, 9.1f) << d.x << " " << d.z;
-            // Stopped at a wall, not short of it by something in the way only now and then.
+            // And it walked on until a wall stopped it.
             EXPECT_GT(std::abs(glm::dot(at - middle, d)), 3.0f) << d.x << " " << d.z;
         }
     }
