@@ -30,6 +30,11 @@ constexpr float kLoadingBarStep = 0.003f;
 constexpr int kCountStep = 25;
 constexpr int kMainMenuScene = 1;
 
+// The movement controls (the level manager's `playerUi`), shown at their size or scaled away.
+void showMovementControls(bool shown) {
+    if (LevelManager* manager = LevelManager::instance.get()) gameplay::setUniformScale(manager->playerUi, shown ? 1.0f : 0.0f);
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------- lifecycle
@@ -97,7 +102,7 @@ Routine GameplayScript_Handler::loadingScreenHandler() {
     }
     // The cutscene is watched, not played: neither the HUD buttons nor the movement controls.
     hideButtons();
-    if (LevelManager* manager = LevelManager::instance.get()) gameplay::setUniformScale(manager->playerUi, 0.0f);
+    showMovementControls(false);
     // The model's hand-over runs on this controller, as the model's own routine would.
     startRoutine(model.cutSceneCalled(), "cutSceneCalled");
     co_await wait::seconds(static_cast<double>(currentLevelModel->cutSceneDuration) * 0.5);
@@ -122,7 +127,7 @@ void GameplayScript_Handler::ObjectiveDialoug() {
     // The dialog takes the input of the HUD under it: its buttons and the movement controls wait
     // for its close (showButtons, Task_Handler_Script).
     hideButtons();
-    if (LevelManager* manager = LevelManager::instance.get()) gameplay::setUniformScale(manager->playerUi, 0.0f);
+    showMovementControls(false);
 }
 
 void GameplayScript_Handler::skipButtonPressed() { currentLevelModel->skipCutScene = true; }
@@ -138,7 +143,7 @@ void GameplayScript_Handler::Task_Handler_Script() {
     if (!tasks) raiseFault("level root " + root.path() + " has no TaskHandeler");
     tasks->setEnabled(true);
     // Play begins: the movement controls the objective dialog held back.
-    if (LevelManager* manager = LevelManager::instance.get()) gameplay::setUniformScale(manager->playerUi, 1.0f);
+    showMovementControls(true);
 }
 
 LevelModel_Handler* GameplayScript_Handler::returnLevelModelHandler() const { return currentLevelModel.get(); }

@@ -885,7 +885,8 @@ SceneRenderer::Stats SceneRenderer::render(World& world, int width, int height) 
     const Color& clear = camera->clearColor;
     frame_.clear = {clear.r, clear.g, clear.b, clear.a};
     const glm::mat4 view = viewMatrix(*camera);
-    frame_.viewProj = projectionMatrix(*camera) * view;
+    const glm::mat4 projection = projectionMatrix(*camera);
+    frame_.viewProj = projection * view;
 
     glm::vec3 towardsLight;
     Color lightColor{1, 1, 1, 1};
@@ -915,7 +916,7 @@ SceneRenderer::Stats SceneRenderer::render(World& world, int width, int height) 
     View seen;
     seen.eye = camera->object().transform().position();
     seen.depth = glm::row(view, 2);
-    seen.focal = 0.5f * float(height) / std::tan(0.5f * glm::radians(std::clamp(camera->fieldOfView, 1e-3f, 179.0f)));
+    seen.focal = 0.5f * float(height) * projection[1][1];  // 1 / tan(half the field of view)
     if (samplerChoice_) {
         chooseSamplers(frame_.draws, seen);
         chooseSamplers(frame_.blended, seen);
